@@ -1,0 +1,134 @@
+#include "core/ComponentManager.h"
+
+#include <algorithm>
+
+#include "core/Component.h"
+#include "core/Message.h"
+#include "core/Messages.h"
+#include "core/Time.h"
+#include "core/Trace.h"
+
+namespace
+{
+// The order in which an entity's components are cloned and written.
+constexpr std::array<ComponentType, ComponentTypeCount> kEntityOrder = {
+    ComponentType::ActionList,   ComponentType::Animation, ComponentType::Attachment,      ComponentType::Collider,
+    ComponentType::Health,       ComponentType::Physics,   ComponentType::Sprite,          ComponentType::Transform,
+    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,      ComponentType::UIObject,
+    ComponentType::AudioEmitter,
+};
+
+// The order in which an entity's components are removed.
+constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
+    ComponentType::Collider,   ComponentType::Physics,    ComponentType::Sprite,          ComponentType::Transform,
+    ComponentType::Health,     ComponentType::Attachment, ComponentType::ActionList,      ComponentType::Animation,
+    ComponentType::Spawner,    ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
+    ComponentType::AudioEmitter,
+};
+} // namespace
+
+ComponentManager::ComponentManager()
+{
+    name = "ComponentManager";
+}
+
+ComponentManager::~ComponentManager()
+{
+    while (!entityIds.empty())
+        RemoveEntity(entityIds.front());
+    // Components filed for entities that never became live (cached archetypes, half-built editor entities).
+    for (Store& store : stores)
+    {
+        for (auto& [id, component] : store)
+            delete component;
+        store.clear();
+    }
+}
+
+bool ComponentManager::HandleMessage(Message* message)
+{
+    const EntityId* live = MessageAs<EntityId>(message);
+    if (!live)
+        return false;
+    entityIds.push_back(live->id);
+    return true;
+}
+
+Component* ComponentManager::Get(ComponentType type, int id) const
+{
+    const Store& store = stores[static_cast<std::size_t>(type)];
+    const auto found = store.find(id);
+    return found == store.end() ? nullptr : found->second;
+}
+
+Time* ComponentManager::GetTime(int id) const
+{
+    return static_cast<Time*>(Get(ComponentType::Time, id));
+}
+
+std::vector<Component*> ComponentManager::GetComponents(int id) const
+{
+    std::vector<Component*> components;
+    for (ComponentType type : kEntityOrder)
+    {
+        if (Component* component = Get(type, id))
+            components.push_back(component);
+    }
+    return components;
+}
+
+void ComponentManager::AddComponent(Component* component)
+{
+    if (!component)
+        return;
+    if (!ValidType(component->GetType()))
+    {
+        Trace::Print("Could not add Component to the Manager, be sure to add an Unordered Map for the Component "
+                     "you're trying to Add");
+        return;
+    }
+    Component*& slot = stores[static_cast<std::size_t>(component->GetType())][component->GetId()];
+    if (slot && slot != component)
+        delete slot;
+    slot = component;
+}
+
+bool ComponentManager::RemoveComponent(Component* component)
+{
+    if (!component)
+        return false;
+    if (!ValidType(component->GetType()))
+    {
+        Trace::Print("Could not remove Component to the Manager, make sure all components are being added to the "
+                     "manager properly");
+        return false;
+    }
+    Store& store = stores[static_cast<std::size_t>(component->GetType())];
+    const auto found = store.find(component->GetId());
+    if (found == store.end())
+        return false;
+    Component* filed = found->second;
+    store.erase(found);
+    delete filed;
+    return true;
+}
+
+void ComponentManager::RemoveEntity(int id)
+{
+    for (ComponentType type : kRemovalOrder)
+    {
+        Store& store = stores[static_cast<std::size_t>(type)];
+        const auto found = store.find(id);
+        if (found == store.end())
+            continue;
+        Component* component = found->second;
+        store.erase(found);
+        delete component;
+    }
+    RemoveEntityId(id);
+}
+
+void ComponentManager::RemoveEntityId(int id)
+{
+    entityIds.erase(std::remove(entityIds.begin(), entityIds.end(), id), entityIds.end());
+}

@@ -1,0 +1,51 @@
+// Owns every component, one store per component type keyed by entity id, and the list of live entity ids.
+#pragma once
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ComponentType.h"
+#include "core/System.h"
+
+class Component;
+class Time;
+
+class ComponentManager : public SingletonSystem<ComponentManager>
+{
+public:
+    ComponentManager();
+    // Removes every live entity's components, then whatever is still filed.
+    ~ComponentManager() override;
+
+    bool Initialize() override { return true; }
+    void Update(float) override {}
+    void Render() override {}
+    // An EntityId message makes its id live.
+    bool HandleMessage(Message* message) override;
+
+    // The component filed under the id in the store of the type, or null. Never adds an entry.
+    Component* Get(ComponentType type, int id) const;
+    Time* GetTime(int id) const;
+
+    // A copy, so that entities added or removed during a walk do not disturb it.
+    std::vector<int> GetEntityIds() const { return entityIds; }
+    // The entity's components in cloning and writing order, absent ones skipped.
+    std::vector<Component*> GetComponents(int id) const;
+
+    // Files the component under the id it carries; a different component it displaces is deleted.
+    void AddComponent(Component* component);
+    // Deletes whatever is filed under the component's id and type.
+    bool RemoveComponent(Component* component);
+    // Deletes all of the entity's components and takes its id off the live list.
+    void RemoveEntity(int id);
+    // Takes the id off the live list; its components stay filed.
+    void RemoveEntityId(int id);
+
+private:
+    using Store = std::unordered_map<int, Component*>;
+    static bool ValidType(int type) { return type >= 0 && type < ComponentTypeCount; }
+
+    std::vector<int> entityIds;
+    std::array<Store, ComponentTypeCount> stores;
+};

@@ -1,0 +1,149 @@
+#include "core/Engine.h"
+
+#include "audio/AudioSystem.h"
+#include "core/ComponentManager.h"
+#include "core/FileDirectory.h"
+#include "core/MessageSystem.h"
+#include "core/ObjectFactory.h"
+#include "core/PRNG.h"
+#include "core/SceneSystem.h"
+#include "core/TimeSystem.h"
+#include "core/Trace.h"
+#include "editor/CheatSystem.h"
+#include "editor/DebugSystem.h"
+#include "editor/EditorSystem.h"
+#include "gameplay/AttachmentSystem.h"
+#include "gameplay/BehaviorSystem.h"
+#include "gameplay/CollisionSystem.h"
+#include "gameplay/HealthSystem.h"
+#include "gameplay/PhysicsSystem.h"
+#include "gameplay/SpawnSystem.h"
+#include "graphics/AnimationSystem.h"
+#include "graphics/BackgroundSystem.h"
+#include "graphics/CameraSystem.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/ParticleSystem.h"
+#include "platform/InputSystem.h"
+#include "platform/PlatformSystem.h"
+#include "ui/ButtonSelectSystem.h"
+#include "ui/DialogueSystem.h"
+#include "ui/ScoreSystem.h"
+#include "ui/UISystem.h"
+
+Engine* Engine::GetInstance()
+{
+    if (!instance)
+    {
+        System::SetCreationClosed(false);
+        instance = new Engine();
+        instance->trace = new Trace();
+        instance->factory = ObjectFactory::GetInstance();
+        instance->running = true;
+    }
+    return instance;
+}
+
+void Engine::CreateSystems()
+{
+    // This order is the order of initialisation, update, render, message delivery and destruction.
+    AddSystem(MessageSystem::GetInstance());
+    AddSystem(PlatformSystem::GetInstance());
+    AddSystem(InputSystem::GetInstance());
+    AddSystem(SceneSystem::GetInstance());
+    AddSystem(AnimationSystem::GetInstance());
+    AddSystem(BehaviorSystem::GetInstance());
+    AddSystem(CollisionSystem::GetInstance());
+    AddSystem(PhysicsSystem::GetInstance());
+    AddSystem(AttachmentSystem::GetInstance());
+    AddSystem(HealthSystem::GetInstance());
+    AddSystem(CameraSystem::GetInstance());
+    AddSystem(AudioSystem::GetInstance());
+    AddSystem(BackgroundSystem::GetInstance());
+    AddSystem(ParticleSystem::GetInstance());
+    AddSystem(GraphicsSystem::GetInstance());
+    AddSystem(DebugSystem::GetInstance());
+    AddSystem(PRNG::GetInstance());
+    AddSystem(ButtonSelectSystem::GetInstance());
+    AddSystem(UISystem::GetInstance());
+    AddSystem(SpawnSystem::GetInstance());
+    AddSystem(TimeSystem::GetInstance());
+    AddSystem(CheatSystem::GetInstance());
+    AddSystem(FileDirectory::GetInstance());
+    AddSystem(EditorSystem::GetInstance());
+    AddSystem(ComponentManager::GetInstance());
+    AddSystem(ScoreSystem::GetInstance());
+    AddSystem(DialogueSystem::GetInstance());
+}
+
+void Engine::AddSystem(System* system)
+{
+    if (system)
+        systems.push_back(system);
+}
+
+void Engine::InitializeSystems()
+{
+    for (std::size_t i = 0; i < systems.size(); ++i)
+    {
+        const bool ok = systems[i]->Initialize();
+        Trace::Print("Initialize: %s", systems[i]->GetName().c_str());
+        if (!ok)
+            running = false;
+    }
+}
+
+float Engine::ScaledFrameTime()
+{
+    const FrameTime* frameTime = TimeSystem::GetFrameTime();
+    return frameTime ? frameTime->dt * frameTime->timeScale : 0.0f;
+}
+
+bool Engine::ShouldStop() const
+{
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::Existing();
+    return !platform || !platform->GetWindow() || !scenes || !scenes->IsRunning() || scenes->SceneCount() == 0;
+}
+
+void Engine::RunFrame()
+{
+    for (std::size_t i = 0; i < systems.size(); ++i)
+    {
+        Trace::Print("Update: %s", systems[i]->GetName().c_str());
+        systems[i]->Update(ScaledFrameTime());
+    }
+    if (ShouldStop())
+        running = false;
+    for (std::size_t i = 0; i < systems.size(); ++i)
+    {
+        Trace::Print("Render: %s", systems[i]->GetName().c_str());
+        systems[i]->Render();
+    }
+}
+
+void Engine::Run()
+{
+    while (running)
+        RunFrame();
+}
+
+Engine::~Engine()
+{
+    System::SetCreationClosed(true);
+    delete factory;
+    factory = nullptr;
+
+    // A system leaves the list before its destructor runs, so it receives no broadcast while it dies.
+    while (!systems.empty())
+    {
+        System* system = systems.front();
+        Trace::Print("Terminate: %s", system->GetName().c_str());
+        systems.erase(systems.begin());
+        delete system;
+    }
+
+    delete trace;
+    trace = nullptr;
+    if (instance == this)
+        instance = nullptr;
+}

@@ -1,0 +1,50 @@
+// The engine: owns the trace, the object factory and the ordered list of systems, and runs the frame loop.
+#pragma once
+
+#include <vector>
+
+class ObjectFactory;
+class System;
+class Trace;
+
+class Engine
+{
+public:
+    // Creates the engine (trace, factory, running) on first call.
+    static Engine* GetInstance();
+    // The engine when it exists; never creates one.
+    static Engine* Existing() { return instance; }
+
+    // Shut-down: empties the factory, deletes the systems front to back, closes the trace.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Gets or creates the 27 systems and appends them in their fixed order.
+    void CreateSystems();
+    void AddSystem(System* system);
+    // Initialises every system in list order; any false clears running.
+    void InitializeSystems();
+    // One frame: update pass, stop test, render pass.
+    void RunFrame();
+    // Frames until something clears running.
+    void Run();
+
+    const std::vector<System*>& GetSystems() const { return systems; }
+    bool IsRunning() const { return running; }
+    void Stop() { running = false; }
+    ObjectFactory* GetFactory() const { return factory; }
+
+private:
+    Engine() = default;
+    // The scaled frame time, read afresh for every system so changes made earlier in the pass show.
+    static float ScaledFrameTime();
+    bool ShouldStop() const;
+
+    static inline Engine* instance = nullptr;
+
+    Trace* trace = nullptr;
+    ObjectFactory* factory = nullptr;
+    bool running = true;
+    std::vector<System*> systems;
+};

@@ -1,0 +1,28 @@
+// The root of everything that is named, read from or written to JSON, or receives messages.
+#pragma once
+
+#include <string>
+
+class Stream;
+class Message;
+
+class Object
+{
+public:
+    explicit Object(std::string name) : name(std::move(name)) {}
+    // Virtual so that entities and other objects deleted through a base pointer are destroyed whole.
+    virtual ~Object() = default;
+
+    virtual void Read(Stream&) {}
+    virtual void Write(Stream&) {}
+    virtual bool HandleMessage(Message*) { return false; }
+
+    const std::string& GetName() const { return name; }
+    void SetName(const std::string& newName) { name = newName; }
+
+protected:
+    Object(const Object&) = default;
+    Object& operator=(const Object&) = default;
+
+    std::string name;
+};

@@ -1,0 +1,388 @@
+#include "core/Stream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "core/SaveFolder.h"
+#include "core/Trace.h"
+
+struct StreamDocument
+{
+    rapidjson::Document root;
+    std::deque<rapidjson::Value*> nodeStack;
+    bool useDataFolder = true;
+    // Stands in for a missing member or element; every check on it fails, so it is never written to.
+    rapidjson::Value missing;
+
+    rapidjson::Value* Current() const { return nodeStack.empty() ? nullptr : nodeStack.back(); }
+
+    // The first member named key of the current node, or null when the node is not an object or has none.
+    rapidjson::Value* Member(const std::string& key) const
+    {
+        rapidjson::Value* node = Current();
+        if (!node || !node->IsObject())
+            return nullptr;
+        auto found = node->FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
+        return found == node->MemberEnd() ? nullptr : &found->value;
+    }
+
+    rapidjson::Value* Element(int index) const
+    {
+        rapidjson::Value* node = Current();
+        if (!node || !node->IsArray() || index < 0 || static_cast<rapidjson::SizeType>(index) >= node->Size())
+            return nullptr;
+        return &(*node)[static_cast<rapidjson::SizeType>(index)];
+    }
+
+    rapidjson::Value Copy(const std::string& text)
+    {
+        return rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), root.GetAllocator());
+    }
+
+    // Appends key: value to the current object; false when the current node is not an object.
+    bool Append(const std::string& key, rapidjson::Value&& value)
+    {
+        rapidjson::Value* node = Current();
+        if (!node || !node->IsObject())
+            return false;
+        rapidjson::Value name = Copy(key);
+        node->AddMember(name, value, root.GetAllocator());
+        return true;
+    }
+
+    // Appends a member holding an empty container and enters the first member of that name.
+    void Begin(const std::string& key, rapidjson::Type type)
+    {
+        if (!Append(key, rapidjson::Value(type)))
+        {
+            nodeStack.push_back(&missing);
+            return;
+        }
+        nodeStack.push_back(Member(key));
+    }
+
+    bool PushElement(rapidjson::Value&& value)
+    {
+        rapidjson::Value* node = Current();
+        if (!node || !node->IsArray())
+            return false;
+        node->PushBack(value, root.GetAllocator());
+        return true;
+    }
+};
+
+namespace
+{
+std::optional<std::filesystem::path> FilePath(const std::string& fileName, bool useDataFolder)
+{
+    if (useDataFolder)
+        return std::filesystem::path("./Data/" + fileName);
+    std::optional<std::filesystem::path> folder = SaveFolder::Path();
+    if (!folder)
+        return std::nullopt;
+    return *folder / fileName;
+}
+
+// Writes the whole text to a fresh file and reports whether every byte reached it.
+bool WriteWhole(const std::string& path, const char* text, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(text, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+    // Some file systems report a full disk only when the data is forced out.
+    ok = ::fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+} // namespace
+
+Stream::Stream(std::string fileName, bool useDataFolder)
+    : fileName(std::move(fileName)), document(std::make_unique<StreamDocument>())
+{
+    document->useDataFolder = useDataFolder;
+}
+
+Stream::~Stream() = default;
+
+bool Stream::UsesDataFolder() const
+{
+    return document->useDataFolder;
+}
+
+std::size_t Stream::GetStackDepth() const
+{
+    return document->nodeStack.size();
+}
+
+bool Stream::ReadFile()
+{
+    std::optional<std::filesystem::path> path = FilePath(fileName, document->useDataFolder);
+    if (!path)
+        return false;
+
+    std::error_code error;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(*path, error))
+        file.open(*path);
+    if (!file.is_open())
+    {
+        Trace::Print("Failed to Open File to Read: %s", fileName.c_str());
+        return false;
+    }
+
+    // Parsed beside the current root so that a failure leaves the root as it was.
+    rapidjson::Document parsed(&document->root.GetAllocator());
+    rapidjson::IStreamWrapper input(file);
+    parsed.ParseStream(input);
+    if (parsed.HasParseError() || file.bad())
+    {
+        Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
+        return false;
+    }
+    file.close();
+
+    // Nodes of an earlier document are gone once the root is replaced.
+    document->nodeStack.clear();
+    // Only the values change places: the parsed tree lives in the root's pool, which the root keeps.
+    static_cast<rapidjson::Value&>(document->root).Swap(parsed);
+    document->nodeStack.push_back(&document->root);
+    return true;
+}
+
+void Stream::NewDocument()
+{
+    document->nodeStack.clear();
+    document->root.SetObject();
+    document->nodeStack.push_back(&document->root);
+}
+
+bool Stream::WriteFile()
+{
+    std::optional<std::filesystem::path> path = FilePath(fileName, document->useDataFolder);
+    if (!path)
+        return false;
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 4);
+    if (!document->root.Accept(writer))
+    {
+        Trace::Print("Failed to Accept JSON Writer: %s", fileName.c_str());
+        return false;
+    }
+
+    // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
+    // leaves the previous file whole.
+    const std::string target = path->string();
+    const std::string temporary = target + ".tmp";
+    if (!WriteWhole(temporary, buffer.GetString(), buffer.GetSize()) ||
+        std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Stream::EnterMember(const std::string& key)
+{
+    rapidjson::Value* member = document->Member(key);
+    document->nodeStack.push_back(member ? member : &document->missing);
+}
+
+void Stream::EnterElement(int index)
+{
+    rapidjson::Value* element = document->Element(index);
+    document->nodeStack.push_back(element ? element : &document->missing);
+}
+
+void Stream::Pop()
+{
+    if (!document->nodeStack.empty())
+        document->nodeStack.pop_back();
+}
+
+bool Stream::HasMember(const std::string& key) const
+{
+    return document->Member(key) != nullptr;
+}
+
+unsigned Stream::GetArraySize() const
+{
+    const rapidjson::Value* node = document->Current();
+    return node && node->IsArray() ? node->Size() : 0u;
+}
+
+void Stream::BeginObject(const std::string& key)
+{
+    document->Begin(key, rapidjson::kObjectType);
+}
+
+void Stream::BeginArray(const std::string& key)
+{
+    document->Begin(key, rapidjson::kArrayType);
+}
+
+void Stream::AppendObject()
+{
+    if (!document->PushElement(rapidjson::Value(rapidjson::kObjectType)))
+    {
+        document->nodeStack.push_back(&document->missing);
+        return;
+    }
+    rapidjson::Value* node = document->Current();
+    document->nodeStack.push_back(&(*node)[node->Size() - 1]);
+}
+
+bool Stream::ReadString(const std::string& key, std::string& value) const
+{
+    const rapidjson::Value* member = document->Member(key);
+    if (!member || !member->IsString())
+        return false;
+    value.assign(member->GetString(), member->GetStringLength());
+    return true;
+}
+
+bool Stream::ReadInt(const std::string& key, int& value) const
+{
+    const rapidjson::Value* member = document->Member(key);
+    if (!member || !member->IsInt())
+        return false;
+    value = member->GetInt();
+    return true;
+}
+
+bool Stream::ReadDouble(const std::string& key, double& value) const
+{
+    const rapidjson::Value* member = document->Member(key);
+    if (!member || !member->IsDouble())
+        return false;
+    value = member->GetDouble();
+    return true;
+}
+
+bool Stream::ReadBool(const std::string& key, bool& value) const
+{
+    const rapidjson::Value* member = document->Member(key);
+    if (!member || !member->IsBool())
+        return false;
+    value = member->GetBool();
+    return true;
+}
+
+bool Stream::ReadArrayDouble(int index, double& value) const
+{
+    const rapidjson::Value* element = document->Element(index);
+    if (!element || !element->IsDouble())
+        return false;
+    value = element->GetDouble();
+    return true;
+}
+
+std::string Stream::ReadArrayString(int index) const
+{
+    const rapidjson::Value* element = document->Element(index);
+    if (!element || !element->IsString())
+        return "";
+    return std::string(element->GetString(), element->GetStringLength());
+}
+
+glm::vec3 Stream::ReadVec3(const std::string& key)
+{
+    glm::vec3 result(0.0f);
+    if (!HasMember(key))
+        return result;
+    EnterMember(key);
+    for (int i = 0; i < 3; ++i)
+    {
+        double component = 0.0;
+        if (ReadArrayDouble(i, component))
+            result[i] = static_cast<float>(component);
+    }
+    Pop();
+    return result;
+}
+
+glm::vec4 Stream::ReadVec4(const std::string& key)
+{
+    glm::vec4 result(0.0f);
+    if (!HasMember(key))
+        return result;
+    EnterMember(key);
+    for (int i = 0; i < 4; ++i)
+    {
+        double component = 0.0;
+        if (ReadArrayDouble(i, component))
+            result[i] = static_cast<float>(component);
+    }
+    Pop();
+    return result;
+}
+
+bool Stream::WriteString(const std::string& key, const std::string& value)
+{
+    return document->Append(key, document->Copy(value));
+}
+
+bool Stream::WriteInt(const std::string& key, const int& value)
+{
+    return document->Append(key, rapidjson::Value(value));
+}
+
+bool Stream::WriteDouble(const std::string& key, const double& value)
+{
+    return document->Append(key, rapidjson::Value(value));
+}
+
+bool Stream::WriteBool(const std::string& key, const bool& value)
+{
+    return document->Append(key, rapidjson::Value(value));
+}
+
+void Stream::WriteFloats(const std::string& key, const float* values, int count)
+{
+    BeginArray(key);
+    for (int i = 0; i < count; ++i)
+        document->PushElement(rapidjson::Value(static_cast<double>(values[i])));
+    Pop();
+}
+
+void Stream::WriteVec3(const std::string& key, const float* values)
+{
+    WriteFloats(key, values, 3);
+}
+
+void Stream::WriteVec4(const std::string& key, const float* values)
+{
+    WriteFloats(key, values, 4);
+}
+
+void Stream::WriteVec3(const std::string& key, const glm::vec3& value)
+{
+    const float values[3] = {value.x, value.y, value.z};
+    WriteFloats(key, values, 3);
+}
+
+void Stream::WriteVec4(const std::string& key, const glm::vec4& value)
+{
+    const float values[4] = {value.x, value.y, value.z, value.w};
+    WriteFloats(key, values, 4);
+}
+
+bool Stream::WriteArrayString(const std::string& value)
+{
+    return document->PushElement(document->Copy(value));
+}

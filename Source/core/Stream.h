@@ -1,0 +1,82 @@
+// The JSON reader and writer every Read/Write, settings file, scene and archetype goes through.
+// Bound to one file in the data folder (./Data/) or in the per-user save folder.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+struct StreamDocument;
+
+class Stream
+{
+public:
+    // No file access here; the document stays null until ReadFile or NewDocument.
+    Stream(std::string fileName, bool useDataFolder);
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Parses the file and pushes the root. On failure the stack stays empty and a trace line is written
+    // (none when the save folder is unknown).
+    bool ReadFile();
+    // The root becomes an empty object and the only node on the stack.
+    void NewDocument();
+    // Serialises the whole document and replaces the file through a temporary beside it, so a failed
+    // write leaves the previous file as it was.
+    bool WriteFile();
+
+    // Pushes the first member named key, or a null node when there is none.
+    void EnterMember(const std::string& key);
+    // Pushes element index of the current array, or a null node when there is no such element.
+    void EnterElement(int index);
+    void Pop();
+    bool HasMember(const std::string& key) const;
+    // The element count of the current node when it is an array, otherwise 0.
+    unsigned GetArraySize() const;
+
+    // Append key with an empty object (array) to the current object and push the first member named key.
+    // On a current node that is not an object a null node is pushed and the writes into it are dropped.
+    void BeginObject(const std::string& key);
+    void BeginArray(const std::string& key);
+    // Appends an empty object to the current array and pushes it.
+    void AppendObject();
+
+    // Keyed reads: false, and the target untouched, when the member is missing or of another kind.
+    bool ReadString(const std::string& key, std::string& value) const;
+    bool ReadInt(const std::string& key, int& value) const;
+    bool ReadDouble(const std::string& key, double& value) const;
+    bool ReadBool(const std::string& key, bool& value) const;
+    bool ReadArrayDouble(int index, double& value) const;
+    // "" when the element is missing or not a string.
+    std::string ReadArrayString(int index) const;
+    // A component whose element is missing, not a double, or past the end of a short array stays 0.
+    glm::vec3 ReadVec3(const std::string& key);
+    glm::vec4 ReadVec4(const std::string& key);
+
+    // Keyed writes append a member (never replace one); false only when the current node is not an object.
+    bool WriteString(const std::string& key, const std::string& value);
+    bool WriteInt(const std::string& key, const int& value);
+    bool WriteDouble(const std::string& key, const double& value);
+    bool WriteBool(const std::string& key, const bool& value);
+    // The floats are widened to double.
+    void WriteVec3(const std::string& key, const float* values);
+    void WriteVec4(const std::string& key, const float* values);
+    void WriteVec3(const std::string& key, const glm::vec3& value);
+    void WriteVec4(const std::string& key, const glm::vec4& value);
+    // Appends to the current array; false when the current node is not an array.
+    bool WriteArrayString(const std::string& value);
+
+    const std::string& GetFileName() const { return fileName; }
+    bool UsesDataFolder() const;
+    // The number of nodes entered; 0 before a successful ReadFile or NewDocument.
+    std::size_t GetStackDepth() const;
+
+private:
+    void WriteFloats(const std::string& key, const float* values, int count);
+
+    std::string fileName;
+    std::unique_ptr<StreamDocument> document;
+};

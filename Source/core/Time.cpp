@@ -1,0 +1,14 @@
+#include "core/Time.h"
+
+void Time::Advance(float dt)
+{
+    elapsed += dt;
+    const float fraction = elapsed / lerpDuration;
+    scaler = fraction == 1.0f ? target : start + (target - start) * fraction;
+    if (elapsed > lerpDuration)
+    {
+        scaler = target;
+        start = target;
+        elapsed = 0.0f;
+    }
+}

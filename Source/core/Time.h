@@ -1,0 +1,30 @@
+// An entity's own time multiplier, eased towards a target so slow motion blends in and out.
+#pragma once
+
+#include "core/Component.h"
+
+class Time : public Component
+{
+public:
+    Time() : Component(ComponentType::Time) {}
+    static Component* Create() { return new Time(); }
+    Component* Clone() const override { return new Time(*this); }
+
+    float GetScaler() const { return scaler; }
+    // A new target neither restarts the ease nor moves its start.
+    void SetTarget(float value) { target = value; }
+    float GetTarget() const { return target; }
+    void SetLerpTime(float seconds) { lerpDuration = seconds; }
+
+    // One step of the ease by dt scaled seconds.
+    void Advance(float dt);
+
+    float scaler = 1.0f;
+    float target = 1.0f;
+    float lerpDuration = 0.8f;
+    float elapsed = 0.0f;
+    float start = 1.0f;
+
+private:
+    Time(const Time&) = default;
+};

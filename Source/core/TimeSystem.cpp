@@ -1,0 +1,85 @@
+#include "core/TimeSystem.h"
+
+#include <SDL2/SDL_timer.h>
+
+#include "core/ComponentManager.h"
+#include "core/Message.h"
+#include "core/Messages.h"
+#include "core/Time.h"
+#include "platform/InputSystem.h"
+
+namespace
+{
+constexpr int kScancodeF = 9;
+constexpr int kScancodeLeftCtrl = 224;
+constexpr int kStatePressed = 2;
+constexpr float kFastForward = 2.5f;
+} // namespace
+
+TimeSystem::TimeSystem()
+{
+    name = "TimeSystem";
+}
+
+TimeSystem::~TimeSystem()
+{
+    delete frameTime;
+    frameTime = nullptr;
+}
+
+void TimeSystem::SetClock(Clock newClock)
+{
+    clock = std::move(newClock);
+}
+
+std::uint64_t TimeSystem::Now()
+{
+    return clock ? clock() : SDL_GetTicks64();
+}
+
+bool TimeSystem::Initialize()
+{
+    if (!frameTime)
+    {
+        frameTime = new FrameTime();
+        frameTime->ticks = Now();
+    }
+    return true;
+}
+
+void TimeSystem::Update(float dt)
+{
+    if (!frameTime)
+        return;
+    // One frame late: the interval between the two previous updates.
+    frameTime->dt = static_cast<float>(frameTime->ticks - frameTime->lastTicks) / 1000.0f;
+    frameTime->lastTicks = frameTime->ticks;
+    frameTime->ticks = Now();
+    if (frameTime->timeScale != 0.0f)
+        frameTime->totalTime += frameTime->dt;
+
+    ComponentManager* components = ComponentManager::Existing();
+    if (!components)
+        return;
+    for (int id : components->GetEntityIds())
+    {
+        Time* time = components->GetTime(id);
+        if (time && time->scaler != time->target)
+            time->Advance(dt);
+    }
+}
+
+bool TimeSystem::HandleMessage(Message* message)
+{
+    const InputMsg* input = MessageAs<InputMsg>(message);
+    if (!input || !frameTime || input->key != kScancodeF || input->state != kStatePressed)
+        return false;
+    const InputSystem* keyboard = InputSystem::Existing();
+    if (!keyboard || !keyboard->IsPressed(kScancodeLeftCtrl))
+        return false;
+    if (frameTime->timeScale == 1.0f)
+        frameTime->timeScale = kFastForward;
+    else if (frameTime->timeScale == kFastForward)
+        frameTime->timeScale = 1.0f;
+    return false;
+}

@@ -1,0 +1,15 @@
+// Keeps attached entities at their parents' positions.
+#pragma once
+
+#include "core/System.h"
+
+class AttachmentSystem : public SingletonSystem<AttachmentSystem>
+{
+public:
+    AttachmentSystem();
+    ~AttachmentSystem() override;
+
+    bool Initialize() override;
+    void Update(float dt) override;
+    void Render() override;
+};

@@ -1,0 +1,15 @@
+// Runs the spawners of live entities.
+#pragma once
+
+#include "core/System.h"
+
+class SpawnSystem : public SingletonSystem<SpawnSystem>
+{
+public:
+    SpawnSystem();
+    ~SpawnSystem() override;
+
+    bool Initialize() override;
+    void Update(float dt) override;
+    void Render() override;
+};

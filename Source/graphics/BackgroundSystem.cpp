@@ -1,0 +1,19 @@
+#include "graphics/BackgroundSystem.h"
+
+BackgroundSystem::BackgroundSystem()
+{}
+
+BackgroundSystem::~BackgroundSystem() = default;
+
+bool BackgroundSystem::Initialize()
+{
+    return true;
+}
+
+void BackgroundSystem::Update(float)
+{
+}
+
+void BackgroundSystem::Render()
+{
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+./tools/install-packages.sh
+build_dir=build/test
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUARRELWICK_SANITIZE=ON -DQUARRELWICK_TESTS=ON
+cmake --build "$build_dir" -j"$(nproc)"
+export SDL_AUDIODRIVER=dummy
+export SDL_VIDEO_X11_FORCE_EGL=1
+ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)")
+if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}"
+fi
+exec "${ctest_cmd[@]}"

@@ -1,0 +1,93 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Engine.h"
+#include "core/System.h"
+#include "support/EngineFixture.h"
+
+namespace
+{
+// The trace names of the 27 systems in list order; unnamed systems carry the base name.
+const std::vector<std::string> kSystemNames = {
+    "MessageSystem", "PlatformSystem", "InputSystem",    "SceneSystem", "System",     "BehaviorSystem",
+    "CollisionSystem", "PhysicsSystem", "System",        "HealthSystem", "CameraSystem", "AudioSystem",
+    "System",        "System",         "GraphicsSystem", "System",      "System",     "System",
+    "System",        "System",         "TimeSystem",     "System",      "System",     "EditorSystem",
+    "ComponentManager", "System",      "System",
+};
+
+std::vector<std::string> Prefixed(const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const std::string& name : kSystemNames)
+        lines.push_back(prefix + name);
+    return lines;
+}
+
+std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_t from, std::size_t count)
+{
+    if (from + count > lines.size())
+        return {};
+    return {lines.begin() + static_cast<std::ptrdiff_t>(from),
+            lines.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+} // namespace
+
+class EngineLoopTest : public EngineFixture
+{
+};
+
+TEST_F(EngineLoopTest, ListsTheTwentySevenSystemsOnceEachInTheirFixedOrder)
+{
+    StartEngine();
+    const auto& systems = engine->GetSystems();
+    ASSERT_EQ(systems.size(), kSystemNames.size());
+    for (std::size_t i = 0; i < systems.size(); ++i)
+    {
+        EXPECT_EQ(systems[i]->GetName(), kSystemNames[i]) << "position " << i + 1;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(systems[i], systems[j]);
+    }
+}
+
+TEST_F(EngineLoopTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
+{
+    // Without a window and scenes the stop test ends the loop after its first frame.
+    StartEngine();
+    engine->Run();
+    StopEngine();
+
+    const std::vector<std::string> lines = TraceLines();
+    ASSERT_EQ(lines.size(), 4 * kSystemNames.size());
+    EXPECT_EQ(Slice(lines, 0, 27), Prefixed("Initialize: "));
+    EXPECT_EQ(Slice(lines, 27, 27), Prefixed("Update: "));
+    EXPECT_EQ(Slice(lines, 54, 27), Prefixed("Render: "));
+    EXPECT_EQ(Slice(lines, 81, 27), Prefixed("Terminate: "));
+}
+
+TEST_F(EngineLoopTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
+{
+    StartEngine();
+    StopEngine();
+    EXPECT_EQ(Engine::Existing(), nullptr);
+
+    StartEngine();
+    EXPECT_EQ(engine->GetSystems().size(), kSystemNames.size());
+}
+
+TEST(EngineTraceTest, RunsWithoutATraceFileWhenItCannotBeOpened)
+{
+    TempWorkspace workspace("minimal");
+    // A directory in the way makes the trace file impossible to open.
+    std::filesystem::create_directory(workspace.Root() / "Trace.log");
+    testing::internal::CaptureStdout();
+    Engine* engine = Engine::GetInstance();
+    engine->CreateSystems();
+    engine->InitializeSystems();
+    engine->Run();
+    delete engine;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(workspace.Root() / "Trace.log"));
+}

@@ -1,0 +1,50 @@
+#include "support/EngineFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/Engine.h"
+
+void EngineFixture::SetUp()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 0);
+    workspace = std::make_unique<TempWorkspace>(FixtureName());
+}
+
+void EngineFixture::TearDown()
+{
+    StopEngine();
+    workspace.reset();
+}
+
+void EngineFixture::StartEngine()
+{
+    engine = Engine::GetInstance();
+    engine->CreateSystems();
+    engine->InitializeSystems();
+}
+
+void EngineFixture::Step(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        engine->RunFrame();
+}
+
+void EngineFixture::StopEngine()
+{
+    delete engine;
+    engine = nullptr;
+}
+
+std::vector<std::string> EngineFixture::TraceLines() const
+{
+    // Trace output is buffered; flush everything open before reading it back.
+    std::fflush(nullptr);
+    std::ifstream file(workspace->Root() / "Trace.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
