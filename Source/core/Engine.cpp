@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/FileDirectory.h"
+#include "core/LeakTracker.h"
 #include "core/MessageSystem.h"
 #include "core/ObjectFactory.h"
 #include "core/PRNG.h"
@@ -29,6 +30,13 @@
 #include "ui/DialogueSystem.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UISystem.h"
+
+namespace
+{
+// The leak tracker attaches itself during static initialisation; this reference keeps it linked into
+// every program that has an engine.
+[[maybe_unused]] void (*const keepLeakTrackerLinked)() = &LeakTracker::Attach;
+} // namespace
 
 Engine* Engine::GetInstance()
 {
