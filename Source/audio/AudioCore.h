@@ -130,32 +130,28 @@ public:
     float rolloffScale = 1.0f;
     AudioReverbProperties reverb[AudioReverbInstances];
 
-    template <class F>
-    AudioResult WithChannel(uint32_t index, uint32_t generation, F&& f)
+    template <class F> AudioResult WithChannel(uint32_t index, uint32_t generation, F&& f)
     {
         Lock lock(*this);
         ChannelData* channel = FindChannel(index, generation);
         return channel ? f(*channel) : AudioResult::InvalidHandle;
     }
 
-    template <class F>
-    AudioResult WithSound(uint32_t index, uint32_t generation, F&& f)
+    template <class F> AudioResult WithSound(uint32_t index, uint32_t generation, F&& f)
     {
         Lock lock(*this);
         SoundData* sound = FindSound(index, generation);
         return sound ? f(*sound) : AudioResult::InvalidHandle;
     }
 
-    template <class F>
-    AudioResult WithGroup(uint32_t index, F&& f)
+    template <class F> AudioResult WithGroup(uint32_t index, F&& f)
     {
         Lock lock(*this);
         GroupData* group = FindGroup(index);
         return group ? f(*group) : AudioResult::InvalidHandle;
     }
 
-    template <class F>
-    AudioResult WithSoundGroup(uint32_t index, F&& f)
+    template <class F> AudioResult WithSoundGroup(uint32_t index, F&& f)
     {
         Lock lock(*this);
         SoundGroupData* group = FindSoundGroup(index);

@@ -1,21 +1,313 @@
 #include "audio/AudioSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "audio/AudioEmitter.h"
+#include "audio/Sound.h"
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/Messages.h"
+#include "core/SceneSystem.h"
+#include "core/Stream.h"
+#include "core/Trace.h"
+#include "core/Transform.h"
+#include "gameplay/Physics.h"
+#include "platform/PlatformSystem.h"
+
+namespace
+{
+const char* const SoundGroupNames[AudioSystem::SoundGroupCount] = {"damage", "attack", "death"};
+constexpr int SoundGroupLimits[AudioSystem::SoundGroupCount] = {3, 3, 1};
+constexpr int VirtualChannels = 512;
+
+const char* const VolumeKeys[3] = {"Music", "Sfx", "Master"};
+
+// x and y of the entity's Transform position and Physics velocity; zero for what it lacks.
+void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
+{
+    position = AudioVector(0.0f);
+    velocity = AudioVector(0.0f);
+    ComponentManager* components = ComponentManager::Existing();
+    if (!components)
+        return;
+    if (const Transform* transform = components->GetTransform(id))
+        position = AudioVector(transform->position.x, transform->position.y, 0.0f);
+    if (const Physics* physics = components->GetPhysics(id))
+        velocity = AudioVector(physics->velocity.x, physics->velocity.y, 0.0f);
+}
+} // namespace
+
 AudioSystem::AudioSystem()
+    : emitter(new AudioEmitter()), fmodSystem(std::make_unique<AudioEngine>()), pitchLerp(std::make_unique<PitchLerp>())
 {
     name = "AudioSystem";
 }
 
-AudioSystem::~AudioSystem() = default;
+AudioSystem::~AudioSystem()
+{
+    delete emitter;
+    emitter = nullptr;
+    if (fmodSystem->IsInitialized())
+        CheckResult(fmodSystem->Close());
+    musicGroup.Release();
+    sfxGroup.Release();
+    for (AudioSoundGroup& group : soundGroups)
+        group.Release();
+    fmodSystem.reset();
+    pitchLerp.reset();
+    WriteSettings();
+}
+
+bool AudioSystem::CheckResult(AudioResult result)
+{
+    lastResult = result;
+    if (result == AudioResult::Ok)
+        return true;
+    Trace::Print("There was an error in the audio system: (%d) %s\n", static_cast<int>(result),
+                 AudioErrorString(result));
+    return false;
+}
 
 bool AudioSystem::Initialize()
 {
+    if (!CheckResult(fmodSystem->Init(VirtualChannels, AudioInit::RightHanded3D)))
+        return false;
+    if (fmodSystem->IsSilent())
+        Trace::Print("No audio output device (%s); the game runs without sound", fmodSystem->GetDeviceError().c_str());
+    fmodSystem->SetReverbProperties(0, AudioReverbPresetOff);
+    if (!CheckResult(fmodSystem->GetMasterChannelGroup(&masterGroup)))
+        return false;
+    if (!CheckResult(fmodSystem->CreateChannelGroup("music", &musicGroup)))
+        return false;
+    if (!CheckResult(fmodSystem->CreateChannelGroup("soundEffects", &sfxGroup)))
+        return false;
+    for (int i = 0; i < SoundGroupCount; ++i)
+    {
+        if (!CheckResult(fmodSystem->CreateSoundGroup(SoundGroupNames[i], &soundGroups[i])))
+            return false;
+        soundGroups[i].SetMaxAudible(SoundGroupLimits[i]);
+        soundGroups[i].SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest);
+    }
+    if (!CheckResult(fmodSystem->Set3DNumListeners(1)))
+        return false;
+    if (!CheckResult(fmodSystem->Set3DSettings(0.5f, 2.0f, 1.0f)))
+        return false;
+    const AudioVector zero(0.0f);
+    const AudioVector forward(0.0f, 1.0f, 0.0f);
+    const AudioVector up(0.0f, 0.0f, 1.0f);
+    if (!CheckResult(fmodSystem->Set3DListenerAttributes(0, &zero, &zero, &forward, &up)))
+        return false;
+
+    ReadSettings();
+    musicGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Music)]);
+    sfxGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Sfx)]);
+    masterGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Master)]);
     return true;
 }
 
-void AudioSystem::Update(float)
+void AudioSystem::ReadSettings()
 {
+    Stream stream(SettingsFile, false);
+    if (!stream.ReadFile())
+    {
+        std::fill(std::begin(volumes), std::end(volumes), 1.0f);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        // Integers are not read as volumes: 1 rather than 1.0 counts as missing.
+        double value = 0.0;
+        stream.ReadDouble(VolumeKeys[i], value);
+        // The file is the user's to edit; a volume outside 0..1 would amplify or invert the mix.
+        volumes[i] = std::clamp(static_cast<float>(value), 0.0f, 1.0f);
+    }
 }
 
-void AudioSystem::Render()
+void AudioSystem::WriteSettings() const
 {
+    Stream stream(SettingsFile, false);
+    stream.NewDocument();
+    for (int i = 0; i < 3; ++i)
+        stream.WriteDouble(VolumeKeys[i], volumes[i]);
+    stream.WriteFile();
+}
+
+void AudioSystem::Update(float dt)
+{
+    if (!fmodSystem->IsInitialized())
+        return;
+
+    if (volumesDirty)
+    {
+        const SceneSystem* scenes = SceneSystem::Existing();
+        const float music = volumes[static_cast<int>(ChannelGroup::Music)];
+        musicGroup.SetVolume(scenes && scenes->IsPaused() ? music * 0.5f : music);
+        sfxGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Sfx)]);
+        volumesDirty = false;
+    }
+
+    // With no window there is no other window to hold the focus, so the game counts as focused.
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    SDL_Window* window = platform ? platform->GetWindow() : nullptr;
+    if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0)
+    {
+        float current = 0.0f;
+        masterGroup.GetVolume(&current);
+        if (current != volumes[static_cast<int>(ChannelGroup::Master)])
+            masterGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Master)]);
+    }
+    else
+        masterGroup.SetVolume(0.0f);
+
+    PlaceEmitters();
+    PlaceListener();
+    CheckResult(fmodSystem->Update());
+
+    PitchLerp& lerp = *pitchLerp;
+    if (lerp.duration >= 0.0f && lerp.duration > lerp.elapsed)
+    {
+        lerp.elapsed = std::min(lerp.elapsed + dt, lerp.duration);
+        masterGroup.SetPitch(lerp.from + (lerp.to - lerp.from) * lerp.elapsed / lerp.duration);
+    }
+}
+
+void AudioSystem::PlaceEmitters()
+{
+    ComponentManager* components = ComponentManager::Existing();
+    if (!components)
+        return;
+    for (int id : components->GetEntityIds())
+    {
+        auto* entityEmitter = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, id));
+        if (!entityEmitter || entityEmitter == emitter)
+            continue;
+        AudioVector position;
+        AudioVector velocity;
+        EntityMotion(id, position, velocity);
+        for (const auto& [soundName, channel] : entityEmitter->GetChannels())
+        {
+            bool playing = false;
+            if (channel.IsNull() || channel.IsPlaying(&playing) != AudioResult::Ok || !playing)
+                continue;
+            channel.Set3DAttributes(&position, &velocity);
+        }
+    }
+}
+
+void AudioSystem::PlaceListener()
+{
+    AudioVector position(0.0f);
+    AudioVector velocity(0.0f);
+    const SceneSystem* scenes = SceneSystem::Existing();
+    if (const Entity* player = scenes ? scenes->GetEntityByName("Player") : nullptr)
+        EntityMotion(player->GetId(), position, velocity);
+    const AudioVector forward(0.0f, 1.0f, 0.0f);
+    const AudioVector up(0.0f, 0.0f, 1.0f);
+    fmodSystem->Set3DListenerAttributes(0, &position, &velocity, &forward, &up);
+}
+
+bool AudioSystem::HandleMessage(Message* message)
+{
+    if (const FmodSoundMsg* sound = MessageAs<FmodSoundMsg>(message))
+    {
+        emitter->PlaySound(sound->soundName, sound->paused);
+        return true;
+    }
+    if (const ControlChannel* control = MessageAs<ControlChannel>(message))
+    {
+        if (control->channel < 0 || control->channel > 2)
+            return false;
+        volumes[control->channel] = control->volume;
+        volumesDirty = true;
+        const AudioChannelGroup group = GetChannelGroup(control->channel);
+        group.SetPitch(control->pitch);
+        group.SetReverbProperties(0, control->reverbWet);
+        return false;
+    }
+    if (const LerpPitch* lerp = MessageAs<LerpPitch>(message))
+    {
+        *pitchLerp = PitchLerp{lerp->from, lerp->to, lerp->duration, 0.0f};
+        return false;
+    }
+    return false;
+}
+
+AudioChannelGroup AudioSystem::GetChannelGroup(int group) const
+{
+    switch (group)
+    {
+    case static_cast<int>(ChannelGroup::Music):
+        return musicGroup;
+    case static_cast<int>(ChannelGroup::Sfx):
+        return sfxGroup;
+    default:
+        return masterGroup;
+    }
+}
+
+AudioSoundGroup AudioSystem::GetSoundGroup(int index) const
+{
+    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : AudioSoundGroup{};
+}
+
+void AudioSystem::LoadSound(Sound* sound)
+{
+    if (!sound)
+        return;
+    CheckResult(fmodSystem->CreateSound(sound->soundPath, sound->mode, &sound->fmodSound));
+    if (sound->soundGroup != -1)
+        CheckResult(sound->fmodSound.SetSoundGroup(GetSoundGroup(sound->soundGroup)));
+    if (sound->mode == AudioMode::Mode3D)
+        CheckResult(sound->fmodSound.Set3DMinMaxDistance(sound->minDistance, sound->maxDistance));
+}
+
+void AudioSystem::ReleaseSound(Sound* sound)
+{
+    if (!sound || sound->fmodSound.IsNull())
+        return;
+    CheckResult(sound->fmodSound.Release());
+    sound->fmodSound = AudioSound{};
+}
+
+AudioResult AudioSystem::StartChannel(const AudioSound& sound, int channelGroup, AudioChannel* channel)
+{
+    // Group 2 has no group of its own and plays straight under the master group.
+    const AudioChannelGroup group =
+        channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : AudioChannelGroup{};
+    return fmodSystem->PlaySound(sound, group, true, channel);
+}
+
+float AudioSystem::GetVolume(int group)
+{
+    const AudioSystem* audio = Existing();
+    return audio && group >= 0 && group <= 2 ? audio->volumes[group] : 0.0f;
+}
+
+void AudioSystem::SetVolume(float volume, int group)
+{
+    if (AudioSystem* audio = Existing())
+        audio->GetChannelGroup(group).SetVolume(volume);
+}
+
+float AudioSystem::GetCurrentPitch()
+{
+    float pitch = 0.0f;
+    if (const AudioSystem* audio = Existing())
+        audio->masterGroup.GetPitch(&pitch);
+    return pitch;
+}
+
+float AudioSystem::GetSoundRemaining(const std::string& soundName)
+{
+    const AudioSystem* audio = Existing();
+    return audio ? audio->emitter->GetRemainingTime(soundName) : 0.0f;
+}
+
+void AudioSystem::ResetSound(const std::string& soundName)
+{
+    if (const AudioSystem* audio = Existing())
+        audio->emitter->Reset(soundName);
 }

@@ -6,7 +6,14 @@
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
+#include "core/Transform.h"
+#include "graphics/Sprite.h"
 #include "core/Trace.h"
+#include "gameplay/Attachment.h"
+#include "gameplay/Collider.h"
+#include "gameplay/Health.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Spawner.h"
 
 namespace
 {
@@ -64,6 +71,41 @@ Component* ComponentManager::Get(ComponentType type, int id) const
 Time* ComponentManager::GetTime(int id) const
 {
     return static_cast<Time*>(Get(ComponentType::Time, id));
+}
+
+Transform* ComponentManager::GetTransform(int id) const
+{
+    return static_cast<Transform*>(Get(ComponentType::Transform, id));
+}
+
+Sprite* ComponentManager::GetSprite(int id) const
+{
+    return static_cast<Sprite*>(Get(ComponentType::Sprite, id));
+}
+
+Collider* ComponentManager::GetCollider(int id) const
+{
+    return static_cast<Collider*>(Get(ComponentType::Collider, id));
+}
+
+Physics* ComponentManager::GetPhysics(int id) const
+{
+    return static_cast<Physics*>(Get(ComponentType::Physics, id));
+}
+
+Health* ComponentManager::GetHealth(int id) const
+{
+    return static_cast<Health*>(Get(ComponentType::Health, id));
+}
+
+Attachment* ComponentManager::GetAttachment(int id) const
+{
+    return static_cast<Attachment*>(Get(ComponentType::Attachment, id));
+}
+
+Spawner* ComponentManager::GetSpawner(int id) const
+{
+    return static_cast<Spawner*>(Get(ComponentType::Spawner, id));
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

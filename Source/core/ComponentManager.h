@@ -9,7 +9,14 @@
 #include "core/System.h"
 
 class Component;
+class Attachment;
+class Collider;
+class Health;
+class Physics;
+class Spawner;
+class Sprite;
 class Time;
+class Transform;
 
 class ComponentManager : public SingletonSystem<ComponentManager>
 {
@@ -27,6 +34,13 @@ public:
     // The component filed under the id in the store of the type, or null. Never adds an entry.
     Component* Get(ComponentType type, int id) const;
     Time* GetTime(int id) const;
+    Transform* GetTransform(int id) const;
+    Sprite* GetSprite(int id) const;
+    Collider* GetCollider(int id) const;
+    Physics* GetPhysics(int id) const;
+    Health* GetHealth(int id) const;
+    Attachment* GetAttachment(int id) const;
+    Spawner* GetSpawner(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }

@@ -1,12 +1,42 @@
-// Prepares the data and save folders at start-up and lists the data and script files.
+// Prepares the data and save folders at start-up and lists the data and script files once, for the
+// entity container writer and the editor.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "core/System.h"
 
 class FileDirectory : public SingletonSystem<FileDirectory>
 {
 public:
-    bool Initialize() override { return true; }
+    FileDirectory();
+    ~FileDirectory() override;
+
+    // Creates the save folder and scans ./Data and ./Data/script. False, with one trace line, when the
+    // save folder cannot be created or a folder cannot be listed: the engine then stops in order.
+    bool Initialize() override;
     void Update(float) override {}
     void Render() override {}
+
+    // The file editor's folder choices: "Data" and "script".
+    std::vector<std::string> folders;
+    // File names (no folder) of the ./Data entries beginning with "ent" and with "scn".
+    std::vector<std::string> entityFiles;
+    std::vector<std::string> sceneFiles;
+    // Full paths of every ./Data and every ./Data/script entry.
+    std::vector<std::string> dataPaths;
+    std::vector<std::string> scriptPaths;
+    // Names of the ./Data/script entries beginning with "as", without "as_" and ".lua".
+    std::vector<std::string> actionScripts;
+    // "/" and the file name of every entry; element i matches element i of dataPaths or scriptPaths.
+    std::vector<std::string> dataNames;
+    std::vector<std::string> scriptNames;
+
+private:
+    bool CreateSaveFolder();
+    // The entries of folder, sorted by name so that every file system gives the same order.
+    static bool ListFolder(const std::string& folder, std::vector<std::string>& fileNames);
+    bool ScanData(const std::string& folder);
+    bool ScanScripts(const std::string& folder);
 };

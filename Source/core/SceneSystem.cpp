@@ -1,21 +1,453 @@
 #include "core/SceneSystem.h"
 
+#include <SDL2/SDL_video.h>
+
+#include "audio/AudioSystem.h"
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/ObjectFactory.h"
+#include "core/Scene.h"
+#include "core/TimeSystem.h"
+#include "core/Trace.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
+#include "gameplay/ScriptArgument.h"
+#include "platform/PlatformSystem.h"
+#include "scripting/LuaError.h"
+#include "ui/ButtonSelectSystem.h"
+#include "ui/ScoreSystem.h"
+#include "ui/UIActions.h"
+
+namespace
+{
+constexpr int kScancodeEscape = 41;
+constexpr int kStatePressed = 2;
+// The controller's Back, Start and Misc1 buttons.
+constexpr int kButtonBack = 4;
+constexpr int kButtonStart = 6;
+constexpr int kButtonMisc1 = 15;
+constexpr float kQuitDelay = 0.6f;
+constexpr float kTransitionRemoveDelay = 0.05f;
+
+const std::string kSplashScene = "SplashScreen";
+const std::string kPauseScene = "Pause";
+const std::string kQuitDialog = "Verdix";
+const std::string kTransitioner = "Transitioner";
+} // namespace
+
 SceneSystem::SceneSystem()
 {
     name = "SceneSystem";
 }
 
-SceneSystem::~SceneSystem() = default;
+SceneSystem::~SceneSystem()
+{
+    while (!scenes.empty())
+    {
+        Scene* scene = scenes.back();
+        scenes.pop_back();
+        delete scene;
+    }
+    delete pendingScene;
+    pendingScene = nullptr;
+}
 
 bool SceneSystem::Initialize()
 {
+    LoadScene(kSplashScene);
+    return !scenes.empty();
+}
+
+Scene* SceneSystem::BuildScene(const std::string& sceneName)
+{
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    Object* built = factory ? factory->BuildFromFile("scene", "scn_" + sceneName + ".json") : nullptr;
+    auto* scene = dynamic_cast<Scene*>(built);
+    if (!scene)
+    {
+        delete built;
+        Trace::Print("Could Not Load Scene: %s", sceneName.c_str());
+    }
+    return scene;
+}
+
+void SceneSystem::RefreshButtons()
+{
+    if (ButtonSelectSystem* buttons = ButtonSelectSystem::Existing())
+        buttons->RefreshButtons();
+}
+
+void SceneSystem::SetTimeScale(float scale)
+{
+    if (FrameTime* frameTime = TimeSystem::GetFrameTime())
+        frameTime->timeScale = scale;
+}
+
+void SceneSystem::MarkVolumesChanged()
+{
+    if (AudioSystem* audio = AudioSystem::Existing())
+        audio->MarkVolumesDirty();
+}
+
+int SceneSystem::IndexOf(const std::string& sceneName) const
+{
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+    {
+        if (scenes[i]->GetName() == sceneName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool SceneSystem::RemoveNamed(const std::string& sceneName)
+{
+    const int index = IndexOf(sceneName);
+    if (index < 0)
+        return false;
+    Scene* scene = scenes[static_cast<std::size_t>(index)];
+    scenes.erase(scenes.begin() + index);
+    delete scene;
     return true;
 }
 
-void SceneSystem::Update(float)
+void SceneSystem::LoadScene(const std::string& sceneName)
 {
+    if (sceneName.empty())
+        return;
+    Scene* scene = BuildScene(sceneName);
+    if (!scene)
+        return;
+    scenes.insert(scenes.begin(), scene);
+    RefreshButtons();
 }
 
-void SceneSystem::Render()
+void SceneSystem::AddScene(Scene* scene)
 {
+    if (!scene)
+        return;
+    scenes.insert(scenes.begin(), scene);
+    RefreshButtons();
+}
+
+bool SceneSystem::InsertScene(Scene* scene, const std::string& beforeName)
+{
+    if (!scene)
+        return false;
+    if (beforeName.empty())
+    {
+        scenes.push_back(scene);
+    }
+    else
+    {
+        const int index = IndexOf(beforeName);
+        if (index < 0)
+            return false;
+        scenes.insert(scenes.begin() + index, scene);
+    }
+    RefreshButtons();
+    return true;
+}
+
+void SceneSystem::ReplaceScene(const std::string& newName, const std::string& oldName)
+{
+    if (oldName.empty() || IndexOf(oldName) < 0)
+        return;
+    if (newName.empty())
+    {
+        RemoveNamed(oldName);
+        RefreshButtons();
+        return;
+    }
+    // Built first, so that a scene that cannot be built leaves the old one in place.
+    Scene* replacement = BuildScene(newName);
+    if (!replacement)
+        return;
+    // Looked up again: reading the new scene may have run scripts that changed the stack.
+    const int index = IndexOf(oldName);
+    if (index < 0)
+    {
+        delete replacement;
+        return;
+    }
+    Scene*& slot = scenes[static_cast<std::size_t>(index)];
+    delete slot;
+    slot = replacement;
+    RefreshButtons();
+}
+
+void SceneSystem::Update(float dt)
+{
+    if (paused && dt != 0.0f)
+        paused = false;
+
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    SDL_Window* window = platform ? platform->GetWindow() : nullptr;
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) && !paused && IsGameplayScene())
+        Pause();
+
+    if (switchPending)
+    {
+        const std::string line = "Switching Scenes: Next(" + pendingScene->GetName() + ")";
+        Trace::Print("%s", line.c_str());
+        if (scenes.empty())
+        {
+            scenes.push_back(pendingScene);
+        }
+        else
+        {
+            delete scenes.back();
+            scenes.back() = pendingScene;
+        }
+        RefreshButtons();
+        pendingScene = nullptr;
+        switchPending = false;
+    }
+
+    PurgeDestroyed();
+}
+
+void SceneSystem::PurgeDestroyed()
+{
+    ComponentManager* components = ComponentManager::Existing();
+    for (Scene* scene : scenes)
+    {
+        std::vector<Entity*>& entities = scene->GetEntities().entities;
+        for (std::size_t i = 0; i < entities.size();)
+        {
+            Entity* entity = entities[i];
+            if (!entity->IsDestroyed())
+            {
+                ++i;
+                continue;
+            }
+            ScoreSystem::RemoveEntity(entity);
+            if (components)
+                components->RemoveEntity(entity->GetId());
+            entities.erase(entities.begin() + static_cast<std::ptrdiff_t>(i));
+            delete entity;
+        }
+    }
+}
+
+bool SceneSystem::HandleMessage(Message* message)
+{
+    if (const InputMsg* input = MessageAs<InputMsg>(message))
+    {
+        if (input->key == kScancodeEscape && input->state == kStatePressed)
+            TogglePause(message);
+        return false;
+    }
+    if (const ButtonInput* button = MessageAs<ButtonInput>(message))
+    {
+        const bool pauseButton =
+            button->button == kButtonBack || button->button == kButtonStart || button->button == kButtonMisc1;
+        if (pauseButton && button->state == kStatePressed)
+            TogglePause(message);
+        return false;
+    }
+    if (const SwitchScene* switchTo = MessageAs<SwitchScene>(message))
+    {
+        SetTimeScale(1.0f);
+        if (RemoveNamed(kPauseScene))
+            RefreshButtons();
+        if (switchTo->sceneName.empty())
+        {
+            running = false;
+        }
+        else if (Scene* next = BuildScene(switchTo->sceneName))
+        {
+            // A later switch in the same frame wins; the earlier pending scene never joins the stack.
+            delete pendingScene;
+            pendingScene = next;
+            switchPending = true;
+        }
+        CurrentSceneName = switchTo->sceneName;
+        return true;
+    }
+    if (const ::ReplaceScene* replace = MessageAs<::ReplaceScene>(message))
+    {
+        if (replace->fadeTime == 0.0f)
+        {
+            ReplaceScene(replace->newScene, replace->oldScene);
+            CurrentSceneName = replace->newScene;
+            return true;
+        }
+        Transition transition;
+        transition.color = replace->color;
+        transition.fadeTime = replace->fadeTime;
+        transition.fadeFlag = replace->fadeFlag;
+        transition.fadeIn = replace->fadeIn;
+        transition.newScene = replace->newScene;
+        transition.oldScene = replace->oldScene;
+        transition.fadeOutFlag = replace->fadeOutFlag;
+        StartTransition(transition);
+        return true;
+    }
+    if (const RemoveScene* remove = MessageAs<RemoveScene>(message))
+    {
+        if (remove->sceneName == kQuitDialog)
+        {
+            Transition transition;
+            transition.color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+            transition.fadeTime = kQuitDelay;
+            transition.fadeFlag = true;
+            transition.fadeIn = false;
+            transition.oldScene = kQuitDialog;
+            StartTransition(transition);
+            MessageSystem::QueueMessage(new SwitchScene(""), kQuitDelay);
+            SetTimeScale(1.0f);
+        }
+        else
+        {
+            ReplaceScene("", remove->sceneName);
+        }
+        return true;
+    }
+    if (MessageAs<NewEntity>(message))
+    {
+        TakeNewEntity(message);
+        return true;
+    }
+    return false;
+}
+
+void SceneSystem::TakeNewEntity(Message* message)
+{
+    const NewEntity* added = MessageAs<NewEntity>(message);
+    if (!added->entity)
+        return;
+    Scene* target = added->sceneName.empty() ? GetActiveScene() : GetScene(added->sceneName);
+    if (target && target->HandleMessage(message))
+        return;
+    // Nobody owns it now: take it off the manager rather than leave a live entity without a scene.
+    Trace::Print("No Scene Took Entity: %s", added->entity->GetName().c_str());
+    if (ComponentManager* components = ComponentManager::Existing())
+        components->RemoveEntity(added->entity->GetId());
+    delete added->entity;
+}
+
+void SceneSystem::StartTransition(const Transition& transition)
+{
+    // One transition at a time: a new one restarts the overlay.
+    if (IndexOf(TransitionScene) >= 0)
+        ReplaceScene("", TransitionScene);
+    LoadScene(TransitionScene);
+    Entity* transitioner = GetEntityByName(kTransitioner);
+    ComponentManager* components = ComponentManager::Existing();
+    if (!transitioner || !components)
+        return;
+
+    auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, transitioner->GetId()));
+    if (!actions)
+        return;
+    const auto append = [actions](const char* script, const std::vector<ScriptArgument>& arguments)
+    {
+        auto* action = new Action(actions);
+        // The scripts are game data: one that fails to load or to construct is traced and left out.
+        try
+        {
+            action->SetScript(script);
+            action->GetScript().CallConstructor(arguments);
+        }
+        catch (const LuaError& error)
+        {
+            Trace::Print("Transition action %s failed: %s", script, error.what());
+            delete action;
+            return;
+        }
+        actions->PushBack(action);
+    };
+    append("fadeOut", {transition.fadeTime, transition.fadeFlag, transition.fadeIn, transition.newScene,
+                       transition.oldScene, transition.fadeOutFlag});
+    if (transition.fadeIn)
+        append("fadeIn", {transition.fadeTime, transition.fadeFlag});
+    append("removeScene", {TransitionScene, kTransitionRemoveDelay, true});
+}
+
+bool SceneSystem::IsGameplayScene() const
+{
+    return IndexOf("MVP") >= 0 || IndexOf("Tutorial") >= 0;
+}
+
+void SceneSystem::Pause()
+{
+    if (IndexOf(kPauseScene) >= 0)
+        return;
+    SetTimeScale(0.0f);
+    paused = true;
+    MarkVolumesChanged();
+    LoadScene(kPauseScene);
+    CurrentSceneName = kPauseScene;
+}
+
+void SceneSystem::TogglePause(Message*)
+{
+    if (IsGameplayScene())
+    {
+        if (!paused)
+        {
+            Pause();
+            return;
+        }
+        if (IndexOf(kPauseScene) >= 0)
+        {
+            ReplaceScene("", kPauseScene);
+            SetTimeScale(1.0f);
+            paused = false;
+            MarkVolumesChanged();
+            MessageSystem::QueueMessage(new FmodSoundMsg("quit", false), 0.0f);
+            return;
+        }
+    }
+    if (IndexOf(TransitionScene) >= 0)
+        return;
+    UIActions::Back(nullptr);
+}
+
+Scene* SceneSystem::GetScene(const std::string& sceneName) const
+{
+    const int index = IndexOf(sceneName);
+    return index < 0 ? nullptr : scenes[static_cast<std::size_t>(index)];
+}
+
+int SceneSystem::GetEntityId(const std::string& entityName) const
+{
+    for (const Scene* scene : scenes)
+    {
+        if (const int id = scene->GetEntities().FindEntityId(entityName))
+            return id;
+    }
+    return 0;
+}
+
+Entity* SceneSystem::GetEntityByName(const std::string& entityName) const
+{
+    for (const Scene* scene : scenes)
+    {
+        if (Entity* entity = scene->GetEntities().FindEntity(entityName))
+            return entity;
+    }
+    return nullptr;
+}
+
+Entity* SceneSystem::GetEntity(int id) const
+{
+    for (const Scene* scene : scenes)
+    {
+        for (Entity* entity : scene->GetEntities().entities)
+        {
+            if (entity->GetId() == id)
+                return entity;
+        }
+    }
+    return nullptr;
+}
+
+Scene* SceneSystem::GetActiveScene() const
+{
+    return scenes.empty() ? nullptr : scenes.back();
 }

@@ -1,25 +1,92 @@
-// The stack of active scenes: loading, switching, replacing, pausing and fading them.
+// The stack of active scenes: loading, switching, replacing, pausing and fading them, and the stop request.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
 
 #include "core/System.h"
 
-#include <cstddef>
+class Entity;
+class Scene;
 
 class SceneSystem : public SingletonSystem<SceneSystem>
 {
 public:
     SceneSystem();
+    // Deletes the scenes from the base scene up to the top, then the pending scene.
     ~SceneSystem() override;
 
+    // Loads "SplashScreen"; false when the stack is still empty.
     bool Initialize() override;
+    // Ends a pause once time runs, pauses on focus loss, installs a pending switch, purges destroyed entities.
     void Update(float dt) override;
-    void Render() override;
+    void Render() override {}
+    bool HandleMessage(Message* message) override;
+
+    // Builds scn_<name>.json and puts it on top; a scene that cannot be built leaves the stack as it was.
+    void LoadScene(const std::string& name);
+    void AddScene(Scene* scene);
+    // Before the first scene named beforeName, or at the bottom for the empty name; false when not inserted.
+    bool InsertScene(Scene* scene, const std::string& beforeName);
+    // Puts newName's scene in the slot of the first scene named oldName, or removes that slot for the empty
+    // newName. The old scene goes only once its replacement exists.
+    void ReplaceScene(const std::string& newName, const std::string& oldName);
+
+    void Pause();
+    void TogglePause(Message* message);
+    // True while "MVP" or "Tutorial" is in the stack.
+    bool IsGameplayScene() const;
+
+    // Look-ups over the whole stack, top first; the first hit wins.
+    Scene* GetScene(const std::string& name) const;
+    int GetEntityId(const std::string& name) const;
+    Entity* GetEntityByName(const std::string& name) const;
+    Entity* GetEntity(int id) const;
+    // The base scene, or null.
+    Scene* GetActiveScene() const;
+    std::vector<Scene*> GetScenes() const { return scenes; }
 
     // False once a SwitchScene with an empty name has asked the engine to stop.
     bool IsRunning() const { return running; }
-    std::size_t SceneCount() const { return sceneCount; }
+    bool IsPaused() const { return paused; }
+    bool IsSwitchPending() const { return switchPending; }
+    const Scene* GetPendingScene() const { return pendingScene; }
+    std::size_t SceneCount() const { return scenes.size(); }
+
+    static constexpr const char* TransitionScene = "TransitionOut&In";
 
 private:
+    // What the scripted fade receives: its overlay colour and the scripts' constructor arguments.
+    struct Transition
+    {
+        glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+        float fadeTime = 0.0f;
+        bool fadeFlag = false;
+        bool fadeIn = false;
+        std::string newScene;
+        std::string oldScene;
+        bool fadeOutFlag = false;
+    };
+
+    // Null, with a trace line, when the file is missing, broken or its name is refused.
+    static Scene* BuildScene(const std::string& name);
+    static void RefreshButtons();
+    static void SetTimeScale(float scale);
+    static void MarkVolumesChanged();
+    void StartTransition(const Transition& transition);
+    // Deletes the first scene named so and removes its slot; false when there is none.
+    bool RemoveNamed(const std::string& name);
+    int IndexOf(const std::string& name) const;
+    void PurgeDestroyed();
+    void TakeNewEntity(Message* message);
+
+    bool switchPending = false;
     bool running = true;
-    std::size_t sceneCount = 0;
+    bool paused = false;
+    // Index 0 is the top; the last element is the base (active) scene.
+    std::vector<Scene*> scenes;
+    Scene* pendingScene = nullptr;
 };

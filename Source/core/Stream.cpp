@@ -1,6 +1,5 @@
 #include "core/Stream.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -300,6 +299,40 @@ std::string Stream::ReadArrayString(int index) const
     return std::string(element->GetString(), element->GetStringLength());
 }
 
+Stream::ElementKind Stream::GetArrayElementKind(int index) const
+{
+    const rapidjson::Value* element = document->Element(index);
+    if (!element)
+        return ElementKind::Missing;
+    if (element->IsInt())
+        return ElementKind::Int;
+    if (element->IsNumber())
+        return ElementKind::Number;
+    if (element->IsString())
+        return ElementKind::String;
+    if (element->IsBool())
+        return ElementKind::Bool;
+    return ElementKind::Other;
+}
+
+bool Stream::ReadArrayInt(int index, int& value) const
+{
+    const rapidjson::Value* element = document->Element(index);
+    if (!element || !element->IsInt())
+        return false;
+    value = element->GetInt();
+    return true;
+}
+
+bool Stream::ReadArrayBool(int index, bool& value) const
+{
+    const rapidjson::Value* element = document->Element(index);
+    if (!element || !element->IsBool())
+        return false;
+    value = element->GetBool();
+    return true;
+}
+
 glm::vec3 Stream::ReadVec3(const std::string& key)
 {
     glm::vec3 result(0.0f);
@@ -385,4 +418,19 @@ void Stream::WriteVec4(const std::string& key, const glm::vec4& value)
 bool Stream::WriteArrayString(const std::string& value)
 {
     return document->PushElement(document->Copy(value));
+}
+
+bool Stream::WriteArrayInt(int value)
+{
+    return document->PushElement(rapidjson::Value(value));
+}
+
+bool Stream::WriteArrayDouble(double value)
+{
+    return document->PushElement(rapidjson::Value(value));
+}
+
+bool Stream::WriteArrayBool(bool value)
+{
+    return document->PushElement(rapidjson::Value(value));
 }

@@ -52,6 +52,19 @@ public:
     bool ReadArrayDouble(int index, double& value) const;
     // "" when the element is missing or not a string.
     std::string ReadArrayString(int index) const;
+    // The kind of element index of the current array, for lists whose elements may be of several kinds.
+    enum class ElementKind
+    {
+        Missing,
+        Int, // an integer written without fraction that fits a signed 32-bit int
+        Number,
+        String,
+        Bool,
+        Other,
+    };
+    ElementKind GetArrayElementKind(int index) const;
+    bool ReadArrayInt(int index, int& value) const;
+    bool ReadArrayBool(int index, bool& value) const;
     // A component whose element is missing, not a double, or past the end of a short array stays 0.
     glm::vec3 ReadVec3(const std::string& key);
     glm::vec4 ReadVec4(const std::string& key);
@@ -68,6 +81,9 @@ public:
     void WriteVec4(const std::string& key, const glm::vec4& value);
     // Appends to the current array; false when the current node is not an array.
     bool WriteArrayString(const std::string& value);
+    bool WriteArrayInt(int value);
+    bool WriteArrayDouble(double value);
+    bool WriteArrayBool(bool value);
 
     const std::string& GetFileName() const { return fileName; }
     bool UsesDataFolder() const;

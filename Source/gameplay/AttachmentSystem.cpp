@@ -1,7 +1,13 @@
 #include "gameplay/AttachmentSystem.h"
 
+#include "core/ComponentManager.h"
+#include "core/SceneSystem.h"
+#include "core/Transform.h"
+#include "gameplay/Attachment.h"
+
 AttachmentSystem::AttachmentSystem()
-{}
+{
+}
 
 AttachmentSystem::~AttachmentSystem() = default;
 
@@ -12,6 +18,25 @@ bool AttachmentSystem::Initialize()
 
 void AttachmentSystem::Update(float)
 {
+    ComponentManager* manager = ComponentManager::GetInstance();
+    SceneSystem* scenes = SceneSystem::Existing();
+    if (!manager || !scenes)
+        return;
+    for (int id : manager->GetEntityIds())
+    {
+        const Attachment* attachment = manager->GetAttachment(id);
+        Transform* transform = manager->GetTransform(id);
+        if (!attachment || !transform)
+            continue;
+        const Transform* parent = manager->GetTransform(scenes->GetEntityId(attachment->parentName));
+        if (!parent)
+            continue;
+        glm::vec4 placed;
+        if (!attachment->PlaceFrom(parent->position, placed))
+            continue;
+        transform->position = placed;
+        transform->dirty = true;
+    }
 }
 
 void AttachmentSystem::Render()

@@ -1,4 +1,4 @@
-// Keeps attached entities at their parents' positions.
+// Keeps attached entities at their parents' positions, after physics has moved the parents this frame.
 #pragma once
 
 #include "core/System.h"

@@ -1,5 +1,10 @@
 #include "gameplay/HealthSystem.h"
 
+#include "core/ComponentManager.h"
+#include "core/Message.h"
+#include "core/Messages.h"
+#include "gameplay/Health.h"
+
 HealthSystem::HealthSystem()
 {
     name = "HealthSystem";
@@ -12,10 +17,28 @@ bool HealthSystem::Initialize()
     return true;
 }
 
-void HealthSystem::Update(float)
+void HealthSystem::Update(float dt)
 {
+    ComponentManager* manager = ComponentManager::GetInstance();
+    if (!manager)
+        return;
+    for (int id : manager->GetEntityIds())
+    {
+        if (Health* health = manager->GetHealth(id))
+            health->Tick(dt);
+    }
 }
 
 void HealthSystem::Render()
 {
+}
+
+bool HealthSystem::HandleMessage(Message* message)
+{
+    const ChangeHealth* change = MessageAs<ChangeHealth>(message);
+    if (!change)
+        return false;
+    ComponentManager* manager = ComponentManager::Existing();
+    Health* health = manager ? manager->GetHealth(change->entityId) : nullptr;
+    return health && health->ApplyChange(change->amount);
 }

@@ -1,7 +1,13 @@
 #include "gameplay/SpawnSystem.h"
 
+#include "core/ComponentManager.h"
+#include "core/SceneSystem.h"
+#include "core/Time.h"
+#include "gameplay/Spawner.h"
+
 SpawnSystem::SpawnSystem()
-{}
+{
+}
 
 SpawnSystem::~SpawnSystem() = default;
 
@@ -10,8 +16,22 @@ bool SpawnSystem::Initialize()
     return true;
 }
 
-void SpawnSystem::Update(float)
+void SpawnSystem::Update(float dt)
 {
+    ComponentManager* manager = ComponentManager::GetInstance();
+    if (!manager)
+        return;
+    const SceneSystem* scenes = SceneSystem::Existing();
+    const auto exists = [scenes](int spawned) { return scenes && scenes->GetEntity(spawned) != nullptr; };
+    for (int id : manager->GetEntityIds())
+    {
+        Spawner* spawner = manager->GetSpawner(id);
+        if (!spawner)
+            continue;
+        spawner->Prune(exists);
+        const Time* time = manager->GetTime(id);
+        spawner->Tick(time ? dt * time->GetScaler() : dt);
+    }
 }
 
 void SpawnSystem::Render()

@@ -1,4 +1,4 @@
-// Runs the spawners of live entities.
+// Runs the spawners of live entities: prunes their dead spawned ids, enforces limits, calls their scripts.
 #pragma once
 
 #include "core/System.h"

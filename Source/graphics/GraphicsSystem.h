@@ -1,5 +1,8 @@
-// Draws the entities' sprites in layer order.
+// Draws every live entity that has both a Sprite and a Transform, in layer order, with the camera's matrices,
+// and applies the grey-out that scripts set on a renderer to all but the player and its exempt objects.
 #pragma once
+
+#include <glm/mat4x4.hpp>
 
 #include "core/System.h"
 
@@ -12,4 +15,9 @@ public:
     bool Initialize() override;
     void Update(float dt) override;
     void Render() override;
+    // Takes the camera's view and projection matrices.
+    bool HandleMessage(Message* message) override;
+
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
 };

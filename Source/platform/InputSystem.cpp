@@ -1,26 +1,693 @@
 #include "platform/InputSystem.h"
 
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <SDL2/SDL.h>
+
+#include "core/Engine.h"
+#include "core/Entity.h"
+#include "core/InputState.h"
+#include "core/Message.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/ObjectFactory.h"
+#include "core/SaveFolder.h"
+#include "core/SceneSystem.h"
+#include "core/Stream.h"
+#include "core/Trace.h"
+#include "platform/PlatformSystem.h"
+#include "ui/ButtonSelectSystem.h"
+
+namespace
+{
+// The rebindable actions, in the order of the settings file.
+const char* const kActions[] = {"Attack", "Dash", "Aoe", "TimeStop"};
+
+constexpr int kScancodeEnter = 40;
+constexpr int kScancodeEscape = 41;
+constexpr int kScancodeSpace = 44;
+constexpr int kScancodeW = 26;
+constexpr int kScancodeA = 4;
+constexpr int kScancodeS = 22;
+constexpr int kScancodeD = 7;
+constexpr int kMouseLeft = 1;
+constexpr int kMouseRight = 3;
+constexpr int kAxisLeftTrigger = 4;
+constexpr int kAxisRightTrigger = 5;
+constexpr int kTriggerThreshold = 30000;
+constexpr int kStickDeadZone = 3999;
+
+void Queue(Message* message)
+{
+    MessageSystem::QueueMessage(message, 0.0f);
+}
+
+void QueueKey(int scancode, InputState state)
+{
+    Queue(new InputMsg(scancode, static_cast<int>(state)));
+}
+
+void QueueButton(int button, InputState state)
+{
+    Queue(new ButtonInput(button, static_cast<int>(state)));
+}
+} // namespace
+
 InputSystem::InputSystem()
 {
     name = "InputSystem";
+    FillNames();
+    // Fixed entries that exist only so that their display names can be asked for.
+    keyBindings["Move"] = -2;
+    keyBindings["Aim"] = -1;
+    axisBindings["Move"] = 0;
+    axisBindings["Aim"] = 2;
 }
 
-InputSystem::~InputSystem() = default;
+InputSystem::~InputSystem()
+{
+    CloseController();
+    if (saveAtExit)
+        SaveBindings();
+}
+
+void InputSystem::FillNames()
+{
+    buttonNames = {
+        {0, {"aButton", "psXButton"}},      {1, {"bButton", "circleButton"}}, {2, {"xbXButton", "squareButton"}},
+        {3, {"yButton", "triangleButton"}}, {9, {"lbButton", "l1Button"}},    {10, {"rbButton", "r1Button"}},
+    };
+    axisNames = {
+        {0, {"leftStick", "leftStick"}},
+        {2, {"rightStick", "rightStick"}},
+        {4, {"ltButton", "l2Button"}},
+        {5, {"rtButton", "r2Button"}},
+    };
+
+    keyNames[-2] = "wasdControls";
+    keyNames[-1] = "aim";
+    keyNames[1] = "l-mouse";
+    keyNames[2] = "m-mouse";
+    keyNames[3] = "r-mouse";
+    for (int scancode = 4; scancode <= 56; ++scancode)
+        keyNames[scancode] = SDL_GetKeyName(SDL_SCANCODE_TO_KEYCODE(scancode));
+    keyNames.erase(53);
+    keyNames.erase(42);
+    keyNames.erase(41);
+    keyNames[40] = "Enter";
+    keyNames[224] = "Control";
+    keyNames[225] = "Shift";
+    keyNames[226] = "Alt";
+    keyNames[228] = "R Cntrl";
+    keyNames[229] = "R Shift";
+}
+
+void InputSystem::SetDefaultKeys()
+{
+    keyBindings["Attack"] = 1;
+    keyBindings["Dash"] = 225;
+    keyBindings["Aoe"] = 3;
+    keyBindings["TimeStop"] = 44;
+}
+
+void InputSystem::SetDefaultButtons()
+{
+    buttonBindings["Attack"] = 9;
+    buttonBindings["Aoe"] = 10;
+    buttonBindings["Dash"] = 0;
+    buttonBindings["TimeStop"] = 1;
+}
 
 bool InputSystem::Initialize()
 {
+    // SDL's own state array is not used: ours also carries the mouse buttons.
+    SDL_GetKeyboardState(&numKeys);
+    keys.assign(static_cast<std::size_t>(numKeys), 0);
+    SDL_StartTextInput();
+    OpenFirstController();
+    LoadBindings();
     return true;
+}
+
+void InputSystem::LoadBindings()
+{
+    Stream stream(SettingsFile, false);
+    if (!stream.ReadFile())
+    {
+        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
+        // does not destroy what the player had.
+        std::optional<std::filesystem::path> folder = SaveFolder::Path();
+        std::error_code error;
+        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
+        {
+            const std::filesystem::path aside = *folder / (std::string(SettingsFile) + UnreadableSuffix);
+            std::filesystem::rename(*folder / SettingsFile, aside, error);
+            if (error)
+            {
+                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
+                Trace::Print("Could not move the unreadable bindings aside: %s", error.message().c_str());
+                SetDefaultKeys();
+                SetDefaultButtons();
+                return;
+            }
+            Trace::Print("Unreadable bindings moved to %s", aside.filename().string().c_str());
+        }
+        SetDefaultKeys();
+        SetDefaultButtons();
+        saveAtExit = true;
+        return;
+    }
+
+    for (const char* action : kActions)
+    {
+        stream.EnterMember(action);
+        // A missing or mistyped value reads as 0; the reads leave their target alone then.
+        int key = 0;
+        stream.ReadInt("Key", key);
+        keyBindings[action] = key;
+        if (stream.HasMember("Button"))
+        {
+            int button = 0;
+            stream.ReadInt("Button", button);
+            buttonBindings[action] = button;
+        }
+        else
+        {
+            int axis = 0;
+            stream.ReadInt("Axis", axis);
+            axisBindings[action] = axis;
+        }
+        stream.Pop();
+    }
+    saveAtExit = true;
+}
+
+void InputSystem::SaveBindings() const
+{
+    Stream stream(SettingsFile, false);
+    stream.NewDocument();
+    for (const char* action : kActions)
+    {
+        stream.BeginObject(action);
+        auto key = keyBindings.find(action);
+        stream.WriteInt("Key", key != keyBindings.end() ? key->second : 0);
+        auto button = buttonBindings.find(action);
+        auto axis = axisBindings.find(action);
+        if (button != buttonBindings.end())
+            stream.WriteInt("Button", button->second);
+        else if (axis != axisBindings.end())
+            stream.WriteInt("Axis", axis->second);
+        stream.Pop();
+    }
+    stream.WriteFile();
+}
+
+void InputSystem::OpenFirstController()
+{
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index)
+    {
+        if (!SDL_IsGameController(index))
+            continue;
+        controller = SDL_GameControllerOpen(index);
+        controllerId = controller ? SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) : -1;
+        return;
+    }
+}
+
+void InputSystem::CloseController()
+{
+    if (!controller)
+        return;
+    // The platform quits SDL before this system goes, and SDL's quit frees every open controller: closing
+    // ours then would touch freed memory. Only a controller SDL still knows by our id is ours to close.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 && SDL_GameControllerFromInstanceID(controllerId) == controller)
+        SDL_GameControllerClose(controller);
+    controller = nullptr;
+    controllerId = -1;
+}
+
+bool InputSystem::IsPlayStationController() const
+{
+    if (!controller)
+        return false;
+    const SDL_GameControllerType type = SDL_GameControllerGetType(controller);
+    return type == SDL_CONTROLLER_TYPE_PS3 || type == SDL_CONTROLLER_TYPE_PS4 || type == SDL_CONTROLLER_TYPE_PS5;
 }
 
 void InputSystem::Update(float)
 {
+    if (controllerMode)
+    {
+        if (SDL_NumJoysticks() == 0 && controller)
+        {
+            CloseController();
+            controllerMode = false;
+        }
+        for (int button = 0; button < ControllerButtonCount; ++button)
+        {
+            if (controllerButtons[static_cast<std::size_t>(button)])
+                QueueButton(button, InputState::Held);
+        }
+    }
+    else if (SDL_NumJoysticks() != 0 && !controller)
+    {
+        OpenFirstController();
+    }
 }
 
-void InputSystem::Render()
+void InputSystem::EnterControllerMode()
 {
+    controllerMode = true;
+    mousePosition = glm::vec2(0.0f, 0.0f);
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void InputSystem::LeaveControllerMode()
+{
+    controllerMode = false;
+    if (ButtonSelectSystem* select = ButtonSelectSystem::Existing())
+        select->SetSelected(-1);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void InputSystem::HandleEvent(SDL_Event event)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        if (Engine* engine = Engine::Existing())
+            engine->Stop();
+        break;
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    case SDL_KEYUP:
+        HandleKeyUp(event.key);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        HandleMouseButton(event.button.button, true);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(event.button.button, false);
+        break;
+    case SDL_MOUSEMOTION:
+        LeaveControllerMode();
+        mousePosition = glm::vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        mouseDelta = glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
+        break;
+    case SDL_TEXTINPUT:
+        typedText.emplace_back(event.text.text);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        HandleAxis(event.caxis.axis, event.caxis.value);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        HandleControllerButton(event.cbutton.button, true);
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        HandleControllerButton(event.cbutton.button, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void InputSystem::HandleKeyDown(const SDL_KeyboardEvent& key)
+{
+    LeaveControllerMode();
+    if (key.keysym.sym == SDLK_BACKSPACE)
+        typedText.emplace_back(1, '\b');
+    const int scancode = key.keysym.scancode;
+    if (rebinding)
+        RebindKey(scancode);
+    if (scancode >= 0 && scancode < numKeys && keys[static_cast<std::size_t>(scancode)] == 0)
+    {
+        keys[static_cast<std::size_t>(scancode)] = 1;
+        QueueKey(scancode, InputState::Pressed);
+    }
+    QueueKey(scancode, InputState::Held);
+}
+
+void InputSystem::HandleKeyUp(const SDL_KeyboardEvent& key)
+{
+    const int scancode = key.keysym.scancode;
+    if (scancode >= 0 && scancode < numKeys && keys[static_cast<std::size_t>(scancode)] != 0)
+    {
+        keys[static_cast<std::size_t>(scancode)] = 0;
+        QueueKey(scancode, InputState::Released);
+    }
+    QueueKey(scancode, InputState::Up);
+}
+
+void InputSystem::HandleMouseButton(int button, bool down)
+{
+    // Extra buttons beyond the five SDL names would otherwise land on the entries of ordinary keys.
+    const bool known = button >= 1 && button <= MouseButtonCount;
+    if (down)
+    {
+        if (rebinding)
+        {
+            if (known)
+                RebindKey(button);
+            else
+                ShowRebindFailure();
+        }
+        LeaveControllerMode();
+    }
+    if (!known)
+        return;
+    mouseButtons[static_cast<std::size_t>(button)] = down;
+    if (button < numKeys)
+        keys[static_cast<std::size_t>(button)] = down ? 1 : 0;
+}
+
+void InputSystem::HandleTrigger(int axis, int value, bool& latch)
+{
+    if (value > kTriggerThreshold)
+    {
+        if (rebinding)
+            RebindAxis(axis);
+        latch = true;
+        EnterControllerMode();
+    }
+    else if (latch)
+    {
+        latch = false;
+    }
+    else
+    {
+        EnterControllerMode();
+    }
+}
+
+void InputSystem::HandleAxis(int axis, int value)
+{
+    if (axis == kAxisLeftTrigger)
+    {
+        HandleTrigger(axis, value, leftTriggerDown);
+        return;
+    }
+    if (axis == kAxisRightTrigger)
+    {
+        HandleTrigger(axis, value, rightTriggerDown);
+        return;
+    }
+    if (axis < 0 || axis > 3)
+        return;
+
+    float stick = 0.0f;
+    if (std::abs(value) > kStickDeadZone)
+    {
+        stick = (static_cast<float>(value) + 32768.0f) / 65535.0f * 2.0f - 1.0f;
+        EnterControllerMode();
+    }
+    switch (axis)
+    {
+    case 0:
+        leftStick.x = stick;
+        break;
+    case 1:
+        leftStick.y = -stick;
+        break;
+    case 2:
+        rightStick.x = stick;
+        break;
+    default:
+        rightStick.y = -stick;
+        break;
+    }
+}
+
+void InputSystem::HandleControllerButton(int button, bool down)
+{
+    const bool known = button >= 0 && button < ControllerButtonCount;
+    if (down)
+    {
+        EnterControllerMode();
+        if (rebinding)
+        {
+            if (buttonNames.count(button) != 0)
+            {
+                axisBindings.erase(rebindAction);
+                buttonBindings[rebindAction] = button;
+                ShowRebindSuccess();
+            }
+            else
+            {
+                ShowRebindFailure();
+            }
+        }
+    }
+    if (known)
+        controllerButtons[static_cast<std::size_t>(button)] = down;
+    QueueButton(button, down ? InputState::Pressed : InputState::Released);
 }
 
 bool InputSystem::IsPressed(int code) const
 {
-    return code >= 0 && static_cast<std::size_t>(code) < keys.size() && keys[static_cast<std::size_t>(code)] != 0;
+    return code >= 0 && code < numKeys && keys[static_cast<std::size_t>(code)] != 0;
+}
+
+bool InputSystem::IsClicked(int button) const
+{
+    return button >= 1 && button <= MouseButtonCount && mouseButtons[static_cast<std::size_t>(button)];
+}
+
+bool InputSystem::IsControllerButtonDown(int button) const
+{
+    return button >= 0 && button < ControllerButtonCount && controllerButtons[static_cast<std::size_t>(button)];
+}
+
+bool InputSystem::AnyInput() const
+{
+    return IsPressed(kScancodeEscape) || IsPressed(kScancodeSpace) || IsPressed(kScancodeEnter) ||
+           IsClicked(kMouseLeft) || IsClicked(kMouseRight) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_A) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_START) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_BACK) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_MISC1) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_TOUCHPAD);
+}
+
+bool InputSystem::PlayerMove() const
+{
+    return IsPressed(kScancodeW) || IsPressed(kScancodeA) || IsPressed(kScancodeS) || IsPressed(kScancodeD) ||
+           leftStick.x != 0.0f || leftStick.y != 0.0f;
+}
+
+bool InputSystem::ActionHeld(const std::string& action) const
+{
+    if (controllerMode)
+    {
+        auto button = buttonBindings.find(action);
+        if (button != buttonBindings.end())
+        {
+            return controller &&
+                   SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button->second)) != 0;
+        }
+        auto axis = axisBindings.find(action);
+        if (axis != axisBindings.end())
+        {
+            if (axis->second == kAxisLeftTrigger)
+                return leftTriggerDown;
+            if (axis->second == kAxisRightTrigger)
+                return rightTriggerDown;
+        }
+    }
+    auto key = keyBindings.find(action);
+    return key != keyBindings.end() && IsPressed(key->second);
+}
+
+glm::vec2 InputSystem::GetMouseNDC() const
+{
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    SDL_Window* window = platform ? platform->GetWindow() : nullptr;
+    if (!window)
+        return glm::vec2(-1.0f, 1.0f);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const float vw = static_cast<float>(platform->GetViewportWidth());
+    const float vh = static_cast<float>(platform->GetViewportHeight());
+    if (windowWidth <= 0 || windowHeight <= 0 || vw <= 0.0f || vh <= 0.0f)
+        return glm::vec2(-1.0f, 1.0f);
+    const float aspect = vw / vh;
+
+    int fitWidth = windowWidth;
+    int fitHeight = windowHeight;
+    int offsetX = 0;
+    int offsetY = 0;
+    if (static_cast<float>(windowWidth) / static_cast<float>(windowHeight) > aspect)
+    {
+        fitWidth = static_cast<int>(static_cast<float>(windowHeight) * aspect);
+        offsetX = (windowWidth - fitWidth) / 2;
+    }
+    else
+    {
+        fitHeight = static_cast<int>(static_cast<float>(windowWidth) / aspect);
+        offsetY = (windowHeight - fitHeight) / 2;
+    }
+
+    int mx = static_cast<int>(mousePosition.x) - offsetX;
+    int my = static_cast<int>(mousePosition.y) - offsetY;
+    if (mx >= 0 && mx < fitWidth && my >= 0 && my < fitHeight)
+    {
+        mx = static_cast<int>(vw / static_cast<float>(fitWidth) * static_cast<float>(mx));
+        my = static_cast<int>(vh / static_cast<float>(fitHeight) * static_cast<float>(my));
+    }
+    return glm::vec2(static_cast<float>(mx) / vw * 2.0f - 1.0f, -(static_cast<float>(my) / vh * 2.0f - 1.0f));
+}
+
+bool InputSystem::IsKeyQueueEmpty()
+{
+    const InputSystem* self = Existing();
+    return !self || self->typedText.empty();
+}
+
+std::string InputSystem::GetNextKey()
+{
+    InputSystem* self = Existing();
+    if (!self || self->typedText.empty())
+        return std::string();
+    std::string text = self->typedText.front();
+    self->typedText.pop_front();
+    return text;
+}
+
+void InputSystem::ClearKeyQueue()
+{
+    if (InputSystem* self = Existing())
+        self->typedText.clear();
+}
+
+bool InputSystem::HandleMessage(Message* message)
+{
+    const Rebind* rebind = MessageAs<Rebind>(message);
+    if (!rebind)
+        return false;
+    rebinding = true;
+    rebindAction = rebind->actionName;
+    SpawnRebindPopup();
+    if (ButtonSelectSystem* select = ButtonSelectSystem::Existing())
+        select->SetSelected(-1);
+    return false;
+}
+
+void InputSystem::RebindKey(int code)
+{
+    if (keyNames.count(code) == 0)
+    {
+        ShowRebindFailure();
+        return;
+    }
+    keyBindings[rebindAction] = code;
+    ShowRebindSuccess();
+}
+
+void InputSystem::RebindAxis(int axis)
+{
+    if (axisNames.count(axis) == 0)
+    {
+        ShowRebindFailure();
+        return;
+    }
+    buttonBindings.erase(rebindAction);
+    axisBindings[rebindAction] = axis;
+    ShowRebindSuccess();
+}
+
+void InputSystem::ResetInputs()
+{
+    if (controllerMode)
+    {
+        for (const char* action : kActions)
+            axisBindings.erase(action);
+        for (const char* action : kActions)
+            buttonBindings.erase(action);
+        SetDefaultButtons();
+    }
+    else
+    {
+        SetDefaultKeys();
+    }
+}
+
+std::string InputSystem::GetInputAsset(const std::string& action) const
+{
+    return controllerMode ? GetInputNameController(action) : GetInputNameKeyboard(action);
+}
+
+std::string InputSystem::GetInputNameKeyboard(const std::string& action) const
+{
+    auto key = keyBindings.find(action);
+    if (key == keyBindings.end() || key->second == 0)
+        return std::string();
+    auto found = keyNames.find(key->second);
+    return found != keyNames.end() ? found->second : std::string();
+}
+
+std::string InputSystem::GetInputNameController(const std::string& action) const
+{
+    auto button = buttonBindings.find(action);
+    if (button != buttonBindings.end() && button->second != -1)
+        return GetButtonName(button->second);
+    auto axis = axisBindings.find(action);
+    if (axis != axisBindings.end() && axis->second != -1)
+        return GetAxisName(axis->second);
+    return std::string();
+}
+
+std::string InputSystem::GetButtonName(int button) const
+{
+    auto found = buttonNames.find(button);
+    if (found == buttonNames.end())
+        return std::string();
+    return IsPlayStationController() ? found->second.second : found->second.first;
+}
+
+std::string InputSystem::GetAxisName(int axis) const
+{
+    auto found = axisNames.find(axis);
+    if (found == axisNames.end())
+        return std::string();
+    return IsPlayStationController() ? found->second.second : found->second.first;
+}
+
+void InputSystem::SpawnRebindPopup()
+{
+    ObjectFactory* factory = ObjectFactory::Existing();
+    // The "entity" type always builds an Entity.
+    Entity* popup = factory ? static_cast<Entity*>(factory->BuildFromFile("entity", "ent_RebindPopup.json")) : nullptr;
+    if (!popup)
+        return;
+    // Posted rather than queued: the popup must be in the scene before the next input arrives.
+    MessageSystem::PostMessage(new NewEntity(popup));
+}
+
+Entity* InputSystem::FindPopup()
+{
+    SceneSystem* scenes = SceneSystem::Existing();
+    return scenes ? scenes->GetEntityByName("RebindPopup") : nullptr;
+}
+
+void InputSystem::SetPopupText(Entity*, const std::string&)
+{
+    // Nothing to write into yet: UI text components do not exist in the engine so far.
+}
+
+void InputSystem::ShowRebindSuccess()
+{
+    rebinding = false;
+    Entity* popup = FindPopup();
+    if (!popup)
+        return;
+    SetPopupText(popup, " Action \n\nRebound!");
+}
+
+void InputSystem::ShowRebindFailure()
+{
+    if (Entity* popup = FindPopup())
+        SetPopupText(popup, " Not able to assign\n\n      Try again");
 }

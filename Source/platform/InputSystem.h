@@ -1,23 +1,151 @@
-// Keyboard, mouse and game-controller state, bindings and the action queries.
+// Keyboard, mouse and game-controller state fed by SDL events, the player's bindings of the game actions
+// and their rebinding, and the queries scripts and systems make about input.
 #pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+#include <glm/vec2.hpp>
 
 #include "core/System.h"
 
-#include <vector>
+class Entity;
 
 class InputSystem : public SingletonSystem<InputSystem>
 {
 public:
+    static constexpr int ControllerButtonCount = 22;
+    static constexpr int MouseButtonCount = 5;
+
     InputSystem();
+    // Frees the key state, closes the controller while SDL can still close it, saves the bindings.
     ~InputSystem() override;
 
     bool Initialize() override;
+    // Held controller buttons and controller hot-plugging.
     void Update(float dt) override;
-    void Render() override;
+    void Render() override {}
+    // Starts a rebind on a Rebind message; always false.
+    bool HandleMessage(Message* message) override;
+
+    // One polled SDL event; the platform hands every event here before anything else sees it.
+    void HandleEvent(SDL_Event event);
 
     // Whether the key with this SDL scancode (or mouse button 1 to 5) is down; out of range is up.
     bool IsPressed(int code) const;
+    // Whether mouse button 1 to 5 is down; other numbers are never down.
+    bool IsClicked(int button) const;
+    bool AnyInput() const;
+    bool PlayerMove() const;
+    bool ControllerInput() const { return controllerMode; }
+    glm::vec2 LeftStick() const { return leftStick; }
+    glm::vec2 RightStick() const { return rightStick; }
+    glm::vec2 GetMouseDelta() const { return mouseDelta; }
+    // The cursor in window pixels, origin top left; (0, 0) while in controller mode.
+    glm::vec2 GetMousePosition() const { return mousePosition; }
+    // The cursor in normalised device coordinates of the letterboxed viewport.
+    glm::vec2 GetMouseNDC() const;
+    bool PlayerAttack() const { return ActionHeld("Attack"); }
+    bool PlayerDash() const { return ActionHeld("Dash"); }
+    bool PlayerAoe() const { return ActionHeld("Aoe"); }
+    bool PlayerTimeStop() const { return ActionHeld("TimeStop"); }
+
+    // The typed-text queue; these never create the system.
+    static bool IsKeyQueueEmpty();
+    // The oldest typed text, removed from the queue; empty when there is none.
+    static std::string GetNextKey();
+    static void ClearKeyQueue();
+
+    bool IsControllerButtonDown(int button) const;
+    bool LeftTriggerDown() const { return leftTriggerDown; }
+    bool RightTriggerDown() const { return rightTriggerDown; }
+    SDL_GameController* GetController() const { return controller; }
+
+    // Rebinding: while a rebind waits, the next suitable input becomes the binding of rebindAction.
+    bool IsRebinding() const { return rebinding; }
+    const std::string& GetRebindAction() const { return rebindAction; }
+    void RebindKey(int code);
+    void RebindAxis(int axis);
+    void ShowRebindSuccess();
+    void ShowRebindFailure();
+    // Restores the default bindings of the device in use only.
+    void ResetInputs();
+
+    // Display names of bindings; empty when there is none.
+    std::string GetInputAsset(const std::string& action) const;
+    std::string GetInputNameKeyboard(const std::string& action) const;
+    std::string GetInputNameController(const std::string& action) const;
+    std::string GetButtonName(int button) const;
+    std::string GetAxisName(int axis) const;
+
+    using Bindings = std::unordered_map<std::string, int>;
+    const Bindings& GetKeyBindings() const { return keyBindings; }
+    const Bindings& GetButtonBindings() const { return buttonBindings; }
+    const Bindings& GetAxisBindings() const { return axisBindings; }
+
+    // The settings file in the save folder, and the name a file that cannot be parsed is moved to.
+    static constexpr const char* SettingsFile = "sys_InputSystem.json";
+    static constexpr const char* UnreadableSuffix = ".unreadable";
 
 private:
+    using NamePair = std::pair<std::string, std::string>;
+
+    void FillNames();
+    void SetDefaultKeys();
+    void SetDefaultButtons();
+    void LoadBindings();
+    void SaveBindings() const;
+    void OpenFirstController();
+    void CloseController();
+    bool IsPlayStationController() const;
+
+    void EnterControllerMode();
+    void LeaveControllerMode();
+    void HandleKeyDown(const SDL_KeyboardEvent& key);
+    void HandleKeyUp(const SDL_KeyboardEvent& key);
+    void HandleMouseButton(int button, bool down);
+    void HandleAxis(int axis, int value);
+    void HandleControllerButton(int button, bool down);
+    void HandleTrigger(int axis, int value, bool& latch);
+    bool ActionHeld(const std::string& action) const;
+    // Builds the popup archetype and hands it to the active scene.
+    void SpawnRebindPopup();
+    // The "RebindPopup" entity of the loaded scenes, or null.
+    static Entity* FindPopup();
+    // The popup's first UI child, when it is a text, gets this text.
+    static void SetPopupText(Entity* popup, const std::string& text);
+
+    int numKeys = 0;
     std::vector<unsigned char> keys;
+    std::array<bool, ControllerButtonCount> controllerButtons{};
+    // Index 0 is unused so that SDL's button numbers 1 to 5 index it directly.
+    std::array<bool, MouseButtonCount + 1> mouseButtons{};
+    bool rebinding = false;
+    std::string rebindAction;
+    SDL_GameController* controller = nullptr;
+    // SDL frees every controller when its subsystem quits; the id tells whether ours is still the one open.
+    SDL_JoystickID controllerId = -1;
+    std::unordered_map<int, NamePair> buttonNames;
+    std::unordered_map<int, NamePair> axisNames;
+    std::unordered_map<int, std::string> keyNames;
+    Bindings buttonBindings;
+    Bindings axisBindings;
+    Bindings keyBindings;
+    bool controllerMode = false;
+    bool rightTriggerDown = false;
+    bool leftTriggerDown = false;
+    glm::vec2 leftStick{0.0f, 0.0f};
+    glm::vec2 rightStick{0.0f, 0.0f};
+    glm::vec2 mousePosition{0.0f, 0.0f};
+    glm::vec2 mouseDelta{0.0f, 0.0f};
+    std::deque<std::string> typedText;
+    // Set once the bindings were loaded and the file is ours to replace: a system that never started, or a
+    // broken file that could not be moved aside, is left as it is.
+    bool saveAtExit = false;
 };

@@ -1,23 +1,85 @@
-// The window, the GL context and the per-frame event poll and clear.
+// The window, its GL context and the 16:9 letterboxed viewport; every frame it polls the SDL events (the input
+// system sees each first) and clears the screen. It owns the asset library and keeps the full-screen choice.
 #pragma once
+
+#include <cstdint>
+
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_video.h>
 
 #include "core/System.h"
 
-struct SDL_Window;
+class AssetLibrary;
 
 class PlatformSystem : public SingletonSystem<PlatformSystem>
 {
 public:
+    // What the viewport fit gives for a window size: the largest 16:9 rectangle, centred.
+    struct Viewport
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Sees every polled event after the input system; the editor installs its Dear ImGui back end here.
+    using EventHook = void (*)(const SDL_Event& event);
+
+    // Creates the asset library when there is none yet.
     PlatformSystem();
+    // Frees the assets while the context lives, closes the window, TTF and SDL, then saves the full-screen choice.
     ~PlatformSystem() override;
 
+    // SDL, the window, the GL context and loader, blending, viewport, VSync, TTF, the saved full-screen choice
+    // and the mouse grab. False when a step failed; the steps after a graphics failure still run.
     bool Initialize() override;
-    void Update(float dt) override;
+    void Update(float) override {}
+    // Waits out the rest of the frame when there is no VSync, then polls the events and clears the screen.
     void Render() override;
+    // Fullscreen toggles the window; ScreenResize fits the viewport again.
+    bool HandleMessage(Message* message) override;
 
     // Null until the window is open; the engine stops when it is gone.
     SDL_Window* GetWindow() const { return window; }
+    SDL_GLContext GetGLContext() const { return glContext; }
+    int GetWindowWidth() const { return windowWidth; }
+    int GetWindowHeight() const { return windowHeight; }
+    int GetViewportWidth() const { return viewportWidth; }
+    int GetViewportHeight() const { return viewportHeight; }
+    // The choice the window follows; saved at shut-down.
+    static bool IsFullscreen();
+    // True when the swap interval was set, so that the buffer swap paces the frames.
+    bool HasVSync() const { return vsync; }
+    // The frame length slept to without VSync, in performance-counter ticks; 0 with VSync.
+    std::uint64_t GetFramePeriod() const { return framePeriod; }
+
+    static void SetEventHook(EventHook hook) { eventHook = hook; }
+
+    static Viewport FitViewport(int width, int height);
+    // The ticks to wait before a frame that starts at now, moving due on by one period. A frame more than a
+    // whole period late starts a fresh schedule rather than rushing to catch up.
+    static std::uint64_t PaceDelay(std::uint64_t now, std::uint64_t& due, std::uint64_t period);
 
 private:
+    // Fits the viewport to windowWidth x windowHeight and applies it.
+    void ApplyViewport();
+    void ToggleFullscreen();
+    void ReadSettings();
+    void WriteSettings() const;
+    // Frames per second of the window's display, 60 when SDL does not know it.
+    int RefreshRate() const;
+
+    static inline EventHook eventHook = nullptr;
+
+    AssetLibrary* assetLibrary = nullptr;
     SDL_Window* window = nullptr;
+    SDL_GLContext glContext = nullptr;
+    bool fullscreen = true;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    bool vsync = false;
+    std::uint64_t framePeriod = 0;
+    std::uint64_t nextFrameDue = 0;
 };

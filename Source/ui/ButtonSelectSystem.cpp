@@ -17,3 +17,10 @@ void ButtonSelectSystem::Update(float)
 void ButtonSelectSystem::Render()
 {
 }
+
+void ButtonSelectSystem::RefreshButtons()
+{
+    // The UI trees are collected here once UI buttons exist; until then there is nothing to offer.
+    buttons.clear();
+    selected = -1;
+}

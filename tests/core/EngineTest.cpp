@@ -1,9 +1,12 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/Engine.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
 #include "core/System.h"
 #include "support/EngineFixture.h"
 
@@ -54,12 +57,22 @@ TEST_F(EngineLoopTest, ListsTheTwentySevenSystemsOnceEachInTheirFixedOrder)
 
 TEST_F(EngineLoopTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
 {
-    // Without a window and scenes the stop test ends the loop after its first frame.
+    // A SwitchScene without a name stops the scene system, so the loop's stop test ends the run after one frame.
     StartEngine();
+    MessageSystem::PostMessage(new SwitchScene(""));
     engine->Run();
     StopEngine();
 
-    const std::vector<std::string> lines = TraceLines();
+    // Only the loop's own lines: scene loading and the systems' own reports come between them.
+    std::vector<std::string> lines;
+    for (const std::string& line : TraceLines())
+    {
+        for (const char* prefix : {"Initialize: ", "Update: ", "Render: ", "Terminate: "})
+        {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        }
+    }
     ASSERT_EQ(lines.size(), 4 * kSystemNames.size());
     EXPECT_EQ(Slice(lines, 0, 27), Prefixed("Initialize: "));
     EXPECT_EQ(Slice(lines, 27, 27), Prefixed("Update: "));
@@ -86,8 +99,35 @@ TEST(EngineTraceTest, RunsWithoutATraceFileWhenItCannotBeOpened)
     Engine* engine = Engine::GetInstance();
     engine->CreateSystems();
     engine->InitializeSystems();
-    engine->Run();
+    engine->RunFrame();
     delete engine;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(std::filesystem::is_directory(workspace.Root() / "Trace.log"));
+}
+
+TEST(EngineStartUpTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFrame)
+{
+    // No Data folder: the file directory refuses to start, so the engine stops in an orderly way.
+    TempWorkspace workspace;
+    Engine* engine = Engine::GetInstance();
+    engine->CreateSystems();
+    engine->InitializeSystems();
+    EXPECT_FALSE(engine->IsRunning());
+    engine->Run();
+    delete engine;
+
+    std::ifstream file(workspace.Root() / "Trace.log");
+    std::vector<std::string> loopLines;
+    for (std::string line; std::getline(file, line);)
+    {
+        for (const char* prefix : {"Initialize: ", "Update: ", "Render: ", "Terminate: "})
+        {
+            if (line.rfind(prefix, 0) == 0)
+                loopLines.push_back(line);
+        }
+    }
+    std::vector<std::string> expected = Prefixed("Initialize: ");
+    const std::vector<std::string> terminate = Prefixed("Terminate: ");
+    expected.insert(expected.end(), terminate.begin(), terminate.end());
+    EXPECT_EQ(loopLines, expected);
 }

@@ -1,0 +1,14 @@
+-- A health without reactions of its own: hits and heals pass silently, and an emptied entity leaves its scene.
+
+function onDmg()
+end
+
+function onHeal()
+end
+
+function onEmpty()
+    local entity = getEntity(this:getId())
+    if entity then
+        entity:destroy()
+    end
+end

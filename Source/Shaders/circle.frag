@@ -1,0 +1,41 @@
+#version 330 core
+// A filled circle of the given radius about the given centre, in the quad's own units.
+
+in vec2 uv;
+in vec2 local;
+in vec2 worldPosition;
+
+uniform vec4 color;
+uniform float fade;
+uniform sampler2D texture1;
+uniform float textureSample;
+uniform float radius;
+uniform vec4 center;
+uniform float grayscale;
+uniform float grayThickness;
+uniform vec4 playerPosition;
+
+out vec4 fragColor;
+
+const float kSoftEdge = 6.0;
+
+void main()
+{
+    float fromCenter = distance(local, center.xy);
+    // One pixel of smoothing whatever the circle's size on screen.
+    float edge = fwidth(fromCenter);
+    float inside = 1.0 - smoothstep(radius - edge, radius, fromCenter);
+    if (inside <= 0.0)
+        discard;
+    vec4 result = color;
+    if (textureSample > 0.5)
+        result *= texture(texture1, uv);
+    result.a *= fade * inside;
+    if (grayscale > 0.0)
+    {
+        float outside = smoothstep(grayThickness - kSoftEdge, grayThickness, distance(worldPosition, playerPosition.xy));
+        float luminance = dot(result.rgb, vec3(0.299, 0.587, 0.114));
+        result.rgb = mix(result.rgb, vec3(luminance), grayscale * outside);
+    }
+    fragColor = result;
+}

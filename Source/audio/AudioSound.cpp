@@ -1,0 +1,126 @@
+#include "audio/AudioSound.h"
+
+#include <cmath>
+
+#include "audio/AudioCore.h"
+#include "audio/AudioSoundGroup.h"
+
+AudioResult AudioSound::Release() const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner)
+        return AudioResult::InvalidHandle;
+    AudioCore::Lock lock(*owner);
+    if (!owner->FindSound(index, generation))
+        return AudioResult::InvalidHandle;
+    owner->ReleaseSound(static_cast<int>(index));
+    return AudioResult::Ok;
+}
+
+AudioResult AudioSound::GetLength(unsigned int* milliseconds) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner || !milliseconds)
+        return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                *milliseconds = static_cast<unsigned int>(sound.frames * 1000 / sound.rate);
+                                return AudioResult::Ok;
+                            });
+}
+
+AudioResult AudioSound::GetMode(unsigned int* mode) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner || !mode)
+        return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                *mode = sound.mode;
+                                return AudioResult::Ok;
+                            });
+}
+
+AudioResult AudioSound::GetFormat(int* channels, int* rate) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner)
+        return AudioResult::InvalidHandle;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                if (channels)
+                                    *channels = sound.channels;
+                                if (rate)
+                                    *rate = sound.rate;
+                                return AudioResult::Ok;
+                            });
+}
+
+AudioResult AudioSound::SetSoundGroup(const AudioSoundGroup& group) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner)
+        return AudioResult::InvalidHandle;
+    AudioCore::Lock lock(*owner);
+    AudioCore::SoundData* sound = owner->FindSound(index, generation);
+    if (!sound)
+        return AudioResult::InvalidHandle;
+    if (group.IsNull())
+    {
+        sound->soundGroup = -1;
+        return AudioResult::Ok;
+    }
+    if (group.core.lock() != owner || !owner->FindSoundGroup(static_cast<uint32_t>(group.index)))
+        return AudioResult::InvalidParam;
+    sound->soundGroup = group.index;
+    return AudioResult::Ok;
+}
+
+AudioResult AudioSound::GetSoundGroup(AudioSoundGroup* group) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner || !group)
+        return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                *group =
+                                    sound.soundGroup < 0 ? AudioSoundGroup{} : AudioSoundGroup(owner, sound.soundGroup);
+                                return AudioResult::Ok;
+                            });
+}
+
+AudioResult AudioSound::Set3DMinMaxDistance(float minDistance, float maxDistance) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner)
+        return AudioResult::InvalidHandle;
+    if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)
+        return AudioResult::InvalidParam;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                sound.minDistance = minDistance;
+                                sound.maxDistance = maxDistance;
+                                return AudioResult::Ok;
+                            });
+}
+
+AudioResult AudioSound::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+{
+    std::shared_ptr<AudioCore> owner = core.lock();
+    if (!owner)
+        return AudioResult::InvalidHandle;
+    return owner->WithSound(index, generation,
+                            [&](AudioCore::SoundData& sound)
+                            {
+                                if (minDistance)
+                                    *minDistance = sound.minDistance;
+                                if (maxDistance)
+                                    *maxDistance = sound.maxDistance;
+                                return AudioResult::Ok;
+                            });
+}

@@ -1,0 +1,88 @@
+#include "core/Entity.h"
+
+#include "core/Component.h"
+#include "core/ComponentManager.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/ObjectFactory.h"
+#include "core/Stream.h"
+
+// Later keys of one component type replace earlier ones: a box collider wins over a circle, uiText over uiObject.
+const char* const Entity::ComponentKeys[] = {
+    "actionList",      "animation", "attachment", "audioEmitter", "circleCollider", "boxCollider",
+    "health",          "physics",   "spawner",    "sprite",       "time",           "transform",
+    "particleEmitter", "uiObject",  "uiWindow",   "uiButton",     "uiText",
+};
+const int Entity::ComponentKeyCount = static_cast<int>(sizeof(ComponentKeys) / sizeof(ComponentKeys[0]));
+
+Entity::Entity() : Object("Entity"), id(++counter)
+{
+}
+
+Entity::Entity(const Entity& source) : Object(source), id(++counter)
+{
+    MessageSystem::PostMessage(new EntityId(id));
+    name = source.GetBaseName() + "#" + std::to_string(id);
+
+    ComponentManager* components = ComponentManager::GetInstance();
+    if (!components)
+        return;
+    for (const Component* component : components->GetComponents(source.id))
+    {
+        Component* clone = component->Clone();
+        if (!clone)
+            continue;
+        clone->SetId(id);
+        components->AddComponent(clone);
+    }
+}
+
+std::string Entity::GetBaseName() const
+{
+    return name.substr(0, name.find('#'));
+}
+
+void Entity::Read(Stream& stream)
+{
+    stream.EnterMember("entity");
+    std::string baseName;
+    stream.ReadString("name", baseName);
+    name = baseName + "#" + std::to_string(id);
+
+    stream.EnterMember("components");
+    // Live before any component exists, as systems expect from every entity they meet.
+    MessageSystem::PostMessage(new EntityId(id));
+
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    ComponentManager* components = ComponentManager::GetInstance();
+    for (int i = 0; i < ComponentKeyCount; ++i)
+    {
+        if (!stream.HasMember(ComponentKeys[i]))
+            continue;
+        Object* built = factory->BuildFromStream(ComponentKeys[i], stream);
+        auto* component = dynamic_cast<Component*>(built);
+        if (!component || !components)
+        {
+            delete built;
+            continue;
+        }
+        component->SetId(id);
+        components->AddComponent(component);
+    }
+    stream.Pop();
+    stream.Pop();
+}
+
+void Entity::Write(Stream& stream)
+{
+    stream.BeginObject("entity");
+    stream.WriteString("name", GetBaseName());
+    stream.BeginObject("components");
+    if (ComponentManager* components = ComponentManager::GetInstance())
+    {
+        for (Component* component : components->GetComponents(id))
+            component->Write(stream);
+    }
+    stream.Pop();
+    stream.Pop();
+}

@@ -1,0 +1,80 @@
+#include "core/Scene.h"
+
+#include <string>
+
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/Messages.h"
+#include "core/Stream.h"
+#include "graphics/BackgroundSystem.h"
+#include "ui/ScoreSystem.h"
+
+Scene::Scene() : Object("Scene"), entities(new EntityContainer())
+{
+}
+
+Scene::~Scene()
+{
+    ComponentManager* components = ComponentManager::Existing();
+    std::vector<Entity*>& list = entities->entities;
+    while (!list.empty())
+    {
+        Entity* entity = list.back();
+        ScoreSystem::RemoveEntity(entity);
+        if (components)
+            components->RemoveEntity(entity->GetId());
+        list.pop_back();
+        delete entity;
+    }
+    delete entities;
+}
+
+void Scene::Read(Stream& stream)
+{
+    stream.EnterMember("scene");
+    name.clear();
+    stream.ReadString("name", name);
+    if (stream.HasMember("backgroundColor"))
+        BackgroundSystem::SetBackgroundColor(stream.ReadVec4("backgroundColor"));
+    if (stream.HasMember("backgroundTexture"))
+    {
+        std::string texture;
+        stream.ReadString("backgroundTexture", texture);
+        BackgroundSystem::SetBackgroundTexture(texture);
+    }
+    entities->Read(stream);
+    stream.Pop();
+}
+
+void Scene::Write(Stream& stream)
+{
+    stream.BeginObject("scene");
+    stream.WriteString("name", name);
+    stream.WriteVec4("backgroundColor", BackgroundSystem::GetBackgroundColor());
+    stream.WriteString("backgroundTexture", BackgroundSystem::GetBackgroundTextureName());
+    entities->Write(stream);
+    stream.Pop();
+}
+
+bool Scene::HandleMessage(Message* message)
+{
+    const NewEntity* added = MessageAs<NewEntity>(message);
+    if (!added || !added->entity)
+        return false;
+    entities->entities.push_back(added->entity);
+    return true;
+}
+
+void Scene::RegisterEntities() const
+{
+    ComponentManager* components = ComponentManager::GetInstance();
+    if (!components)
+        return;
+    for (Entity* entity : entities->entities)
+    {
+        // Handed to the manager alone: these ids are not broadcast to the other systems.
+        EntityId live(entity->GetId());
+        components->HandleMessage(&live);
+    }
+}

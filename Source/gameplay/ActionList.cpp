@@ -1,0 +1,255 @@
+#include "gameplay/ActionList.h"
+
+#include <algorithm>
+
+#include "core/ObjectFactory.h"
+#include "core/Stream.h"
+#include "core/Trace.h"
+#include "gameplay/Action.h"
+#include "gameplay/Script.h"
+#include "scripting/LuaError.h"
+
+ActionList::ActionList() : Component(ComponentType::ActionList)
+{
+    name = "ActionList";
+}
+
+ActionList::ActionList(const ActionList& other) : Component(other)
+{
+    for (const Action* source : other.actions)
+    {
+        auto* copy = new Action(*source);
+        copy->SetParent(this);
+        actions.push_back(copy);
+    }
+}
+
+ActionList::~ActionList()
+{
+    *alive = false;
+    for (Action* action : actions)
+        delete action;
+    for (const PendingInsert& pending : pendingInserts)
+        delete pending.action;
+    for (Action* action : discarded)
+        delete action;
+}
+
+void ActionList::PushBack(Action* action)
+{
+    if (action)
+        actions.push_back(action);
+}
+
+void ActionList::PushFront(Action* action)
+{
+    Insert(action, 0);
+}
+
+void ActionList::Insert(Action* action, int index)
+{
+    if (action)
+        pendingInserts.push_back({action, std::max(index, 0)});
+}
+
+void ActionList::InsertBefore(Action* newAction, const Action* ref)
+{
+    const int position = IndexOf(ref);
+    Insert(newAction, position < 0 ? 0 : position);
+}
+
+void ActionList::InsertAfter(Action* newAction, const Action* ref)
+{
+    const int position = IndexOf(ref);
+    Insert(newAction, position < 0 ? 1 : position + 1);
+}
+
+void ActionList::Clear()
+{
+    std::vector<Action*> removed;
+    removed.swap(actions);
+    for (Action* action : removed)
+        Discard(action);
+}
+
+Action* ActionList::RemoveByPos(int position)
+{
+    if (position < 0 || position >= static_cast<int>(actions.size()))
+        return nullptr;
+    Action* removed = actions[position];
+    actions.erase(actions.begin() + position);
+    return removed;
+}
+
+void ActionList::RemoveByName(const std::string& scriptName)
+{
+    Action* found = FindByName(scriptName);
+    if (!found)
+        return;
+    actions.erase(actions.begin() + IndexOf(found));
+    Discard(found);
+}
+
+Action* ActionList::FindByName(const std::string& scriptName) const
+{
+    for (Action* action : actions)
+    {
+        // An action without a script has no name to match.
+        if (action->GetScript().GetName().size() >= 3 && action->GetScript().GetShortName() == scriptName)
+            return action;
+    }
+    return nullptr;
+}
+
+Action* ActionList::PushBackScript(const std::string& scriptName, const std::vector<ScriptArgument>& constructorValues)
+{
+    auto* action = new Action(this);
+    try
+    {
+        action->SetScript(scriptName);
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+        delete action;
+        return nullptr;
+    }
+    actions.push_back(action);
+    try
+    {
+        if (!constructorValues.empty())
+            action->GetScript().CallConstructor(constructorValues);
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
+    return action;
+}
+
+int ActionList::IndexOf(const Action* action) const
+{
+    const auto found = std::find(actions.begin(), actions.end(), action);
+    return found == actions.end() ? -1 : static_cast<int>(found - actions.begin());
+}
+
+void ActionList::Discard(Action* action)
+{
+    if (running)
+        discarded.push_back(action);
+    else
+        delete action;
+}
+
+void ActionList::Update(float dt)
+{
+    while (!pendingInserts.empty())
+    {
+        const PendingInsert next = pendingInserts.front();
+        pendingInserts.pop_front();
+        for (PendingInsert& waiting : pendingInserts)
+        {
+            if (waiting.index > next.index)
+                ++waiting.index;
+        }
+        // A position past the end (taken before actions went away) appends.
+        const auto position = std::min(static_cast<std::size_t>(next.index), actions.size());
+        actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(position), next.action);
+    }
+    if (actions.empty())
+        return;
+
+    const std::shared_ptr<bool> token = alive;
+    running = true;
+    RunPass(dt);
+    if (!*token)
+        return;
+    running = false;
+    std::vector<Action*> finished;
+    finished.swap(discarded);
+    for (Action* action : finished)
+        delete action;
+}
+
+void ActionList::RunPass(float dt)
+{
+    // Scripts may change this list (or delete it with its entity) from inside a hook: after every call the
+    // token says whether the list still exists, and the running action is looked up again. When the running
+    // action has been taken out of the list, the pass ends there.
+    const std::shared_ptr<bool> token = alive;
+    auto stillHere = [this](Action* action, std::size_t& k)
+    {
+        if (k < actions.size() && actions[k] == action)
+            return true;
+        const int found = IndexOf(action);
+        if (found < 0)
+            return false;
+        k = static_cast<std::size_t>(found);
+        return true;
+    };
+
+    std::size_t k = 0;
+    while (k < actions.size())
+    {
+        Action* action = actions[k];
+        if (action->isStarting)
+        {
+            action->CallInit();
+            if (!*token)
+                return;
+            action->isStarting = false;
+            if (!stillHere(action, k))
+                return;
+        }
+        action->CallUpdate(dt);
+        if (!*token || !stillHere(action, k))
+            return;
+        if (action->isBlocking)
+            return;
+        if (action->isDone)
+        {
+            action->CallExit();
+            if (!*token || !stillHere(action, k))
+                return;
+            actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(k));
+            Discard(action);
+            continue;
+        }
+        ++k;
+    }
+}
+
+void ActionList::Read(Stream& stream)
+{
+    stream.EnterMember("actionList");
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    const int size = static_cast<int>(stream.GetArraySize());
+    for (int i = 0; i < size; ++i)
+    {
+        stream.EnterElement(i);
+        Object* built = factory->BuildFromStream("action", stream);
+        if (auto* action = dynamic_cast<Action*>(built))
+        {
+            action->SetParent(this);
+            actions.push_back(action);
+        }
+        else
+        {
+            delete built;
+        }
+        stream.Pop();
+    }
+    stream.Pop();
+}
+
+void ActionList::Write(Stream& stream)
+{
+    stream.BeginArray("actionList");
+    for (Action* action : actions)
+    {
+        stream.AppendObject();
+        action->Write(stream);
+        stream.Pop();
+    }
+    stream.Pop();
+}

@@ -1,0 +1,85 @@
+// A collision shape with its collision script ("cs_" + name) and physical flags. The shapes are
+// CircleCollider and BoxCollider; an entity has at most one collider, whichever its kind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "core/Component.h"
+#include "gameplay/ColliderType.h"
+#include "gameplay/Rigidbody.h"
+
+class BoxCollider;
+class HookScript;
+
+class Collider : public Component
+{
+public:
+    // Indexes of the script's hooks.
+    enum Hook : std::size_t
+    {
+        OnStart = 0,
+        OnStay = 1,
+        OnExit = 2,
+    };
+
+    ~Collider() override;
+
+    ColliderType GetColliderType() const { return colliderType; }
+    void SetOffset(const glm::vec4& value) { offset = value; }
+    glm::vec4 GetOffset() const { return offset; }
+    // Loads "cs_" + name; setting it again replaces the environment and the hooks.
+    void SetCollisionScript(const std::string& scriptName);
+    // The script name without "cs_"; empty when none was ever set.
+    std::string GetScriptName() const;
+    HookScript* GetScript() const { return script; }
+    void SetColliderTag(const std::string& tag) { colliderTag = tag; }
+    std::string GetColliderTag() const { return colliderTag; }
+    // The collider's own flags: changes made through the reference change the collider.
+    Rigidbody& GetRigidbody() { return rigidbody; }
+    void SetIsActive(bool active) { isActive = active; }
+    bool GetIsActive() const { return isActive; }
+
+    // The radius of a circle, the full width of a box.
+    virtual float GetSize() const = 0;
+
+    // Whether the two shapes overlap; never when either entity has no Transform.
+    bool IsColliding(const Collider& other) const;
+    // Called on a circle: the circle-box test, on entity positions (offsets are not used).
+    bool CircleIntersectsBox(const BoxCollider& box) const;
+    // Moves this collider's entity away from the other's, never the other's.
+    void ResolveOverlap(const Collider& other);
+
+    // The entities this collider touches; an ended contact is overwritten with 0 in place.
+    std::vector<int>& GetContacts() { return contacts; }
+    bool HasContact(int entityId) const;
+    // Overwrites every entry equal to the id with 0.
+    void ClearContact(int entityId);
+    void AddContact(int entityId) { contacts.push_back(entityId); }
+
+    // Protected hook calls; errors inside them are dropped.
+    void CallOnStart(int otherId);
+    void CallOnStay(float dt, int otherId);
+    void CallOnExit(int otherId);
+    // Looks "onExit" up afresh and calls it without protection, so its error reaches the caller.
+    void CallOnExitFresh(int otherId);
+
+protected:
+    explicit Collider(ColliderType type);
+    // A copy reloads the source's script into a fresh environment and starts without contacts.
+    Collider(const Collider& other);
+
+    // The keys every collider shares, read and written inside its own object.
+    void ReadCommon(Stream& stream);
+    void WriteCommon(Stream& stream) const;
+
+    ColliderType colliderType;
+    HookScript* script = nullptr;
+    std::string colliderTag;
+    std::vector<int> contacts;
+    Rigidbody rigidbody;
+    bool isActive = true;
+    glm::vec4 offset{0.0f};
+};

@@ -1,0 +1,141 @@
+#include "gameplay/Health.h"
+
+#include <algorithm>
+
+#include "core/Stream.h"
+#include "gameplay/HookScript.h"
+
+namespace
+{
+const std::vector<std::string>& HookNames()
+{
+    static const std::vector<std::string> names = {"onDmg", "onHeal", "onEmpty"};
+    return names;
+}
+} // namespace
+
+Health::Health() : Component(ComponentType::Health)
+{
+    script = HookScript::Make(*this, HookNames());
+}
+
+Health::Health(const Health& other)
+    : Component(other), countdown(other.countdown), objectHealth(other.objectHealth),
+      knockbackMult(other.knockbackMult), maxObjectHealth(other.maxObjectHealth), isDead(false),
+      allowDamage(other.allowDamage), invulnerable(other.invulnerable), immortal(other.immortal),
+      lastDamageTaken(other.lastDamageTaken), immunityTimer(other.immunityTimer)
+{
+    script = HookScript::Make(*this, HookNames());
+    // A health read without a script has no name to reload.
+    if (other.script->GetName().size() >= 3)
+    {
+        SetScript(other.script->GetShortName());
+        script->CopyConstructorArgs(*other.script);
+    }
+}
+
+Health::~Health()
+{
+    delete script;
+}
+
+void Health::SetScript(const std::string& scriptName)
+{
+    script->Set("hs_" + scriptName);
+}
+
+void Health::CallHook(Hook hook)
+{
+    script->Call(hook, {});
+}
+
+bool Health::ApplyChange(int amount)
+{
+    if (isDead)
+        return false;
+    if (invulnerable)
+        return true;
+    if (immortal)
+    {
+        CallHook(OnDmg);
+        return true;
+    }
+    if (amount < 0)
+    {
+        if (!allowDamage)
+            return true;
+        objectHealth = std::min(std::max(objectHealth + amount, 0), maxObjectHealth);
+        CallHook(OnDmg);
+        allowDamage = false;
+        return true;
+    }
+    objectHealth = std::min(std::max(objectHealth + amount, 0), maxObjectHealth);
+    CallHook(OnHeal);
+    return true;
+}
+
+void Health::Tick(float dt)
+{
+    if (objectHealth == 0 && !isDead)
+    {
+        CallHook(OnEmpty);
+        isDead = true;
+        return;
+    }
+    if (!allowDamage)
+    {
+        countdown -= dt;
+        // Refilled when the immunity ends, so every later immunity lasts immunityTimer.
+        if (countdown <= 0.0f)
+        {
+            countdown = immunityTimer;
+            allowDamage = true;
+        }
+    }
+}
+
+void Health::Read(Stream& stream)
+{
+    stream.EnterMember("health");
+    objectHealth = 0;
+    stream.ReadInt("objectHealth", objectHealth);
+    maxObjectHealth = 0;
+    stream.ReadInt("maxObjectHealth", maxObjectHealth);
+
+    double value = 0.0;
+    if (stream.HasMember("knockbackMult"))
+        knockbackMult = stream.ReadDouble("knockbackMult", value) ? static_cast<float>(value) : 0.0f;
+    if (stream.HasMember("immunityTimer"))
+    {
+        immunityTimer = stream.ReadDouble("immunityTimer", value) ? static_cast<float>(value) : 0.0f;
+        countdown = immunityTimer;
+    }
+
+    const auto readFlag = [&stream](const char* key)
+    {
+        bool flag = false;
+        return stream.ReadBool(key, flag) && flag;
+    };
+    isDead = readFlag("isDead");
+    invulnerable = readFlag("invulnerable");
+    immortal = readFlag("immortal");
+
+    std::string scriptName;
+    if (stream.ReadString("script", scriptName) && !scriptName.empty())
+        SetScript(scriptName);
+    stream.Pop();
+}
+
+void Health::Write(Stream& stream)
+{
+    stream.BeginObject("health");
+    stream.WriteInt("objectHealth", objectHealth);
+    stream.WriteInt("maxObjectHealth", maxObjectHealth);
+    stream.WriteDouble("knockbackMult", static_cast<double>(knockbackMult));
+    stream.WriteDouble("immunityTimer", static_cast<double>(immunityTimer));
+    stream.WriteBool("isDead", isDead);
+    stream.WriteBool("invulnerable", invulnerable);
+    stream.WriteBool("immortal", immortal);
+    stream.WriteString("script", script->GetShortName());
+    stream.Pop();
+}

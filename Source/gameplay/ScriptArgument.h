@@ -1,0 +1,39 @@
+// One "constructor" argument of a script: an int, a float, a string or a bool, as data files and engine code
+// hand them to a script's constructor function.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+enum class ScriptArgumentType : int
+{
+    Int = 0,
+    Float = 1,
+    String = 2,
+    Bool = 3,
+};
+
+class ScriptArgument
+{
+public:
+    // The alternatives are in the order of ScriptArgumentType, so the tag is the variant's index.
+    using Value = std::variant<int, float, std::string, bool>;
+
+    ScriptArgument(int value) : value(value) {}
+    ScriptArgument(float value) : value(value) {}
+    // Narrowed, as every script number the engine keeps is a float.
+    ScriptArgument(double value) : value(static_cast<float>(value)) {}
+    ScriptArgument(std::string value) : value(std::move(value)) {}
+    ScriptArgument(const char* value) : value(std::string(value)) {}
+    ScriptArgument(bool value) : value(value) {}
+
+    // Always the alternative the value holds: the two cannot disagree.
+    ScriptArgumentType GetType() const { return static_cast<ScriptArgumentType>(value.index()); }
+    const Value& GetValue() const { return value; }
+
+    bool operator==(const ScriptArgument& other) const = default;
+
+private:
+    Value value;
+};

@@ -1,0 +1,33 @@
+// One function of a script's environment, fetched by name when the script is set and kept by its holder,
+// which calls it in protected mode as one of its hooks ("init", "update", "onStart", ...).
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <utility>
+
+#include "gameplay/ScriptArgument.h"
+#include "scripting/LuaRef.h"
+
+class ScriptFunction
+{
+public:
+    // Never set: calling it does nothing.
+    ScriptFunction() = default;
+    // A value that is not a function (nil when the script does not define the hook) is not kept, so calling
+    // it does nothing and costs nothing.
+    explicit ScriptFunction(const LuaRef& value);
+
+    // Protected call: an error inside ends the call and, with any results, is dropped without a trace line;
+    // the caller carries on either way. After the Lua state has closed it does nothing.
+    void Call(std::initializer_list<ScriptArgument> arguments = {}) const
+    {
+        Call(std::span<const ScriptArgument>(arguments.begin(), arguments.size()));
+    }
+    void Call(std::span<const ScriptArgument> arguments) const;
+
+    bool IsSet() const { return !function.IsNil(); }
+
+private:
+    LuaRef function;
+};

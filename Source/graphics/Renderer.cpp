@@ -1,0 +1,365 @@
+#include "graphics/Renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <SDL2/SDL_video.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/Mesh.h"
+#include "core/Trace.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Walks the path one part at a time, taking a part in another letter case when the exact one is missing.
+fs::path ResolveIgnoringCase(const fs::path& path)
+{
+    std::error_code error;
+    fs::path resolved = path.is_absolute() ? path.root_path() : fs::path(".");
+    for (const fs::path& part : path.relative_path())
+    {
+        fs::path exact = resolved / part;
+        if (fs::exists(exact, error))
+        {
+            resolved = exact;
+            continue;
+        }
+        bool found = false;
+        for (fs::directory_iterator it(resolved, error), end; !error && it != end; it.increment(error))
+        {
+            if (SameIgnoringCase(it->path().filename().string(), part.string()))
+            {
+                resolved = it->path();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return path;
+    }
+    return resolved;
+}
+} // namespace
+
+Renderer::Renderer() : Renderer("Render")
+{
+}
+
+Renderer::Renderer(const std::string& objectName) : Object(objectName)
+{
+    if (HasContext())
+        program = glCreateProgram();
+}
+
+Renderer::~Renderer()
+{
+    // The platform deletes the asset library while the context still exists; a renderer outliving it has
+    // nothing left to free.
+    if (!HasContext())
+        return;
+    DeleteMesh();
+    if (program)
+        glDeleteProgram(program);
+}
+
+bool Renderer::HasContext()
+{
+    return glad_glCreateProgram != nullptr && SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void Renderer::Clear(const glm::vec4& color)
+{
+    if (!HasContext())
+        return;
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::SetMatrix(GLuint id, GLint location, const glm::mat4& matrix)
+{
+    if (!HasContext())
+        return;
+    glUseProgram(id);
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUseProgram(0);
+}
+
+void Renderer::SetFloat(GLuint id, const char* uniform, float value)
+{
+    if (!HasContext())
+        return;
+    glUseProgram(id);
+    glUniform1f(glGetUniformLocation(id, uniform), value);
+    glUseProgram(0);
+}
+
+void Renderer::SetTransform(const glm::mat4& matrix)
+{
+    SetMatrix(program, transformLocation, matrix);
+}
+
+void Renderer::SetView(const glm::mat4& matrix)
+{
+    SetMatrix(program, viewLocation, matrix);
+}
+
+void Renderer::SetProjection(const glm::mat4& matrix)
+{
+    SetMatrix(program, projectionLocation, matrix);
+}
+
+void Renderer::SetOrtho(const glm::mat4& matrix)
+{
+    SetMatrix(program, orthoLocation, matrix);
+}
+
+void Renderer::LoadMesh(Mesh* newMesh)
+{
+    mesh = newMesh;
+    if (!mesh || !HasContext())
+        return;
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(mesh->GetVertexCount()) * 16;
+
+    glGenVertexArrays(1, &lineVao);
+    glGenVertexArrays(1, &triangleVao);
+    glGenBuffers(1, &positionBuffer);
+    glGenBuffers(1, &lineIndexBuffer);
+    glGenBuffers(1, &triangleIndexBuffer);
+    glGenBuffers(1, &texCoordBuffer);
+
+    glBindVertexArray(triangleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetTexCoords(), GL_DYNAMIC_DRAW);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    triangleCount = mesh->GetTriangleCount();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangleCount) * 12, mesh->GetTriangleIndices(),
+                 GL_STATIC_DRAW);
+
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(0);
+    lineCount = mesh->GetLineCount();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCount) * 8, mesh->GetLineIndices(),
+                 GL_STATIC_DRAW);
+}
+
+void Renderer::DeleteMesh()
+{
+    if (!HasContext())
+        return;
+    const GLuint arrays[] = {lineVao, triangleVao};
+    const GLuint buffers[] = {positionBuffer, lineIndexBuffer, triangleIndexBuffer, texCoordBuffer};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteBuffers(4, buffers);
+    lineVao = triangleVao = 0;
+    positionBuffer = lineIndexBuffer = triangleIndexBuffer = texCoordBuffer = 0;
+}
+
+void Renderer::SetTextureId(GLuint id)
+{
+    boundTexture = id;
+    if (!HasContext())
+        return;
+    glUseProgram(program);
+    glUniform1i(texture1Location, 0);
+    glUniform1f(glGetUniformLocation(program, "textureSample"), 1.0f);
+    glUseProgram(0);
+}
+
+void Renderer::SetSpriteSource(SpriteSource* source)
+{
+    if (!source)
+    {
+        ClearTexture();
+        return;
+    }
+    SetTextureId(source->GetTexture() ? source->GetTexture()->GetId() : 0);
+}
+
+glm::vec4 Renderer::FrameCell(int rows, int cols, int frame)
+{
+    // A sheet whose catalogue entry lacks "rows" or "cols" reads 0; it is one cell in that direction.
+    const int safeRows = std::max(rows, 1);
+    const int safeCols = std::max(cols, 1);
+    const int col = frame % safeCols;
+    const int row = frame / safeCols;
+    const float uMin = static_cast<float>(col) / static_cast<float>(safeCols);
+    const float vMin = 1.0f - static_cast<float>(row) / static_cast<float>(safeRows);
+    return {uMin, vMin, uMin + 1.0f / static_cast<float>(safeCols), vMin + 1.0f / static_cast<float>(safeRows)};
+}
+
+void Renderer::SetFrame(SpriteSource* source, int frame)
+{
+    if (!source || !HasContext())
+        return;
+    const glm::vec4 cell = FrameCell(source->rows, source->cols, frame);
+    glUseProgram(program);
+    glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(cell));
+    glUseProgram(0);
+}
+
+void Renderer::ClearTexture()
+{
+    boundTexture = 0;
+    if (!HasContext())
+        return;
+    glUseProgram(program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUniform1f(glGetUniformLocation(program, "textureSample"), 0.0f);
+    glUseProgram(0);
+}
+
+void Renderer::Draw(const glm::vec4& color, float fade)
+{
+    if (!ready || !HasContext())
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    glUseProgram(program);
+    glBindVertexArray(triangleVao);
+    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
+    glUniform1f(glGetUniformLocation(program, "fade"), fade);
+    glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::DrawOutline(const glm::vec4& color, float fade)
+{
+    if (!ready || !HasContext())
+        return;
+    glUseProgram(program);
+    glBindVertexArray(lineVao);
+    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
+    glUniform1f(glGetUniformLocation(program, "fade"), fade);
+    glDrawElements(GL_LINES, 2 * lineCount, GL_UNSIGNED_INT, nullptr);
+    glUseProgram(0);
+}
+
+void Renderer::SetGrayscale(float amount, float thickness)
+{
+    grayscaleAmount = amount;
+    grayscaleThickness = thickness;
+    if (!HasContext())
+        return;
+    glUseProgram(program);
+    glUniform1f(grayscaleLocation, std::clamp(amount, 0.0f, 1.0f));
+    glUniform1f(grayThicknessLocation, thickness);
+    glUseProgram(0);
+}
+
+void Renderer::PrintProgram(GLuint id)
+{
+    if (!HasContext() || !glIsProgram(id))
+    {
+        Trace::Print("printProgram not a program");
+        return;
+    }
+    GLint length = 0;
+    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    glGetProgramInfoLog(id, length, nullptr, log.data());
+    if (log[0] != '\0')
+        Trace::Print("%s", log.data());
+}
+
+void Renderer::PrintShader(GLuint id)
+{
+    if (!HasContext() || !glIsShader(id))
+    {
+        Trace::Print("printShader not a shader");
+        return;
+    }
+    GLint length = 0;
+    glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    glGetShaderInfoLog(id, length, nullptr, log.data());
+    if (log[0] != '\0')
+        Trace::Print("%s", log.data());
+}
+
+std::string Renderer::ReadSource(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        file.open(ResolveIgnoringCase(path), std::ios::binary);
+    if (!file)
+        return "";
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+GLuint Renderer::CompileShader(GLenum kind, const std::string& path)
+{
+    const std::string source = ReadSource(path);
+    const char* text = source.c_str();
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == 1)
+        return shader;
+    PrintShader(shader);
+    glDeleteShader(shader);
+    return 0;
+}
+
+bool Renderer::LinkProgram(GLuint id)
+{
+    glLinkProgram(id);
+    GLint status = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &status);
+    if (status != 1)
+        PrintProgram(id);
+    return status == 1;
+}
+
+void Renderer::LookUpLocations(GLint* radius, GLint* center)
+{
+    transformLocation = glGetUniformLocation(program, "transform");
+    colorLocation = glGetUniformLocation(program, "color");
+    viewLocation = glGetUniformLocation(program, "view");
+    projectionLocation = glGetUniformLocation(program, "projection");
+    orthoLocation = glGetUniformLocation(program, "ortho");
+    texture1Location = glGetUniformLocation(program, "texture1");
+    texCoordShiftLocation = glGetUniformLocation(program, "texCoordShift");
+    screenSpaceLocation = glGetUniformLocation(program, "screenSpace");
+    if (radius)
+        *radius = glGetUniformLocation(program, "radius");
+    if (center)
+        *center = glGetUniformLocation(program, "center");
+    grayscaleLocation = glGetUniformLocation(program, "grayscale");
+    grayThicknessLocation = glGetUniformLocation(program, "grayThickness");
+    playerPositionLocation = glGetUniformLocation(program, "playerPosition");
+}

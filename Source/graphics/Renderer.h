@@ -1,0 +1,97 @@
+// A named GL program with its uniform locations and the shared quad; sprites, UI, particles, the background
+// and the debug outlines all draw through one. A plain Renderer has a program without shaders.
+#pragma once
+
+#include <string>
+
+#include <glad/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "core/Object.h"
+
+struct Mesh;
+class SpriteSource;
+
+class Renderer : public Object
+{
+public:
+    Renderer();
+    // Virtual: the asset library deletes SolidRender and CircleRender through this type.
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    virtual void Clear(const glm::vec4& color);
+    virtual void SetTransform(const glm::mat4& matrix);
+    virtual void SetView(const glm::mat4& matrix);
+    virtual void SetProjection(const glm::mat4& matrix);
+    virtual void SetOrtho(const glm::mat4& matrix);
+    virtual void LoadMesh(Mesh* newMesh);
+    virtual void DeleteMesh();
+    // Binds a bare GL texture (a glyph) for the next Draw.
+    virtual void SetTextureId(GLuint id);
+    // Null clears the texture.
+    virtual void SetSpriteSource(SpriteSource* source);
+    // Points "texCoordShift" at the frame's cell; a null source leaves it as it is.
+    virtual void SetFrame(SpriteSource* source, int frame);
+    virtual void ClearTexture();
+    virtual void DrawOutline(const glm::vec4& color, float fade);
+    virtual void Draw(const glm::vec4& color, float fade);
+    // Write a non-empty info log to the trace.
+    virtual void PrintProgram(GLuint id);
+    virtual void PrintShader(GLuint id);
+
+    // Keeps the amount unclamped for restoring later; the shader gets it clamped to [0, 1].
+    void SetGrayscale(float amount, float thickness);
+
+    // The cell of a frame as (uMin, vMin, uMax, vMax): v from the cell's top edge up by one cell, which the
+    // shaders read back as the cell itself. Zero rows or columns count as one.
+    static glm::vec4 FrameCell(int rows, int cols, int frame);
+    // Whether GL calls can be made: a context is current and the entry points are loaded.
+    static bool HasContext();
+    // True once every shader compiled and the program linked; a renderer that is not ready draws nothing, where
+    // the GL would otherwise run whatever half of the program did compile.
+    bool IsReady() const { return ready; }
+
+    GLint colorLocation = 0;
+    GLint transformLocation = 0;
+    GLint viewLocation = 0;
+    GLint projectionLocation = 0;
+    GLint orthoLocation = 0;
+    GLint texture1Location = 0;
+    GLint texCoordShiftLocation = 0;
+    GLint screenSpaceLocation = 0;
+    GLint grayscaleLocation = 0;
+    GLint grayThicknessLocation = 0;
+    GLint playerPositionLocation = 0;
+    GLuint program = 0;
+    GLuint lineVao = 0;
+    GLuint triangleVao = 0;
+    GLuint positionBuffer = 0;
+    GLuint lineIndexBuffer = 0;
+    GLuint triangleIndexBuffer = 0;
+    GLuint boundTexture = 0;
+    GLuint texCoordBuffer = 0;
+    Mesh* mesh = nullptr;
+    int lineCount = 0;
+    int triangleCount = 0;
+    float grayscaleAmount = 0.0f;
+    float grayscaleThickness = 0.0f;
+
+protected:
+    explicit Renderer(const std::string& objectName);
+
+    // The whole file, or "" when it cannot be read; a folder name in another letter case is still found.
+    static std::string ReadSource(const std::string& path);
+    // A compiled shader, or 0 after its info log went to the trace.
+    GLuint CompileShader(GLenum kind, const std::string& path);
+    // Links and traces the program's info log when the link fails; true when it linked.
+    bool LinkProgram(GLuint id);
+    // Looks up the shared uniforms of the current program in their fixed order; the circle's two come between.
+    void LookUpLocations(GLint* radius, GLint* center);
+    static void SetFloat(GLuint id, const char* uniform, float value);
+    static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
+
+    bool ready = false;
+};

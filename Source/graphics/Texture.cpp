@@ -1,0 +1,152 @@
+#include "graphics/Texture.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <SDL2/SDL_ttf.h>
+#include <stb_image.h>
+
+#include "core/Trace.h"
+#include "graphics/Renderer.h"
+
+GLenum Texture::FormatForChannels(int channels)
+{
+    switch (channels)
+    {
+    case 1:
+        return GL_RED;
+    case 2:
+        return GL_RG;
+    case 3:
+        return GL_RGB;
+    default:
+        return GL_RGBA;
+    }
+}
+
+void Texture::LoadImage(const std::string& imagePath, bool linear)
+{
+    path = imagePath;
+    const bool hasContext = Renderer::HasContext();
+    if (hasContext)
+    {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+
+    stbi_set_flip_vertically_on_load(1);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* pixels = nullptr;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        pixels = stbi_load_from_file(file, &width, &height, &channels, 0);
+        std::fclose(file);
+    }
+    if (!pixels)
+    {
+        Trace::Print("[Render]Failed to load texture: %s", path.c_str());
+        if (hasContext)
+            glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    if (!hasContext)
+    {
+        stbi_image_free(pixels);
+        return;
+    }
+
+    // Rows of 1 to 3 byte pixels are not 4-byte aligned; the default alignment would read past stb's buffer.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, FormatForChannels(channels), GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (channels == 1 || channels == 2)
+    {
+        // Grey images keep their grey in all three colour channels (and their alpha, when they have one).
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, channels == 2 ? GL_GREEN : GL_ONE};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    }
+    glGenerateMipmap(GL_TEXTURE_2D);
+    stbi_image_free(pixels);
+
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (linear)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture::LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color)
+{
+    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 100);
+    if (!font)
+    {
+        std::fprintf(stderr, "TTL_OpenFont Error: %s\n", TTF_GetError());
+        return;
+    }
+    path = fontPath;
+    if (!Renderer::HasContext())
+    {
+        TTF_CloseFont(font);
+        return;
+    }
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+
+    const SDL_Color sdlColor = {static_cast<Uint8>(color.r * 255.0f), static_cast<Uint8>(color.g * 255.0f),
+                                static_cast<Uint8>(color.b * 255.0f), static_cast<Uint8>(color.a * 255.0f)};
+    SDL_Surface* rendered = TTF_RenderText_Blended(font, text.c_str(), sdlColor);
+    if (!rendered)
+    {
+        std::fprintf(stderr, "TTF_RenderText_Blended Error: %s\n", TTF_GetError());
+        TTF_CloseFont(font);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    // Read the pixels through a known layout whatever format the blended renderer chose.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!surface)
+    {
+        std::fprintf(stderr, "TTF_RenderText_Blended Error: %s\n", SDL_GetError());
+        TTF_CloseFont(font);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+
+    const int width = surface->w;
+    const int height = surface->h;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < height; ++y)
+    {
+        // Bottom row first, so the text is upright on the quad like a flipped image.
+        const auto* source =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + (height - 1 - y) * surface->pitch);
+        unsigned char* target = buffer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            target[x * 4 + 0] = sdlColor.r;
+            target[x * 4 + 1] = sdlColor.g;
+            target[x * 4 + 2] = sdlColor.b;
+            target[x * 4 + 3] = static_cast<unsigned char>(source[x] >> 24);
+        }
+    }
+    SDL_UnlockSurface(surface);
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    TTF_CloseFont(font);
+    SDL_FreeSurface(surface);
+}

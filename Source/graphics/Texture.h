@@ -1,0 +1,32 @@
+// One GL texture, made from an image file or from a line of text; owned by its sprite source.
+#pragma once
+
+#include <string>
+
+#include <glad/gl.h>
+#include <glm/vec4.hpp>
+
+#include "core/Object.h"
+
+class Texture : public Object
+{
+public:
+    Texture() : Object("Texture") {}
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Decodes the file (flipped so its first row is the picture's bottom) into a new texture. A failure is
+    // traced and leaves the texture without an image.
+    void LoadImage(const std::string& imagePath, bool linear);
+    // Renders one line of Latin-1 text at point size 100 in the colour; failures go to standard error.
+    void LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color);
+
+    GLuint GetId() const { return id; }
+    const std::string& GetPath() const { return path; }
+
+    // The GL pixel format matching a decoded image's channel count (grey, grey + alpha, RGB, RGBA).
+    static GLenum FormatForChannels(int channels);
+
+    GLuint id = 0;
+    std::string path;
+};

@@ -1,0 +1,69 @@
+// How a C++ object lives in a Lua userdata: the box, the record of each usertype, and checked casts.
+#pragma once
+
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+enum class LuaOwnership : unsigned char
+{
+    Reference, // an engine object; Lua never deletes it
+    Lua,       // made by Lua (a `new` constructor or a value copy); destroyed through its exact type when collected
+    Unowned,   // made by a script factory; nobody deletes it until an operation takes it over
+};
+
+// The head of every usertype userdata. A Lua-owned object is stored right after it in the same block.
+struct LuaBox
+{
+    void* object = nullptr; // a pointer to the box's usertype; null once the object has been handed over
+    LuaOwnership ownership = LuaOwnership::Reference;
+    void (*destroy)(void*) = nullptr; // runs the exact type's destructor of a Lua-owned object
+};
+
+// One record per C++ type registered as a usertype (shared by every state).
+struct LuaTypeInfo
+{
+    struct Base
+    {
+        const LuaTypeInfo* type;
+        void* (*up)(void*);   // this type's pointer to the base's
+        void* (*down)(void*); // the base's pointer to this type's, null when the object is not one; null for
+                              // a base without virtual functions
+    };
+
+    std::string name;
+    std::vector<Base> bases; // only the listed ones, in order: a type answers its own members, then theirs
+};
+
+template <class T> LuaTypeInfo& LuaTypeOf()
+{
+    static LuaTypeInfo info;
+    return info;
+}
+
+// The box at a stack index and its type, or null when the value is not a usertype value.
+LuaBox* LuaToBox(lua_State* state, int index, const LuaTypeInfo** type);
+// A pointer of one type viewed as another: the same type, a listed base (up), or a type that lists it as a base
+// (down, checked). Null when no such cast exists or the checked cast fails.
+void* LuaCast(const LuaTypeInfo& from, void* object, const LuaTypeInfo& to);
+// The object at the index as the given type, or null (also for nil, other values and handed-over objects).
+void* LuaTestObject(lua_State* state, int index, const LuaTypeInfo& type);
+// The same, but anything other than a live object of a fitting type raises a Lua error naming the argument.
+void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type);
+
+// Pushes the type's metatable; throws LuaError when the type is not registered in this state.
+void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type);
+// Pushes a new box for an object that Lua does not own.
+void LuaPushBox(lua_State* state, const LuaTypeInfo& type, void* object, LuaOwnership ownership);
+
+// Makes the type's metatable in this state (replacing an earlier one) and leaves it on the stack.
+void LuaNewMetatable(lua_State* state, LuaTypeInfo& type, const char* name);
+// Slots of the metatable holding the member tables; each maps a name to a function.
+enum LuaMemberSlot
+{
+    LuaMethods = 1,
+    LuaGetters = 2,
+    LuaSetters = 3,
+};
+// Pushes one member table of a registered type.
+void LuaPushMembers(lua_State* state, const LuaTypeInfo& type, LuaMemberSlot slot);

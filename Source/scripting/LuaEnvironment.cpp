@@ -1,0 +1,105 @@
+#include "scripting/LuaEnvironment.h"
+
+#include <lua.hpp>
+
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/CircleCollider.h"
+#include "gameplay/Collider.h"
+#include "gameplay/Health.h"
+#include "gameplay/Spawner.h"
+#include "scripting/LuaCall.h"
+
+namespace
+{
+void PushArgument(lua_State* state, const ScriptArgument& argument)
+{
+    std::visit([state](const auto& value) { LuaPush(state, value); }, argument.GetValue());
+}
+
+bool IsRegistered(lua_State* state, const LuaTypeInfo& type)
+{
+    const bool registered = lua_rawgetp(state, LUA_REGISTRYINDEX, &type) == LUA_TTABLE;
+    lua_pop(state, 1);
+    return registered;
+}
+
+template <class T> bool PushAs(lua_State* state, Component* object)
+{
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed || !IsRegistered(state, LuaTypeOf<T>()))
+        return false;
+    LuaPush(state, typed);
+    return true;
+}
+
+void PushComponent(lua_State* state, Component* object)
+{
+    if (!object)
+        lua_pushnil(state);
+    else if (!PushAs<ActionList>(state, object) && !PushAs<CircleCollider>(state, object) &&
+             !PushAs<BoxCollider>(state, object) && !PushAs<Collider>(state, object) &&
+             !PushAs<Health>(state, object) && !PushAs<Spawner>(state, object))
+        LuaPush(state, object);
+}
+
+template <class Push> void SetWith(const LuaRef& table, const char* key, Push push)
+{
+    lua_State* state = table.GetState();
+    if (!state)
+        return;
+    luadetail::StackGuard guard(state);
+    table.Push(state);
+    if (!lua_istable(state, -1))
+        throw LuaError(std::string("cannot set '") + key + "' on a Lua " + luaL_typename(state, -1));
+    push(state);
+    lua_setfield(state, -2, key);
+}
+} // namespace
+
+void LuaEnvironment::Set(const LuaRef& table, const char* key, Action* object)
+{
+    SetWith(table, key, [object](lua_State* state) { LuaPush(state, object); });
+}
+
+void LuaEnvironment::Set(const LuaRef& table, const char* key, Component* object)
+{
+    SetWith(table, key, [object](lua_State* state) { PushComponent(state, object); });
+}
+
+bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments)
+{
+    lua_State* state = function.GetState();
+    if (!state)
+        return false;
+    luadetail::StackGuard guard(state);
+    if (!lua_checkstack(state, static_cast<int>(arguments.size()) + 2))
+        return false;
+    lua_pushcfunction(state, &luadetail::MessageHandler);
+    function.Push(state);
+    for (const ScriptArgument& argument : arguments)
+        PushArgument(state, argument);
+    return lua_pcall(state, static_cast<int>(arguments.size()), 0, guard.Top() + 1) == LUA_OK;
+}
+
+void LuaEnvironment::Call(const LuaRef& function, const std::vector<ScriptArgument>& arguments)
+{
+    lua_State* state = function.GetState();
+    if (!state)
+        throw LuaError("attempt to call a nil value (no script is loaded)");
+    luadetail::StackGuard guard(state);
+    if (!lua_checkstack(state, static_cast<int>(arguments.size()) + 1))
+        throw LuaError("Lua stack overflow");
+    function.Push(state);
+    for (const ScriptArgument& argument : arguments)
+        PushArgument(state, argument);
+    // Run under lua_pcall so that the error never reaches the panic handler; it goes on as a C++ exception.
+    if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 0) != LUA_OK)
+        throw LuaError(luadetail::ErrorText(state, -1));
+}
+
+bool LuaEnvironment::IsFunction(const LuaRef& value)
+{
+    return value.GetType() == LUA_TFUNCTION;
+}

@@ -1,0 +1,97 @@
+#include "scripting/LuaState.h"
+
+#include <lua.hpp>
+#include <string>
+
+#include "core/ObjectFactory.h"
+#include "core/Trace.h"
+#include "gameplay/Script.h"
+#include "scripting/LuaCall.h"
+#include "scripting/LuaVectorType.h"
+
+void LuaState::BindingAll()
+{
+    lua_State* state = GetState();
+    // Only these four: no string, table, os, coroutine, utf8 or debug library.
+    const luaL_Reg libraries[] = {
+        {LUA_GNAME, luaopen_base},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_IOLIBNAME, luaopen_io},
+        {LUA_LOADLIBNAME, luaopen_package},
+    };
+    for (const luaL_Reg& library : libraries)
+    {
+        luaL_requiref(state, library.name, library.func, 1);
+        lua_pop(state, 1);
+    }
+
+    BindingVec2();
+    BindingVec3();
+    BindingVec4();
+    BindingEntity();
+    BindingActions();
+    BindingComponents();
+    // Input and camera come here, before the messages, when they are bound.
+    BindingMessage();
+}
+
+LuaRef LuaState::LoadScript(const Script& script)
+{
+    const std::string& name = script.GetName();
+    // Names come from data and from scripts; none may reach outside the script folder.
+    if (!ObjectFactory::IsSafeFileName(name))
+    {
+        Trace::Print("Refused Script Outside the Script Folder: %s", name.c_str());
+        throw LuaError("refused script name '" + name + "': it would leave ./Data/script/");
+    }
+
+    lua_State* state = GetState();
+    luadetail::StackGuard guard(state);
+    lua_pushcfunction(state, &luadetail::MessageHandler);
+    const int handler = lua_gettop(state);
+
+    lua_newtable(state);
+    const int environmentIndex = lua_gettop(state);
+    lua_createtable(state, 0, 1);
+    lua_pushglobaltable(state);
+    lua_setfield(state, -2, "__index");
+    lua_setmetatable(state, environmentIndex);
+
+    const std::string path = "./Data/script/" + name + ".lua";
+    int status = luaL_loadfilex(state, path.c_str(), nullptr);
+    if (status == LUA_OK)
+    {
+        // A main chunk's first upvalue is its _ENV.
+        lua_pushvalue(state, environmentIndex);
+        if (!lua_setupvalue(state, -2, 1))
+            lua_pop(state, 1);
+        status = lua_pcall(state, 0, 0, handler);
+    }
+    if (status != LUA_OK)
+    {
+        const char* kind = status == LUA_ERRSYNTAX ? "syntax error" : status == LUA_ERRFILE ? "file error" : "error";
+        throw LuaError("loading " + name + " failed (" + kind + "): " + luadetail::ErrorText(state, -1));
+    }
+    Trace::Print("Loading in LUA File: %s", name.c_str());
+    return LuaRef(state, environmentIndex);
+}
+
+void LuaState::CollectGarbage()
+{
+    lua_gc(GetState(), LUA_GCCOLLECT);
+}
+
+void LuaState::BindingVec2()
+{
+    LuaRegisterVector<glm::vec2>(GetState(), "vec2");
+}
+
+void LuaState::BindingVec3()
+{
+    LuaRegisterVector<glm::vec3>(GetState(), "vec3");
+}
+
+void LuaState::BindingVec4()
+{
+    LuaRegisterVector<glm::vec4>(GetState(), "vec4");
+}

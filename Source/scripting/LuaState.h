@@ -1,0 +1,38 @@
+// The program's one Lua interpreter and the registration of everything scripts can reach.
+#pragma once
+
+#include "scripting/LuaInterpreter.h"
+#include "scripting/LuaRef.h"
+
+class Script;
+
+class LuaState
+{
+public:
+    // Opens the standard libraries scripts may use, registers the vector types, then runs the
+    // registration routines in their fixed order. Called once, by the BehaviorSystem's constructor.
+    void BindingAll();
+
+    // Runs "./Data/script/<name>.lua" (text or precompiled) in a new environment table whose reads fall back to
+    // the globals, and returns a reference to that table; the script itself is not changed. Throws LuaError
+    // when the file cannot be opened, does not compile or raises an error at its top level, and when the name
+    // would leave the script folder (also traced).
+    LuaRef LoadScript(const Script& script);
+
+    // One full garbage-collection cycle.
+    void CollectGarbage();
+
+    lua_State* GetState() const { return interpreter.GetState(); }
+
+private:
+    void BindingVec2();
+    void BindingVec3();
+    void BindingVec4();
+    // Each in its own Binding<Name>.cpp.
+    void BindingEntity();
+    void BindingActions();
+    void BindingComponents();
+    void BindingMessage();
+
+    LuaInterpreter interpreter;
+};

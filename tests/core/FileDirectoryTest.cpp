@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "TemporaryFolder.h"
+#include "core/FileDirectory.h"
+
+using testing_support::ScopedEnvironment;
+using testing_support::TemporaryWorkingDirectory;
+using testing_support::TraceCapture;
+using testing_support::WriteText;
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+class FileDirectoryTest : public ::testing::Test
+{
+protected:
+    FileDirectoryTest() { environment.Set("LOCALAPPDATA", (folder.Path() / "local").string()); }
+
+    // Made out of order, so that the sorted lists cannot come from creation order.
+    void MakeFixture()
+    {
+        const char* dataFiles[] = {"scn_Menu.json", "ent_Player.json", "Entity.json",       "entourage.json",
+                                   "scn_Level1.json", "AssetLibrary.json", "ent_Enemy.json"};
+        for (const char* name : dataFiles)
+            WriteText(folder.Path() / "Data" / name, "{}");
+        const char* scriptFiles[] = {"us_menu.lua", "as_fadeIn.lua", "assets.lua", "cs_hit.lua",
+                                     "asX.lua",     "as",            "as_ab"};
+        for (const char* name : scriptFiles)
+            WriteText(folder.Path() / "Data" / "script" / name, "");
+    }
+
+    std::filesystem::path SaveFolder() const { return folder.Path() / "local" / "Quarrelwick" / "Saved"; }
+
+    TemporaryWorkingDirectory folder;
+    ScopedEnvironment environment;
+};
+
+TEST_F(FileDirectoryTest, ListsTheFixtureSortedAndPaired)
+{
+    MakeFixture();
+    FileDirectory directory;
+    EXPECT_EQ(directory.GetName(), "System");
+    ASSERT_TRUE(directory.Initialize());
+
+    EXPECT_EQ(directory.folders, (Names{"Data", "script"}));
+    EXPECT_EQ(directory.entityFiles, (Names{"ent_Enemy.json", "ent_Player.json", "entourage.json"}));
+    EXPECT_EQ(directory.sceneFiles, (Names{"scn_Level1.json", "scn_Menu.json"}));
+    const Names dataNames{"/AssetLibrary.json", "/Entity.json",     "/ent_Enemy.json", "/ent_Player.json",
+                          "/entourage.json",    "/scn_Level1.json", "/scn_Menu.json",  "/script"};
+    EXPECT_EQ(directory.dataNames, dataNames);
+    const Names scriptNames{"/as",         "/asX.lua",    "/as_ab",      "/as_fadeIn.lua",
+                            "/assets.lua", "/cs_hit.lua", "/us_menu.lua"};
+    EXPECT_EQ(directory.scriptNames, scriptNames);
+    // "as" is too short for the name rule and gives no action name at all.
+    EXPECT_EQ(directory.actionScripts, (Names{"", "ab", "fadeIn", "ets"}));
+
+    const std::string data = folder.Path().string() + "/Data";
+    ASSERT_EQ(directory.dataPaths.size(), dataNames.size());
+    for (std::size_t i = 0; i < dataNames.size(); ++i)
+        EXPECT_EQ(directory.dataPaths[i], data + dataNames[i]);
+    ASSERT_EQ(directory.scriptPaths.size(), scriptNames.size());
+    for (std::size_t i = 0; i < scriptNames.size(); ++i)
+    {
+        EXPECT_EQ(directory.scriptPaths[i], data + "/script" + scriptNames[i]);
+        EXPECT_TRUE(std::filesystem::exists(directory.scriptPaths[i]));
+    }
+}
+
+TEST_F(FileDirectoryTest, CreatesTheSaveFolderWithItsParents)
+{
+    MakeFixture();
+    environment.Set("LOCALAPPDATA", (folder.Path() / "deep" / "er").string());
+    const std::filesystem::path saveFolder = folder.Path() / "deep" / "er" / "Quarrelwick" / "Saved";
+    ASSERT_FALSE(std::filesystem::exists(folder.Path() / "deep"));
+    {
+        FileDirectory directory;
+        EXPECT_TRUE(directory.Initialize());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(saveFolder));
+
+    // A second start finds the folder and keeps what is in it.
+    WriteText(saveFolder / "sys_Settings.json", "{}");
+    FileDirectory again;
+    EXPECT_TRUE(again.Initialize());
+    EXPECT_TRUE(std::filesystem::exists(saveFolder / "sys_Settings.json"));
+}
+
+TEST_F(FileDirectoryTest, NoSaveFolderToNameStillStarts)
+{
+    MakeFixture();
+    environment.Set("LOCALAPPDATA", std::nullopt);
+    environment.Set("XDG_DATA_HOME", std::nullopt);
+    environment.Set("HOME", std::nullopt);
+    TraceCapture trace;
+    FileDirectory directory;
+    EXPECT_TRUE(directory.Initialize());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Quarrelwick"));
+    EXPECT_TRUE(trace.Lines().empty());
+}
+
+TEST_F(FileDirectoryTest, MissingFoldersStopStartUpWithOneTraceLine)
+{
+    struct Case
+    {
+        const char* name;
+        void (*breakIt)(const std::filesystem::path& root);
+        const char* tracePrefix;
+    };
+    const Case cases[] = {
+        {"no Data", [](const std::filesystem::path& root) { std::filesystem::remove_all(root / "Data"); },
+         "Failed to List Folder: "},
+        {"no script folder",
+         [](const std::filesystem::path& root) { std::filesystem::remove_all(root / "Data" / "script"); },
+         "Failed to List Folder: "},
+        {"Data is a file",
+         [](const std::filesystem::path& root)
+         {
+             std::filesystem::remove_all(root / "Data");
+             WriteText(root / "Data", "");
+         },
+         "Failed to List Folder: "},
+        {"save folder blocked by a file",
+         [](const std::filesystem::path& root) { WriteText(root / "local" / "Quarrelwick", "not a folder"); },
+         "Failed to Create Save Folder: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.Path() / "Data");
+        std::filesystem::remove_all(folder.Path() / "local");
+        MakeFixture();
+        c.breakIt(folder.Path());
+        TraceCapture trace;
+        FileDirectory directory;
+        EXPECT_FALSE(directory.Initialize());
+        const Names lines = trace.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.tracePrefix, 0), 0u) << lines[0];
+    }
+}
+
+TEST_F(FileDirectoryTest, TheSingletonStartsWithTheTwoFolders)
+{
+    FileDirectory* directory = FileDirectory::GetInstance();
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(FileDirectory::Existing(), directory);
+    EXPECT_EQ(directory->folders, (Names{"Data", "script"}));
+    EXPECT_TRUE(directory->entityFiles.empty());
+    EXPECT_TRUE(directory->dataPaths.empty());
+    delete directory;
+    EXPECT_EQ(FileDirectory::Existing(), nullptr);
+}
+} // namespace

@@ -1,0 +1,609 @@
+#include <cmath>
+#include <csignal>
+#include <limits>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "TemporaryFolder.h"
+#include "core/Stream.h"
+
+using testing_support::ReadText;
+using testing_support::ScopedEnvironment;
+using testing_support::TemporaryWorkingDirectory;
+using testing_support::TraceCapture;
+using testing_support::WriteText;
+
+namespace
+{
+// Every test runs in its own working directory with its own save folder.
+class StreamTest : public ::testing::Test
+{
+protected:
+    StreamTest()
+    {
+        environment.Set("LOCALAPPDATA", (folder.Path() / "local").string());
+        std::filesystem::create_directories(SaveFolder());
+        std::filesystem::create_directories(folder.Path() / "Data");
+    }
+
+    std::filesystem::path SaveFolder() const { return folder.Path() / "local" / "Quarrelwick" / "Saved"; }
+    std::filesystem::path DataFile(const std::string& name) const { return folder.Path() / "Data" / name; }
+
+    // Reads a document from text in the data folder; the stream is left at its root.
+    std::unique_ptr<Stream> Load(const std::string& text)
+    {
+        WriteText(DataFile("input.json"), text);
+        auto stream = std::make_unique<Stream>("input.json", true);
+        EXPECT_TRUE(stream->ReadFile());
+        return stream;
+    }
+
+    TemporaryWorkingDirectory folder;
+    ScopedEnvironment environment;
+};
+
+const char* const kKinds = R"({
+    "one": 1,
+    "oneDouble": 1.0,
+    "exponent": 1e3,
+    "quarter": -0.25,
+    "zero": 0,
+    "negative": -5,
+    "tooBig": 3000000000,
+    "intMax": 2147483647,
+    "intMin": -2147483648,
+    "twentySix": 26.0,
+    "yes": true,
+    "no": false,
+    "text": "hello",
+    "textNumber": "7",
+    "nothing": null,
+    "same": "first",
+    "same": "second",
+    "list": [1.5, 2, "x", true],
+    "object": {"inner": 2.5}
+})";
+
+enum class Kind
+{
+    Int,
+    Double,
+    Bool,
+    String
+};
+
+struct KindCase
+{
+    const char* key;
+    Kind kind;
+    bool accepted;
+    double number; // the value read when accepted (ints, doubles and bools as 0/1)
+    const char* text;
+};
+
+TEST_F(StreamTest, TypedReadsAcceptOnlyTheirOwnKind)
+{
+    const KindCase cases[] = {
+        {"one", Kind::Int, true, 1, ""},
+        {"one", Kind::Double, false, 0, ""},
+        {"one", Kind::Bool, false, 0, ""},
+        {"oneDouble", Kind::Double, true, 1.0, ""},
+        {"oneDouble", Kind::Int, false, 0, ""},
+        {"exponent", Kind::Double, true, 1000.0, ""},
+        {"exponent", Kind::Int, false, 0, ""},
+        {"quarter", Kind::Double, true, -0.25, ""},
+        {"zero", Kind::Double, false, 0, ""},
+        {"zero", Kind::Bool, false, 0, ""},
+        {"negative", Kind::Int, true, -5, ""},
+        {"negative", Kind::Double, false, 0, ""},
+        {"tooBig", Kind::Int, false, 0, ""},
+        {"tooBig", Kind::Double, false, 0, ""},
+        {"intMax", Kind::Int, true, 2147483647, ""},
+        {"intMin", Kind::Int, true, -2147483648.0, ""},
+        {"twentySix", Kind::Int, false, 0, ""},
+        {"twentySix", Kind::Double, true, 26.0, ""},
+        {"yes", Kind::Bool, true, 1, ""},
+        {"no", Kind::Bool, true, 0, ""},
+        {"yes", Kind::Int, false, 0, ""},
+        {"yes", Kind::String, false, 0, ""},
+        {"text", Kind::String, true, 0, "hello"},
+        {"text", Kind::Bool, false, 0, ""},
+        {"textNumber", Kind::Int, false, 0, ""},
+        {"nothing", Kind::String, false, 0, ""},
+        {"nothing", Kind::Int, false, 0, ""},
+        {"same", Kind::String, true, 0, "first"},
+        {"list", Kind::String, false, 0, ""},
+        {"list", Kind::Double, false, 0, ""},
+        {"object", Kind::Double, false, 0, ""},
+        {"missing", Kind::Int, false, 0, ""},
+        {"missing", Kind::Double, false, 0, ""},
+        {"missing", Kind::Bool, false, 0, ""},
+        {"missing", Kind::String, false, 0, ""},
+        {"One", Kind::Int, false, 0, ""},
+    };
+    std::unique_ptr<Stream> stream = Load(kKinds);
+    for (const KindCase& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        // Targets start from values no case reads, so an untouched target is visible.
+        int integer = 12345;
+        double number = 98.5;
+        bool flag = true;
+        std::string text = "untouched";
+        bool ok = false;
+        switch (c.kind)
+        {
+        case Kind::Int:
+            ok = stream->ReadInt(c.key, integer);
+            EXPECT_EQ(integer, c.accepted ? static_cast<int>(c.number) : 12345);
+            break;
+        case Kind::Double:
+            ok = stream->ReadDouble(c.key, number);
+            EXPECT_EQ(number, c.accepted ? c.number : 98.5);
+            break;
+        case Kind::Bool:
+            // Start from the opposite of the expected value so that a read that does nothing is caught.
+            flag = !(c.accepted && c.number != 0);
+            ok = stream->ReadBool(c.key, flag);
+            EXPECT_EQ(flag, c.accepted ? c.number != 0 : true);
+            break;
+        case Kind::String:
+            ok = stream->ReadString(c.key, text);
+            EXPECT_EQ(text, c.accepted ? c.text : "untouched");
+            break;
+        }
+        EXPECT_EQ(ok, c.accepted);
+    }
+    EXPECT_EQ(stream->GetStackDepth(), 1u);
+}
+
+TEST_F(StreamTest, MembersOfNodesThatAreNotObjectsAreMissing)
+{
+    std::unique_ptr<Stream> stream = Load(kKinds);
+    EXPECT_EQ(stream->GetArraySize(), 0u); // the root object
+    EXPECT_TRUE(stream->HasMember("list"));
+    EXPECT_FALSE(stream->HasMember("List"));
+
+    stream->EnterMember("list");
+    EXPECT_EQ(stream->GetStackDepth(), 2u);
+    EXPECT_EQ(stream->GetArraySize(), 4u);
+    EXPECT_FALSE(stream->HasMember("0"));
+    int integer = 3;
+    EXPECT_FALSE(stream->ReadInt("0", integer));
+    double number = 4.0;
+    EXPECT_TRUE(stream->ReadArrayDouble(0, number));
+    EXPECT_EQ(number, 1.5);
+    number = 4.0;
+    EXPECT_FALSE(stream->ReadArrayDouble(1, number)); // 2 is an integer
+    EXPECT_FALSE(stream->ReadArrayDouble(2, number));
+    EXPECT_FALSE(stream->ReadArrayDouble(4, number));
+    EXPECT_FALSE(stream->ReadArrayDouble(-1, number));
+    EXPECT_EQ(number, 4.0);
+    EXPECT_EQ(stream->ReadArrayString(2), "x");
+    EXPECT_EQ(stream->ReadArrayString(0), "");
+    EXPECT_EQ(stream->ReadArrayString(9), "");
+
+    // An element past the end is a null node, not a fault.
+    stream->EnterElement(4);
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    EXPECT_FALSE(stream->ReadArrayDouble(0, number));
+    stream->Pop();
+    stream->EnterElement(-1);
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    stream->Pop();
+    stream->Pop();
+
+    // A scalar node has no members either.
+    stream->EnterMember("text");
+    EXPECT_FALSE(stream->HasMember("text"));
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    stream->EnterElement(0);
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    stream->Pop();
+    stream->Pop();
+
+    stream->EnterMember("object");
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    EXPECT_TRUE(stream->ReadDouble("inner", number));
+    EXPECT_EQ(number, 2.5);
+    stream->Pop();
+    EXPECT_EQ(stream->GetStackDepth(), 1u);
+}
+
+TEST_F(StreamTest, EnteringAMissingMemberGivesAnEmptyNodeAndPopRestores)
+{
+    std::unique_ptr<Stream> stream = Load(kKinds);
+    stream->EnterMember("absent");
+    EXPECT_EQ(stream->GetStackDepth(), 2u);
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    EXPECT_FALSE(stream->HasMember("one"));
+    int integer = 8;
+    bool flag = false;
+    std::string text = "kept";
+    EXPECT_FALSE(stream->ReadInt("one", integer));
+    EXPECT_FALSE(stream->ReadBool("yes", flag));
+    EXPECT_FALSE(stream->ReadString("text", text));
+    EXPECT_EQ(integer, 8);
+    EXPECT_EQ(text, "kept");
+    // Nested entries below a missing node stay missing.
+    stream->EnterMember("deeper");
+    EXPECT_EQ(stream->GetArraySize(), 0u);
+    stream->Pop();
+    stream->Pop();
+
+    EXPECT_EQ(stream->GetStackDepth(), 1u);
+    EXPECT_TRUE(stream->ReadInt("one", integer));
+    EXPECT_EQ(integer, 1);
+}
+
+TEST_F(StreamTest, ArrayRootHasNoMembers)
+{
+    std::unique_ptr<Stream> stream = Load("[1.0, 2.0]");
+    EXPECT_EQ(stream->GetArraySize(), 2u);
+    double number = 0.0;
+    EXPECT_FALSE(stream->ReadDouble("0", number));
+    EXPECT_FALSE(stream->HasMember("0"));
+    EXPECT_TRUE(stream->ReadArrayDouble(1, number));
+    EXPECT_EQ(number, 2.0);
+}
+
+TEST_F(StreamTest, VectorsTakeOnlyDoubleElements)
+{
+    struct Case
+    {
+        const char* key;
+        glm::vec4 expected;
+    };
+    const Case cases[] = {
+        {"full", {1.0f, 2.5f, -3.0f, 0.5f}},
+        {"short", {1.5f, 0.0f, 0.0f, 0.0f}},
+        {"integers", {0.0f, 2.0f, 0.0f, 0.0f}},
+        {"strings", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"notArray", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"missing", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"long", {1.0f, 2.0f, 3.0f, 4.0f}},
+    };
+    std::unique_ptr<Stream> stream = Load(R"({
+        "full": [1.0, 2.5, -3.0, 0.5],
+        "short": [1.5],
+        "integers": [1, 2.0, 3, 4],
+        "strings": ["1.0", "2.0", "3.0", "4.0"],
+        "notArray": 4.0,
+        "long": [1.0, 2.0, 3.0, 4.0, 5.0]
+    })");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(stream->ReadVec4(c.key), c.expected);
+        EXPECT_EQ(stream->ReadVec3(c.key), glm::vec3(c.expected));
+        EXPECT_EQ(stream->GetStackDepth(), 1u);
+    }
+}
+
+TEST_F(StreamTest, PrettyOutputIsByteExact)
+{
+    Stream stream("out.json", true);
+    stream.NewDocument();
+    EXPECT_TRUE(stream.WriteString("name", "Player"));
+    EXPECT_TRUE(stream.WriteInt("count", 42));
+    EXPECT_TRUE(stream.WriteInt("negative", -7));
+    const float tenth = 0.1f;
+    EXPECT_TRUE(stream.WriteDouble("tenth", tenth));
+    EXPECT_TRUE(stream.WriteDouble("one", 1.0));
+    EXPECT_TRUE(stream.WriteDouble("zero", 0.0));
+    EXPECT_TRUE(stream.WriteDouble("negativeZero", -0.0));
+    EXPECT_TRUE(stream.WriteDouble("large", 1e300));
+    EXPECT_TRUE(stream.WriteBool("active", true));
+    EXPECT_TRUE(stream.WriteBool("hidden", false));
+    stream.WriteVec3("position", glm::vec3(0.8f, 1.0f, -2.5f));
+    const float colour[4] = {0.5f, 0.25f, 0.0f, 1.0f};
+    stream.WriteVec4("colour", colour);
+    stream.BeginObject("empty");
+    stream.Pop();
+    stream.BeginArray("none");
+    stream.Pop();
+    stream.BeginObject("nested");
+    EXPECT_TRUE(stream.WriteString("text", "say \"hi\"\\\n\t\x01/é"));
+    stream.BeginArray("names");
+    EXPECT_TRUE(stream.WriteArrayString("a"));
+    EXPECT_TRUE(stream.WriteArrayString("b"));
+    stream.Pop();
+    stream.Pop();
+    stream.BeginArray("list");
+    stream.AppendObject();
+    EXPECT_TRUE(stream.WriteInt("id", 1));
+    stream.Pop();
+    stream.AppendObject();
+    stream.Pop();
+    stream.Pop();
+    EXPECT_TRUE(stream.WriteInt("twice", 1));
+    EXPECT_TRUE(stream.WriteInt("twice", 2));
+    EXPECT_EQ(stream.GetStackDepth(), 1u);
+    ASSERT_TRUE(stream.WriteFile());
+    EXPECT_EQ(stream.GetStackDepth(), 1u);
+
+    const std::string expected = R"({
+    "name": "Player",
+    "count": 42,
+    "negative": -7,
+    "tenth": 0.10000000149011612,
+    "one": 1.0,
+    "zero": 0.0,
+    "negativeZero": -0.0,
+    "large": 1e300,
+    "active": true,
+    "hidden": false,
+    "position": [
+        0.800000011920929,
+        1.0,
+        -2.5
+    ],
+    "colour": [
+        0.5,
+        0.25,
+        0.0,
+        1.0
+    ],
+    "empty": {},
+    "none": [],
+    "nested": {
+        "text": "say \"hi\"\\\n\t\u0001/é",
+        "names": [
+            "a",
+            "b"
+        ]
+    },
+    "list": [
+        {
+            "id": 1
+        },
+        {}
+    ],
+    "twice": 1,
+    "twice": 2
+})";
+    EXPECT_EQ(ReadText(DataFile("out.json")), expected);
+
+    // What is written reads back, the first of two equal keys winning.
+    Stream back("out.json", true);
+    ASSERT_TRUE(back.ReadFile());
+    int twice = 0;
+    EXPECT_TRUE(back.ReadInt("twice", twice));
+    EXPECT_EQ(twice, 1);
+    double number = 0.0;
+    EXPECT_TRUE(back.ReadDouble("tenth", number));
+    EXPECT_EQ(static_cast<float>(number), tenth);
+    EXPECT_EQ(back.ReadVec3("position"), glm::vec3(0.8f, 1.0f, -2.5f));
+    EXPECT_EQ(back.ReadVec4("colour"), glm::vec4(0.5f, 0.25f, 0.0f, 1.0f));
+}
+
+TEST_F(StreamTest, WritesIntoTheWrongKindOfNodeAreDropped)
+{
+    Stream stream("dropped.json", true);
+    stream.NewDocument();
+    stream.BeginArray("list");
+    EXPECT_FALSE(stream.WriteInt("inArray", 1));
+    stream.BeginObject("objectInArray"); // no member to add: a placeholder is entered
+    EXPECT_FALSE(stream.WriteInt("lost", 1));
+    EXPECT_FALSE(stream.WriteArrayString("lost"));
+    stream.Pop();
+    EXPECT_TRUE(stream.WriteArrayString("kept"));
+    stream.Pop();
+    EXPECT_FALSE(stream.WriteArrayString("onObject"));
+    stream.AppendObject(); // the root is no array
+    stream.WriteVec3("lost", glm::vec3(1.0f));
+    stream.Pop();
+    // An existing key is entered as it stands: here an integer, so the new object stays empty.
+    EXPECT_TRUE(stream.WriteInt("twice", 1));
+    stream.BeginObject("twice");
+    EXPECT_FALSE(stream.WriteInt("lost", 2));
+    stream.Pop();
+    EXPECT_EQ(stream.GetStackDepth(), 1u);
+    ASSERT_TRUE(stream.WriteFile());
+    EXPECT_EQ(ReadText(DataFile("dropped.json")), R"({
+    "list": [
+        "kept"
+    ],
+    "twice": 1,
+    "twice": {}
+})");
+}
+
+TEST_F(StreamTest, SaveFolderFilesRoundTrip)
+{
+    Stream out("sys_Settings.json", false);
+    out.NewDocument();
+    out.WriteDouble("volume", 0.75);
+    ASSERT_TRUE(out.WriteFile());
+    EXPECT_TRUE(std::filesystem::is_regular_file(SaveFolder() / "sys_Settings.json"));
+    EXPECT_FALSE(std::filesystem::exists(DataFile("sys_Settings.json")));
+
+    Stream in("sys_Settings.json", false);
+    ASSERT_TRUE(in.ReadFile());
+    double volume = 0.0;
+    EXPECT_TRUE(in.ReadDouble("volume", volume));
+    EXPECT_EQ(volume, 0.75);
+}
+
+TEST_F(StreamTest, NoSaveFolderFailsWithoutATraceLine)
+{
+    environment.Set("LOCALAPPDATA", std::nullopt);
+    environment.Set("XDG_DATA_HOME", std::nullopt);
+    environment.Set("HOME", std::nullopt);
+    TraceCapture trace;
+    Stream out("sys_Settings.json", false);
+    out.NewDocument();
+    out.WriteInt("volume", 1);
+    EXPECT_FALSE(out.WriteFile());
+    Stream in("sys_Settings.json", false);
+    EXPECT_FALSE(in.ReadFile());
+    EXPECT_EQ(in.GetStackDepth(), 0u);
+    EXPECT_TRUE(trace.Lines().empty());
+}
+
+TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"two values", "{} {}", false},
+        {"only whitespace", " \n\t\r ", false},
+        {"empty file", "", false},
+        {"trailing comma", R"({"a": 1.0,})", false},
+        {"comment", "// note\n{}", false},
+        {"text after the value", "[1.0] x", false},
+        {"NaN literal", R"({"a": NaN})", false},
+        {"trailing whitespace", "{\"a\": 1.0}\n\t \r\n", true},
+        {"a bare value", "2.5", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteText(DataFile("bad.json"), c.text);
+        TraceCapture trace;
+        Stream stream("bad.json", true);
+        EXPECT_EQ(stream.ReadFile(), c.accepted);
+        EXPECT_EQ(stream.GetStackDepth(), c.accepted ? 1u : 0u);
+        const std::vector<std::string> lines = trace.Lines();
+        if (c.accepted)
+            EXPECT_TRUE(lines.empty());
+        else
+            EXPECT_EQ(lines, std::vector<std::string>{"Failed to Parse JSON File: bad.json"});
+    }
+}
+
+TEST_F(StreamTest, MissingFilesFailToOpen)
+{
+    TraceCapture trace;
+    Stream data("nothing.json", true);
+    EXPECT_FALSE(data.ReadFile());
+    std::filesystem::create_directory(SaveFolder() / "folder.json");
+    Stream save("folder.json", false);
+    EXPECT_FALSE(save.ReadFile());
+    EXPECT_EQ(save.GetStackDepth(), 0u);
+    EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"Failed to Open File to Read: nothing.json",
+                                                       "Failed to Open File to Read: folder.json"}));
+}
+
+// The names in the save folder, to see that a failed write leaves no litter behind.
+std::vector<std::string> Entries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FailedWriteTest : public StreamTest
+{
+protected:
+    // The previous content every failed write must leave in place.
+    void WritePrevious()
+    {
+        Stream stream("scores.json", false);
+        stream.NewDocument();
+        stream.WriteInt("best", 100);
+        ASSERT_TRUE(stream.WriteFile());
+        previous = ReadText(Target());
+        ASSERT_FALSE(previous.empty());
+    }
+
+    std::filesystem::path Target() const { return SaveFolder() / "scores.json"; }
+
+    // A document far larger than the previous one.
+    static void FillLarge(Stream& stream)
+    {
+        stream.NewDocument();
+        stream.BeginArray("entries");
+        for (int i = 0; i < 200; ++i)
+        {
+            stream.AppendObject();
+            stream.WriteString("name", "player number " + std::to_string(i));
+            stream.WriteInt("best", i);
+            stream.Pop();
+        }
+        stream.Pop();
+    }
+
+    std::string previous;
+};
+
+TEST_F(FailedWriteTest, NaNIsRefusedBeforeTheFileIsTouched)
+{
+    WritePrevious();
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double value : values)
+    {
+        TraceCapture trace;
+        Stream stream("scores.json", false);
+        stream.NewDocument();
+        stream.WriteInt("best", 5);
+        stream.BeginObject("inner");
+        stream.WriteDouble("value", value);
+        stream.Pop();
+        EXPECT_FALSE(stream.WriteFile());
+        EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Accept JSON Writer: scores.json"});
+        EXPECT_EQ(ReadText(Target()), previous);
+        EXPECT_EQ(Entries(SaveFolder()), std::vector<std::string>{"scores.json"});
+    }
+}
+
+TEST_F(FailedWriteTest, ADiskThatFillsUpLeavesThePreviousFile)
+{
+    WritePrevious();
+    TraceCapture trace;
+    Stream stream("scores.json", false);
+    FillLarge(stream);
+
+    // A file size limit makes the write fail part-way, as a full disk does.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 256;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = stream.WriteFile();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Open File to Write: scores.json"});
+    EXPECT_EQ(ReadText(Target()), previous);
+    EXPECT_EQ(Entries(SaveFolder()), std::vector<std::string>{"scores.json"});
+
+    // Without the limit the same document goes through and replaces the file.
+    EXPECT_TRUE(stream.WriteFile());
+    EXPECT_NE(ReadText(Target()), previous);
+}
+
+TEST_F(FailedWriteTest, AFolderInTheWayIsLeftAsItWas)
+{
+    std::filesystem::create_directory(Target());
+    WriteText(Target() / "keep.txt", "kept");
+    TraceCapture trace;
+    Stream stream("scores.json", false);
+    FillLarge(stream);
+    EXPECT_FALSE(stream.WriteFile());
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Open File to Write: scores.json"});
+    EXPECT_TRUE(std::filesystem::is_directory(Target()));
+    EXPECT_EQ(ReadText(Target() / "keep.txt"), "kept");
+    EXPECT_EQ(Entries(SaveFolder()), std::vector<std::string>{"scores.json"});
+}
+
+TEST_F(FailedWriteTest, AMissingFolderFailsToOpen)
+{
+    TraceCapture trace;
+    Stream stream("scn_Level.json", true);
+    std::filesystem::remove(folder.Path() / "Data");
+    stream.NewDocument();
+    EXPECT_FALSE(stream.WriteFile());
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Open File to Write: scn_Level.json"});
+}
+} // namespace

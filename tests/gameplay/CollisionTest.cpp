@@ -1,0 +1,322 @@
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "core/PRNG.h"
+#include "core/Trace.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/CircleCollider.h"
+#include "gameplay/CollisionSystem.h"
+#include "gameplay/GameplayWorld.h"
+#include "gameplay/Physics.h"
+
+namespace
+{
+CircleCollider* Circle(float radius, glm::vec4 offset = glm::vec4(0.0f))
+{
+    auto* collider = new CircleCollider();
+    collider->SetRadius(radius);
+    collider->SetOffset(offset);
+    return collider;
+}
+
+BoxCollider* Box(float width, float height, glm::vec4 offset = glm::vec4(0.0f))
+{
+    auto* collider = new BoxCollider();
+    collider->SetDimensions(glm::vec3(width, height, 1.0f));
+    collider->SetOffset(offset);
+    return collider;
+}
+
+struct OverlapCase
+{
+    const char* what;
+    bool circleA;
+    glm::vec4 offsetA;
+    bool circleB;
+    glm::vec4 offsetB;
+    glm::vec2 positionB;
+    bool expected;
+};
+
+// Each shape is radius 1 or a 2 x 2 box; A sits at the origin.
+const OverlapCase kOverlaps[] = {
+    {"circles touching exactly", true, {}, true, {}, {2, 0}, true},
+    {"boxes touching exactly", false, {}, false, {}, {2, 0}, false},
+    {"boxes overlapping", false, {}, false, {}, {1.99f, -1.99f}, true},
+    {"circles apart by offsets", true, {3, 0, 0, 0}, true, {-3, 0, 0, 0}, {0, 0}, false},
+    {"boxes ignore offsets", false, {3, 0, 0, 0}, false, {-3, 0, 0, 0}, {0, 0}, true},
+    {"circle beyond the corner", false, {}, true, {}, {1.9f, 1.9f}, false},
+    {"circle on the corner", false, {}, true, {}, {1.5f, 1.5f}, true},
+    {"circle beside the edge", false, {}, true, {}, {1.9f, 0}, true},
+    {"circle first beyond the corner", true, {}, false, {}, {-1.9f, 1.9f}, false},
+    {"circle first on the corner", true, {}, false, {}, {-1.5f, -1.5f}, true},
+    {"circle outside the edge", true, {}, false, {}, {0, 2.01f}, false},
+};
+
+class ColliderOverlap : public ::testing::TestWithParam<OverlapCase>
+{
+};
+
+std::string CaseName(const char* what)
+{
+    std::string name = what;
+    for (char& ch : name)
+        if (ch == ' ')
+            ch = '_';
+    return name;
+}
+} // namespace
+
+TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
+{
+    const OverlapCase& c = GetParam();
+    GameplayWorld world;
+    Collider* a = c.circleA ? static_cast<Collider*>(Circle(1, c.offsetA)) : Box(2, 2, c.offsetA);
+    Collider* b = c.circleB ? static_cast<Collider*>(Circle(1, c.offsetB)) : Box(2, 2, c.offsetB);
+    world.Add(0, 0, {a});
+    world.Add(c.positionB.x, c.positionB.y, {b});
+    EXPECT_EQ(a->IsColliding(*b), c.expected);
+    EXPECT_EQ(b->IsColliding(*a), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColliderOverlap, ::testing::ValuesIn(kOverlaps),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+TEST(ColliderOverlapTest, AnEntityWithoutTransformNeverCollides)
+{
+    GameplayWorld world;
+    CircleCollider* a = Circle(5);
+    CircleCollider* b = Circle(5);
+    world.Add(0, 0, {a});
+    world.AddBare({b});
+    EXPECT_FALSE(a->IsColliding(*b));
+    EXPECT_FALSE(b->IsColliding(*a));
+}
+
+namespace
+{
+struct Flags
+{
+    bool x = false;
+    bool y = false;
+};
+
+struct PushCase
+{
+    const char* what;
+    bool circles; // radius 1 circles, else 2 x 2 boxes (their size is the full width, 2)
+    glm::vec2 positionB;
+    Flags flagsA;
+    Flags flagsB;
+    glm::vec2 expectedA;
+    glm::vec2 expectedB;
+};
+
+// A at the origin. pen = |a + b - dist|; A moves by n * pen * f, then B sees A's new position.
+const PushCase kPushes[] = {
+    // pen 0.5: A by -0.25; B then 1.75 away, pen 0.25, moves 0.125.
+    {"circles both free", true, {1.5f, 0}, {}, {}, {-0.25f, 0}, {1.625f, 0}},
+    {"circles partner constrained in x", true, {1.5f, 0}, {}, {true, false}, {-0.5f, 0}, {1.5f, 0}},
+    // dist 1, pen 1, n (0.6, 0.8): B takes half in x and all of it in y.
+    {"circles own y constraint", true, {0.6f, 0.8f}, {false, true}, {}, {0, 0}, {0.9f, 1.6f}},
+    {"circles both constrained", true, {1.5f, 0}, {true, false}, {false, true}, {0, 0}, {1.5f, 0}},
+    // Box sizes are 2 each: pen |4 - 1.5| = 2.5, A by -1.25; B then 2.75 away, pen 1.25, by 0.625.
+    {"boxes both free", false, {1.5f, 0}, {}, {}, {-1.25f, 0}, {2.125f, 0}},
+    // dist 1, pen 3: A takes all of x, half of y; B never moves.
+    {"boxes partner constrained in x", false, {0.6f, 0.8f}, {}, {true, false}, {-1.8f, -1.2f}, {0.6f, 0.8f}},
+    {"boxes partner constrained in y", false, {0.6f, 0.8f}, {}, {false, true}, {-0.9f, -2.4f}, {0.6f, 0.8f}},
+    // A never moves; B takes the whole push in x: 1.5 + 2.5.
+    {"boxes own x constraint", false, {1.5f, 0}, {true, false}, {}, {0, 0}, {4.0f, 0}},
+};
+
+class CollisionPush : public ::testing::TestWithParam<PushCase>
+{
+};
+} // namespace
+
+TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
+{
+    const PushCase& c = GetParam();
+    GameplayWorld world;
+    Collider* a = c.circles ? static_cast<Collider*>(Circle(1)) : Box(2, 2);
+    Collider* b = c.circles ? static_cast<Collider*>(Circle(1)) : Box(2, 2);
+    a->GetRigidbody().SetIsConstrainedX(c.flagsA.x);
+    a->GetRigidbody().SetIsConstrainedY(c.flagsA.y);
+    b->GetRigidbody().SetIsConstrainedX(c.flagsB.x);
+    b->GetRigidbody().SetIsConstrainedY(c.flagsB.y);
+    const int idA = world.Add(0, 0, {a, new Physics()});
+    const int idB = world.Add(c.positionB.x, c.positionB.y, {b, new Physics()});
+
+    CollisionSystem::GetInstance()->ProcessCollisions(0.1f);
+
+    const glm::vec4 pa = world.Position(idA);
+    const glm::vec4 pb = world.Position(idB);
+    EXPECT_NEAR(pa.x, c.expectedA.x, 1e-5f);
+    EXPECT_NEAR(pa.y, c.expectedA.y, 1e-5f);
+    EXPECT_NEAR(pb.x, c.expectedB.x, 1e-5f);
+    EXPECT_NEAR(pb.y, c.expectedB.y, 1e-5f);
+    if (pa.x != 0.0f || pa.y != 0.0f)
+    {
+        EXPECT_EQ(glm::vec2(pa.z, pa.w), glm::vec2(0, 1)) << "a pushed entity gets z 0 and w 1";
+    }
+    delete CollisionSystem::Existing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CollisionPush, ::testing::ValuesIn(kPushes),
+                         [](const auto& info) { return CaseName(info.param.what); });
+
+TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
+{
+    GameplayWorld world;
+    const int still = world.Add(0, 0, {Circle(1)});
+    const int pushed = world.Add(1.5f, 0, {Circle(1), new Physics()});
+    CircleCollider* trigger = Circle(1);
+    trigger->GetRigidbody().SetIsTrigger(true);
+    const int ghost = world.Add(20, 0, {trigger, new Physics()});
+    const int ghostPartner = world.Add(20.5f, 0, {Circle(1), new Physics()});
+
+    CollisionSystem::GetInstance()->ProcessCollisions(0.1f);
+
+    EXPECT_EQ(world.Position(still), glm::vec4(0, 0, 0, 1));
+    EXPECT_FLOAT_EQ(world.Position(pushed).x, 1.75f) << "a collider without Physics still pushes";
+    EXPECT_EQ(world.Position(ghost), glm::vec4(20, 0, 0, 1));
+    EXPECT_EQ(world.Position(ghostPartner), glm::vec4(20.5f, 0, 0, 1));
+    EXPECT_NE(std::find(world.log.begin(), world.log.end(),
+                        std::to_string(ghost) + " onStart " + std::to_string(ghostPartner)),
+              world.log.end())
+        << "a trigger still reports its contacts";
+    delete CollisionSystem::Existing();
+}
+
+TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
+{
+    GameplayWorld world;
+    const int a = world.Add(3, 3, {Circle(1), new Physics()});
+    world.Add(3, 3, {Circle(1)});
+
+    std::srand(1234);
+    const float dx = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
+    const float dy = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
+    std::srand(1234);
+    CollisionSystem::GetInstance()->ProcessCollisions(0.1f);
+
+    const glm::vec4 moved = world.Position(a) - glm::vec4(3, 3, 0, 1);
+    // Pushed half of pen = 2 - |d| along d.
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float expected = (2.0f - length) * 0.5f;
+    EXPECT_NEAR(moved.x, dx / length * expected, 1e-5f);
+    EXPECT_NEAR(moved.y, dy / length * expected, 1e-5f);
+    EXPECT_GE(dx, -0.1f);
+    EXPECT_LT(dx, 0.1f);
+    delete CollisionSystem::Existing();
+}
+
+namespace
+{
+// Two touching circles, A first in the live list, both scripted with the recording hooks.
+class CollisionContacts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a = Circle(1);
+        b = Circle(1);
+        a->SetCollisionScript("Default");
+        b->SetCollisionScript("Default");
+        idA = world.Add(0, 0, {a});
+        idB = world.Add(1.5f, 0, {b});
+        system = CollisionSystem::GetInstance();
+        world.log.clear();
+    }
+    void TearDown() override { delete system; }
+
+    std::string Line(int self, const std::string& rest) const { return std::to_string(self) + " " + rest; }
+    std::string A(const std::string& rest) const { return Line(idA, rest); }
+    std::string B(const std::string& rest) const { return Line(idB, rest); }
+    std::string Id(int id) const { return std::to_string(id); }
+
+    GameplayWorld world;
+    CircleCollider* a = nullptr;
+    CircleCollider* b = nullptr;
+    int idA = 0;
+    int idB = 0;
+    CollisionSystem* system = nullptr;
+};
+} // namespace
+
+TEST_F(CollisionContacts, StartStayAndExitInOrderWithContactListsThatOnlyGrow)
+{
+    system->ProcessCollisions(0.25f);
+    const std::vector<std::string> first = {A("onStart " + Id(idB)), B("onStart " + Id(idA)),
+                                            A("onStay 0.250000 " + Id(idB)), B("onStay 0.250000 " + Id(idA))};
+    EXPECT_EQ(world.log, first);
+
+    world.log.clear();
+    system->ProcessCollisions(0.5f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("onStay 0.500000 " + Id(idB)), B("onStay 0.500000 " + Id(idA))}));
+
+    world.log.clear();
+    world.manager->GetTransform(idB)->position.x = 10.0f;
+    system->ProcessCollisions(0.5f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("onExit " + Id(idB)), B("onExit " + Id(idA))}));
+    EXPECT_EQ(a->GetContacts(), std::vector<int>{0});
+    EXPECT_EQ(b->GetContacts(), std::vector<int>{0});
+
+    world.manager->GetTransform(idB)->position.x = 1.0f;
+    system->ProcessCollisions(0.5f);
+    EXPECT_EQ(a->GetContacts(), (std::vector<int>{0, idB}));
+}
+
+TEST_F(CollisionContacts, OneSideInactiveEndsBothContactsThroughFreshLookups)
+{
+    system->ProcessCollisions(0.1f);
+    world.log.clear();
+    a->SetIsActive(false);
+    system->ProcessCollisions(0.1f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("fresh onExit " + Id(idB)), B("fresh onExit " + Id(idA))}));
+
+    // With B inactive and A active the stored, protected hooks are used instead.
+    a->SetIsActive(true);
+    system->ProcessCollisions(0.1f);
+    world.log.clear();
+    b->SetIsActive(false);
+    system->ProcessCollisions(0.1f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("onExit " + Id(idB)), B("onExit " + Id(idA))}));
+}
+
+TEST_F(CollisionContacts, BothInactiveKeepTheirContactsSoReturningStartsNothing)
+{
+    system->ProcessCollisions(0.1f);
+    a->SetIsActive(false);
+    b->SetIsActive(false);
+    world.log.clear();
+    system->ProcessCollisions(0.1f);
+    EXPECT_TRUE(world.log.empty());
+    a->SetIsActive(true);
+    b->SetIsActive(true);
+    system->ProcessCollisions(0.1f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("onStay 0.100000 " + Id(idB)), B("onStay 0.100000 " + Id(idA))}));
+}
+
+TEST_F(CollisionContacts, AnErrorInTheUnprotectedExitIsTracedOnceAndThePassGoesOn)
+{
+    Trace trace;
+    world.failing = [](const std::string&) { return true; };
+    system->ProcessCollisions(0.1f);
+    a->SetIsActive(false);
+    world.log.clear();
+    system->ProcessCollisions(0.1f);
+    system->ProcessCollisions(0.1f);
+
+    EXPECT_EQ(world.log, (std::vector<std::string>{A("fresh onExit " + Id(idB)), B("fresh onExit " + Id(idA))}));
+    EXPECT_EQ(a->GetContacts(), std::vector<int>{0});
+    EXPECT_EQ(b->GetContacts(), std::vector<int>{0});
+    std::fflush(nullptr);
+    std::ifstream file("Trace.log");
+    int errors = 0;
+    for (std::string line; std::getline(file, line);)
+        errors += line.find("attempt to call a nil value") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(errors, 2) << "one line per failing call, none on later frames";
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "gameplay/GameplayWorld.h"
+#include "gameplay/Health.h"
+#include "gameplay/HealthSystem.h"
+
+namespace
+{
+struct ChangeCase
+{
+    const char* what;
+    int health;
+    int maxHealth;
+    bool allowDamage;
+    bool invulnerable;
+    bool immortal;
+    int amount;
+    int expectedHealth;
+    bool expectedAllowDamage;
+    const char* expectedHook; // "" for none
+};
+
+const ChangeCase kChanges[] = {
+    {"damage clamps at zero", 3, 5, true, false, false, -5, 0, false, "onDmg"},
+    {"damage", 4, 5, true, false, false, -1, 3, false, "onDmg"},
+    {"heal clamps at max during immunity", 4, 5, false, false, false, 3, 5, false, "onHeal"},
+    {"damage while immune is ignored", 4, 5, false, false, false, -2, 4, false, ""},
+    {"zero counts as a heal", 2, 5, false, false, false, 0, 2, false, "onHeal"},
+    {"immortal heal calls onDmg", 2, 5, true, false, true, 10, 2, true, "onDmg"},
+    {"immortal damage changes nothing", 2, 5, true, false, true, -10, 2, true, "onDmg"},
+    {"invulnerable ignores everything", 2, 5, true, true, true, -1, 2, true, ""},
+    {"no maximum clamps to zero", 2, 0, true, false, false, 3, 0, true, "onHeal"},
+};
+
+class HealthChange : public ::testing::TestWithParam<ChangeCase>
+{
+};
+} // namespace
+
+TEST_P(HealthChange, ChangeHealthFollowsTheRules)
+{
+    const ChangeCase& c = GetParam();
+    GameplayWorld world;
+    auto* health = new Health();
+    health->objectHealth = c.health;
+    health->maxObjectHealth = c.maxHealth;
+    health->allowDamage = c.allowDamage;
+    health->invulnerable = c.invulnerable;
+    health->immortal = c.immortal;
+    const int id = world.Add(0, 0, {health});
+    world.log.clear();
+
+    HealthSystem* system = HealthSystem::GetInstance();
+    ChangeHealth message(c.amount, id);
+    EXPECT_TRUE(system->HandleMessage(&message));
+
+    EXPECT_EQ(health->GetHealth(), c.expectedHealth);
+    EXPECT_EQ(health->GetAllowDamage(), c.expectedAllowDamage);
+    std::vector<std::string> expectedLog;
+    if (*c.expectedHook)
+        expectedLog.push_back(std::to_string(id) + " " + c.expectedHook);
+    EXPECT_EQ(world.log, expectedLog);
+    delete system;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HealthChange, ::testing::ValuesIn(kChanges),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST(HealthSystemTest, EmptiedHealthDiesOnceAtTheNextUpdateAndIgnoresLaterHeals)
+{
+    GameplayWorld world;
+    auto* health = new Health();
+    health->objectHealth = 3;
+    health->maxObjectHealth = 5;
+    const int id = world.Add(0, 0, {health});
+    HealthSystem* system = HealthSystem::GetInstance();
+    ChangeHealth hit(-5, id);
+    system->HandleMessage(&hit);
+    world.log.clear();
+
+    system->Update(0.1f);
+    system->Update(0.1f);
+    EXPECT_EQ(world.log, std::vector<std::string>{std::to_string(id) + " onEmpty"});
+    EXPECT_TRUE(health->isDead);
+
+    ChangeHealth heal(5, id);
+    EXPECT_FALSE(system->HandleMessage(&heal));
+    EXPECT_EQ(health->GetHealth(), 0);
+
+    ChangeHealth nobody(-1, id + 100);
+    EXPECT_FALSE(system->HandleMessage(&nobody));
+    ChangeHealth other(-1, id);
+    EXPECT_FALSE(system->HandleMessage(&other));
+    delete system;
+}
+
+TEST(HealthSystemTest, ImmunityOfHalfASecondEndsAtTheFourthEighthSecondFrame)
+{
+    GameplayWorld world;
+    auto* health = new Health();
+    health->objectHealth = 10;
+    health->maxObjectHealth = 10;
+    health->immunityTimer = 0.5f;
+    health->countdown = 0.5f;
+    const int id = world.Add(0, 0, {health});
+    HealthSystem* system = HealthSystem::GetInstance();
+
+    ChangeHealth first(-1, id);
+    ChangeHealth second(-1, id);
+    system->HandleMessage(&first);
+    system->HandleMessage(&second);
+    EXPECT_EQ(health->GetHealth(), 9) << "the second hit of the same frame lands inside the immunity";
+
+    // 0.5 - 3 x 0.125 = 0.125 left; the fourth frame reaches 0.
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        system->Update(0.125f);
+        EXPECT_FALSE(health->GetAllowDamage()) << "frame " << frame;
+    }
+    system->Update(0.125f);
+    EXPECT_TRUE(health->GetAllowDamage());
+    EXPECT_EQ(health->countdown, 0.5f) << "refilled when the immunity ends";
+
+    ChangeHealth third(-1, id);
+    system->HandleMessage(&third);
+    EXPECT_EQ(health->GetHealth(), 8);
+    delete system;
+}
+
+TEST(HealthTest, ReadsDefaultsAndWritesTheTimerBack)
+{
+    GameplayWorld world;
+    Health health;
+    health.knockbackMult = 3.0f;
+    auto stream = json_io::Load(*world.workspace, R"({"health": {"objectHealth": 4, "knockbackMult": 2,
+        "immunityTimer": 0.5, "immortal": true, "script": "player"}})");
+    health.Read(*stream);
+    EXPECT_EQ(health.GetHealth(), 4);
+    EXPECT_EQ(health.GetMaxHealth(), 0);
+    EXPECT_EQ(health.GetKnockbackMult(), 0.0f) << "an integer literal is not a float";
+    EXPECT_EQ(health.immunityTimer, 0.5f);
+    EXPECT_EQ(health.countdown, 0.5f);
+    EXPECT_TRUE(health.immortal);
+    EXPECT_FALSE(health.invulnerable);
+    EXPECT_EQ(health.GetScript()->GetName(), "hs_player");
+
+    const std::string text = json_io::Written(*world.workspace, health);
+    EXPECT_NE(text.find("\"immunityTimer\": 0.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"script\": \"player\""), std::string::npos) << text;
+    EXPECT_LT(text.find("\"objectHealth\""), text.find("\"maxObjectHealth\""));
+    EXPECT_LT(text.find("\"immortal\""), text.find("\"script\""));
+    EXPECT_EQ(text.find("allowDamage"), std::string::npos);
+}
+
+TEST(HealthTest, CopyStartsAliveAndReloadsItsScript)
+{
+    GameplayWorld world;
+    Health health;
+    health.SetScript("enemy");
+    health.objectHealth = 0;
+    health.isDead = true;
+    health.immunityTimer = 0.25f;
+    world.log.clear();
+    std::unique_ptr<Component> copy(health.Clone());
+    const auto& clone = static_cast<const Health&>(*copy);
+    EXPECT_FALSE(clone.isDead);
+    EXPECT_EQ(clone.immunityTimer, 0.25f);
+    EXPECT_EQ(clone.GetScript()->GetName(), "hs_enemy");
+    EXPECT_EQ(world.log, std::vector<std::string>{"0 load hs_enemy"});
+
+    Health plain;
+    std::unique_ptr<Component> plainCopy(plain.Clone());
+    EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript()->GetName(), "");
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/Stream.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
+#include "gameplay/ScriptFunction.h"
+#include "gameplay/ScriptWorld.h"
+#include "scripting/LuaError.h"
+
+namespace
+{
+using Texts = std::vector<std::string>;
+
+bool Contains(const Texts& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class ScriptTest : public ::testing::Test
+{
+protected:
+    ScriptWorld world;
+};
+
+TEST_F(ScriptTest, EnvironmentsKeepTheirOwnVariablesAndReadTheGlobals)
+{
+    Script first;
+    Script second;
+    first.Load("as_counter");
+    second.Load("as_counter");
+    world.SetGlobal("shared", 7);
+
+    EXPECT_EQ(first.GetField("bump").Call<int>(), 1);
+    EXPECT_EQ(first.GetField("bump").Call<int>(), 2);
+    EXPECT_EQ(second.GetField("count").As<int>(), 0);
+    // Top-level assignments went into each environment, never into the globals.
+    EXPECT_EQ(first.GetField("loads").As<int>(), 1);
+    EXPECT_EQ(second.GetField("loads").As<int>(), 1);
+    ASSERT_TRUE(world.Run("assert(count == nil and loads == nil and bump == nil)"));
+
+    // Reads fall through to the globals; writes inside functions stay in the environment.
+    EXPECT_EQ(first.GetField("readShared").Call<int>(), 7);
+    first.GetField("setShared").Call(9);
+    EXPECT_EQ(first.GetField("readShared").Call<int>(), 9);
+    EXPECT_EQ(second.GetField("readShared").Call<int>(), 7);
+    ASSERT_TRUE(world.Run("assert(shared == 7)"));
+
+    EXPECT_TRUE(first.GetField("noSuchNameAnywhere").IsNil());
+    EXPECT_FALSE(first.GetField("vec2").IsNil());
+    EXPECT_TRUE(Contains(world.TraceLines(), "Loading in LUA File: as_counter"));
+}
+
+TEST_F(ScriptTest, CopiesShareTheEnvironmentOfTheirSource)
+{
+    Script source;
+    source.Load("as_counter");
+    Script copy(source);
+    copy.GetField("bump").Call<int>();
+    EXPECT_EQ(source.GetField("count").As<int>(), 1);
+    EXPECT_EQ(copy.GetName(), "as_counter");
+}
+
+TEST_F(ScriptTest, ALoadThatFailsThrowsAndKeepsThePreviousEnvironment)
+{
+    const std::string outside[] = {"../as_counter", "script/as_counter", "script\\as_counter",
+                                   std::string("as_counter\0x", 12)};
+    const std::string broken[] = {"as_missing", "as_syntax", "as_topError"};
+    std::vector<std::string> names(std::begin(outside), std::end(outside));
+    names.insert(names.end(), std::begin(broken), std::end(broken));
+
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        Script script;
+        script.Load("as_counter");
+        script.GetField("bump").Call<int>();
+        EXPECT_THROW(script.Load(name), LuaError);
+        EXPECT_EQ(script.GetName(), name);
+        EXPECT_EQ(script.GetField("count").As<int>(), 1);
+    }
+    const Texts lines = world.TraceLines();
+    EXPECT_TRUE(Contains(lines, "Refused Script Outside the Script Folder: ../as_counter"));
+    EXPECT_FALSE(Contains(lines, "Loading in LUA File: as_syntax"));
+    EXPECT_FALSE(Contains(lines, "Loading in LUA File: as_topError"));
+}
+
+TEST_F(ScriptTest, TheLoadErrorCarriesLuasMessage)
+{
+    Script script;
+    try
+    {
+        script.Load("as_topError");
+        FAIL() << "no error";
+    }
+    catch (const LuaError& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("top level failed"), std::string::npos) << error.what();
+    }
+}
+
+struct ConstructorCase
+{
+    const char* name;
+    const char* json;
+    Texts calls;        // what the constructor recorded; empty when it must not run
+    const char* written; // the "constructor" array written back, or "" when none
+};
+
+void PrintTo(const ConstructorCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class ConstructorArgsTest : public ScriptTest, public ::testing::WithParamInterface<ConstructorCase>
+{
+};
+
+TEST_P(ConstructorArgsTest, ReadsCallsAndWritesBack)
+{
+    const ConstructorCase& param = GetParam();
+    world.workspace.WriteText("Data/case.json", param.json);
+    Stream in("case.json", true);
+    ASSERT_TRUE(in.ReadFile());
+    Script script;
+    script.Load("as_args");
+    script.ReadConstructorArgs(in);
+    EXPECT_EQ(in.GetStackDepth(), 1u);
+
+    EXPECT_EQ(world.Take(), param.calls);
+
+    Stream out("out.json", true);
+    out.NewDocument();
+    script.WriteConstructorArgs(out);
+    ASSERT_TRUE(out.WriteFile());
+    const std::string written = world.workspace.ReadText("Data/out.json");
+    if (std::string(param.written).empty())
+    {
+        EXPECT_EQ(written.find("constructor"), std::string::npos) << written;
+    }
+    else
+    {
+        std::string compact;
+        std::copy_if(written.begin(), written.end(), std::back_inserter(compact),
+                     [](char c) { return c != ' ' && c != '\n'; });
+        EXPECT_NE(compact.find(param.written), std::string::npos) << compact;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConstructorArgsTest,
+    ::testing::Values(
+        ConstructorCase{"AllFourKinds",
+                        R"({"constructor": [2, 2.5, "text", true]})",
+                        {"constructor 4", "integer", "float", "string text", "boolean true"},
+                        R"("constructor":[2,2.5,"text",true])"},
+        ConstructorCase{"EmptyArrayCallsWithNothing", R"({"constructor": []})", {"constructor 0"}, ""},
+        ConstructorCase{"AbsentNeverCalls", R"({"other": 1})", {}, ""},
+        ConstructorCase{"NotAnArrayCallsWithNothing", R"({"constructor": 5})", {"constructor 0"}, ""},
+        ConstructorCase{"FloatsKeepTheirFraction", R"({"constructor": [3.0, -1]})", {"constructor 2", "float", "integer"},
+                        R"("constructor":[3.0,-1])"},
+        ConstructorCase{"HugeIntegerIsFloatZero", R"({"constructor": [5000000000]})", {"constructor 1", "float"},
+                        R"("constructor":[0.0])"},
+        ConstructorCase{"NullAndContainersAreSkipped", R"({"constructor": [null, {}, [1], false]})",
+                        {"constructor 1", "boolean false"}, R"("constructor":[false])"}),
+    [](const ::testing::TestParamInfo<ConstructorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptTest, ConstructorValuesReachLuaWithTheirTypes)
+{
+    Script script;
+    script.Load("as_args");
+    script.SetConstructorArgs({ScriptArgument(7), ScriptArgument(0.25f), ScriptArgument("x"), ScriptArgument(false)});
+    std::vector<ScriptWorld::Entry> entries = world.log;
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[1].value, 7.0);
+    EXPECT_EQ(entries[2].value, 0.25);
+    EXPECT_EQ(script.GetConstructorArgs()[0].GetType(), ScriptArgumentType::Int);
+    EXPECT_EQ(script.GetConstructorArgs()[1].GetType(), ScriptArgumentType::Float);
+    EXPECT_EQ(script.GetConstructorArgs()[2].GetType(), ScriptArgumentType::String);
+    EXPECT_EQ(script.GetConstructorArgs()[3].GetType(), ScriptArgumentType::Bool);
+    world.Take();
+
+    // An empty list replaces the arguments without a call.
+    script.SetConstructorArgs({});
+    EXPECT_TRUE(world.Take().empty());
+    EXPECT_TRUE(script.GetConstructorArgs().empty());
+}
+
+TEST_F(ScriptTest, AConstructorErrorLeavesAsLuaError)
+{
+    Script script;
+    script.Load("as_badConstructor");
+    EXPECT_THROW(script.CallConstructor({}), LuaError);
+    // A script without a constructor, called with arguments, is the same error.
+    script.Load("as_counter");
+    EXPECT_THROW(script.CallConstructor({ScriptArgument(1)}), LuaError);
+}
+
+TEST_F(ScriptTest, HooksAreProtectedAndFetchedOnce)
+{
+    Action failing;
+    failing.SetScript("failing");
+    failing.CallInit();
+    failing.CallUpdate(0.5f);
+    failing.CallExit(); // not defined: nothing happens
+    EXPECT_EQ(world.Take(), (Texts{"failing init", "failing update"}));
+
+    Action rebinding;
+    rebinding.SetScript("rebinding");
+    rebinding.CallUpdate(0.1f);
+    rebinding.CallUpdate(0.1f);
+    EXPECT_EQ(world.Take(), (Texts{"first update", "first update"}));
+
+    // Dropped errors write nothing to the trace.
+    for (const std::string& line : world.TraceLines())
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+}
+
+TEST_F(ScriptTest, AnActionSetsThisAndParent)
+{
+    ActionList list;
+    Action action;
+    action.SetScript("counter");
+    LuaRef environment = action.GetScript().GetEnvironment();
+    EXPECT_TRUE(environment.Get("parent").IsNil());
+    EXPECT_EQ(environment.Get("this").As<Action*>(), &action);
+
+    action.SetParent(&list);
+    EXPECT_EQ(environment.Get("parent").As<ActionList*>(), &list);
+    action.SetParent(nullptr);
+    EXPECT_TRUE(environment.Get("parent").IsNil());
+
+    // With the parent known first, the script has it from the start.
+    Action withParent(&list);
+    withParent.SetScript("counter");
+    EXPECT_EQ(withParent.GetScript().GetField("parent").As<ActionList*>(), &list);
+}
+
+TEST_F(ScriptTest, ACopyLoadsItsScriptAgainAndRepeatsTheConstructor)
+{
+    Action source;
+    source.SetScript("args");
+    source.GetScript().SetConstructorArgs({ScriptArgument(3), ScriptArgument("x")});
+    source.isBlocking = false;
+    source.isDone = true;
+    world.Take();
+
+    Action copy(source);
+    EXPECT_EQ(world.Take(), (Texts{"constructor 2", "integer", "string x"}));
+    EXPECT_EQ(copy.GetScript().GetName(), "as_args");
+    EXPECT_EQ(copy.GetScript().GetConstructorArgs(), source.GetScript().GetConstructorArgs());
+    EXPECT_FALSE(copy.isBlocking);
+    EXPECT_FALSE(copy.isDone);
+    EXPECT_TRUE(copy.isStarting);
+    EXPECT_EQ(copy.GetParent(), nullptr);
+    // A fresh environment whose "this" is the copy.
+    EXPECT_EQ(copy.GetScript().GetField("this").As<Action*>(), &copy);
+    EXPECT_EQ(source.GetScript().GetField("this").As<Action*>(), &source);
+
+    // No arguments: no constructor call for the copy either.
+    Action plain;
+    plain.SetScript("args");
+    Action plainCopy(plain);
+    EXPECT_TRUE(world.Take().empty());
+}
+
+TEST_F(ScriptTest, ACopyWhoseScriptNoLongerLoadsIsTracedAndKeepsGoing)
+{
+    Action source;
+    source.SetScript("counter");
+    world.workspace.WriteText("Data/script/as_counter.lua", "error('gone bad')");
+    Action copy(source);
+    EXPECT_FALSE(copy.GetScript().HasEnvironment());
+    bool traced = false;
+    for (const std::string& line : world.TraceLines())
+        traced = traced || (line.rfind("Script Error: ", 0) == 0 && line.find("gone bad") != std::string::npos);
+    EXPECT_TRUE(traced);
+}
+
+TEST(ScriptAfterCloseTest, HoldersOutlivingTheLuaStateDoNothing)
+{
+    auto* action = new Action();
+    ScriptFunction hook;
+    {
+        ScriptWorld world;
+        action->SetScript("recorder");
+        hook = ScriptFunction(action->GetScript().GetField("update"));
+        delete BehaviorSystem::Existing();
+        hook.Call({1.0f});
+        action->CallUpdate(1.0f);
+        EXPECT_TRUE(world.log.empty());
+    }
+    // Released after the state has gone: nothing to release, nothing to crash.
+    delete action;
+}
+} // namespace

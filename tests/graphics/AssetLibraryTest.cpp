@@ -1,0 +1,286 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glad/gl.h>
+#include <gtest/gtest.h>
+
+#include "core/AssetLibrary.h"
+#include "core/ComponentManager.h"
+#include "core/Stream.h"
+#include "graphics/CircleRender.h"
+#include "graphics/Font.h"
+#include "graphics/RenderFixture.h"
+#include "graphics/Renderer.h"
+#include "graphics/SolidRender.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/SpriteSourceText.h"
+#include "graphics/Texture.h"
+
+class AssetLibraryTest : public RenderFixture
+{
+protected:
+    bool TraceHas(const std::string& text) const
+    {
+        for (const std::string& line : TraceLines())
+        {
+            if (line == text)
+                return true;
+        }
+        return false;
+    }
+
+    static GLint TextureParameter(GLuint id, GLenum parameter)
+    {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return value;
+    }
+
+    static float Uniform(const Renderer* renderer, GLint location)
+    {
+        float value = -1.0f;
+        glGetUniformfv(renderer->program, location, &value);
+        return value;
+    }
+};
+
+TEST_F(AssetLibraryTest, RenderersAreMadeOnceByNameAndUnknownNamesArePlain)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Renderer* solid = assets->GetRenderer("SolidRender");
+    EXPECT_EQ(assets->GetRenderer("SolidRender"), solid);
+    EXPECT_NE(dynamic_cast<SolidRender*>(solid), nullptr);
+    EXPECT_NE(dynamic_cast<CircleRender*>(assets->GetRenderer("CircleRender")), nullptr);
+
+    Renderer* plain = assets->GetRenderer("Foo");
+    EXPECT_EQ(plain->GetName(), "Render");
+    EXPECT_EQ(dynamic_cast<SolidRender*>(plain), nullptr);
+    EXPECT_EQ(assets->GetRenderers().count("Foo"), 1u);
+    EXPECT_EQ(solid->triangleCount, 2);
+    EXPECT_EQ(solid->lineCount, 4);
+    EXPECT_EQ(assets->GetRenderer("CircleRender")->lineCount, 0);
+}
+
+TEST_F(AssetLibraryTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
+{
+    struct Case
+    {
+        const char* name;
+        bool exists;
+        bool text;
+        int rows, cols;
+    };
+    const std::vector<Case> cases = {
+        {"cells", true, false, 2, 4},        {"cellsNoRows", true, false, 0, 4}, {"label", true, true, 1, 1},
+        {"both", true, false, 2, 4},         {"neither", false, false, 0, 0},    {"absent", false, false, 0, 0},
+    };
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteSource* source = assets->GetSpriteSource(c.name);
+        ASSERT_EQ(source != nullptr, c.exists);
+        if (!source)
+            continue;
+        EXPECT_EQ(source->GetName(), c.name);
+        EXPECT_EQ(dynamic_cast<SpriteSourceText*>(source) != nullptr, c.text);
+        EXPECT_EQ(source->rows, c.rows);
+        EXPECT_EQ(source->cols, c.cols);
+        EXPECT_NE(source->GetTexture()->GetId(), 0u);
+        EXPECT_EQ(assets->GetSpriteSource(c.name), source);
+    }
+    // Every look-up leaves the catalogue at its root.
+    EXPECT_EQ(assets->GetCatalogue()->GetStackDepth(), 1u);
+}
+
+TEST_F(AssetLibraryTest, ImageFiltersFollowTheLinearFlag)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    const GLuint linear = assets->GetSpriteSource("cellsLinear")->GetTexture()->GetId();
+    EXPECT_EQ(TextureParameter(linear, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(TextureParameter(linear, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(TextureParameter(linear, GL_TEXTURE_WRAP_S), GL_REPEAT);
+    // "linear": false, and "linear" present but not a bool, leave GL's defaults.
+    for (const char* name : {"cells", "cellsLinearOdd"})
+    {
+        SCOPED_TRACE(name);
+        const GLuint id = assets->GetSpriteSource(name)->GetTexture()->GetId();
+        EXPECT_EQ(TextureParameter(id, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_LINEAR);
+        EXPECT_EQ(TextureParameter(id, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    }
+}
+
+TEST_F(AssetLibraryTest, MissingImageIsTracedAndStillGivesASource)
+{
+    StartWindowed();
+    SpriteSource* source = AssetLibrary::GetInstance()->GetSpriteSource("missingImage");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetTexture()->GetPath(), "Data/images/none.png");
+    EXPECT_TRUE(TraceHas("[Render]Failed to load texture: Data/images/none.png"));
+}
+
+TEST_F(AssetLibraryTest, FontsRasteriseTheirGlyphsInTheirColour)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Font* font = assets->GetFont("glyphs");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(assets->GetFont("glyphs"), font);
+    EXPECT_EQ(font->GetName(), "SpriteSource");
+    EXPECT_EQ(font->size, 32);
+    EXPECT_EQ(font->glyphs.size(), 128u);
+    const Glyph space = font->GetGlyph(' ');
+    EXPECT_EQ(space.width, 0);
+    EXPECT_GT(space.advance, 0u);
+    const Glyph a = font->GetGlyph('A');
+    EXPECT_GT(a.bearingY, 0);
+    EXPECT_GT(a.advance, 0u);
+
+    // A character above 127 has no glyph: zeros, kept from then on.
+    const char high = static_cast<char>(200);
+    const Glyph none = font->GetGlyph(high);
+    EXPECT_EQ(none.textureId, 0u);
+    EXPECT_EQ(none.advance, 0u);
+    EXPECT_EQ(font->glyphs.count(high), 1u);
+
+    // Without "color" the glyphs are black, their alpha the coverage.
+    Font* uncoloured = assets->GetFont("uncoloured");
+    ASSERT_NE(uncoloured, nullptr);
+    const Glyph b = uncoloured->GetGlyph('B');
+    std::vector<unsigned char> texels(static_cast<std::size_t>(b.width * b.rows * 4));
+    glBindTexture(GL_TEXTURE_2D, b.textureId);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int covered = 0;
+    for (std::size_t i = 0; i < texels.size(); i += 4)
+    {
+        EXPECT_EQ(texels[i] + texels[i + 1] + texels[i + 2], 0);
+        covered += texels[i + 3] > 128 ? 1 : 0;
+    }
+    EXPECT_GT(covered, 10);
+
+    EXPECT_EQ(assets->GetFont("absent"), nullptr);
+}
+
+TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
+{
+    StartWindowed();
+    Font* font = AssetLibrary::GetInstance()->GetFont("broken");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->glyphs.empty());
+    EXPECT_TRUE(TraceHas("ERROR: Failed to load font"));
+}
+
+TEST_F(AssetLibraryTest, GrayscaleIsStoredAsGivenAndSentClamped)
+{
+    struct Case
+    {
+        float amount, thickness, sent;
+    };
+    const std::vector<Case> cases = {{1.7f, 0.2f, 1.0f}, {-3.0f, 0.0f, 0.0f}, {0.8f, 420.0f, 0.8f}};
+    StartWindowed();
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    EXPECT_EQ(renderer->grayscaleAmount, 0.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.amount);
+        renderer->SetGrayscale(c.amount, c.thickness);
+        EXPECT_EQ(renderer->grayscaleAmount, c.amount);
+        EXPECT_EQ(renderer->grayscaleThickness, c.thickness);
+        EXPECT_FLOAT_EQ(Uniform(renderer, renderer->grayscaleLocation), c.sent);
+        EXPECT_FLOAT_EQ(Uniform(renderer, renderer->grayThicknessLocation), c.thickness);
+    }
+}
+
+TEST(RendererFrameCell, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
+{
+    struct Case
+    {
+        int rows, cols, frame;
+        glm::vec4 expected;
+    };
+    const std::vector<Case> cases = {
+        {2, 4, 5, {0.25f, 0.5f, 0.5f, 1.0f}},
+        {1, 1, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
+        {2, 4, 0, {0.0f, 1.0f, 0.25f, 1.5f}},
+        {1, 6, 3, {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
+        // A catalogue entry without "rows" or "cols" reads 0: one row or one column, no division by zero.
+        {0, 4, 2, {0.5f, 1.0f, 0.75f, 2.0f}},
+        {2, 0, 1, {0.0f, 0.5f, 1.0f, 1.0f}},
+        {0, 0, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " frame " << c.frame);
+        const glm::vec4 cell = Renderer::FrameCell(c.rows, c.cols, c.frame);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(cell[i], c.expected[i]);
+    }
+}
+
+TEST(TextureFormat, ChannelCountsGetMatchingPixelFormats)
+{
+    EXPECT_EQ(Texture::FormatForChannels(1), static_cast<GLenum>(GL_RED));
+    EXPECT_EQ(Texture::FormatForChannels(2), static_cast<GLenum>(GL_RG));
+    EXPECT_EQ(Texture::FormatForChannels(3), static_cast<GLenum>(GL_RGB));
+    EXPECT_EQ(Texture::FormatForChannels(4), static_cast<GLenum>(GL_RGBA));
+}
+
+class SpriteReadTest : public RenderFixture
+{
+protected:
+    // Reads the sprite from {"sprite": json} in a data-folder file.
+    Sprite* ReadSprite(const std::string& json)
+    {
+        workspace->WriteText("Data/sprite.json", "{ \"sprite\": " + json + " }");
+        Stream stream("sprite.json", true);
+        EXPECT_TRUE(stream.ReadFile());
+        Sprite* sprite = Sprite::Create();
+        sprite->Read(stream);
+        EXPECT_EQ(stream.GetStackDepth(), 1u);
+        return sprite;
+    }
+};
+
+TEST_F(SpriteReadTest, KeysMissingOrOfTheWrongKindGiveTheReadersDefaults)
+{
+    StartWindowed();
+    std::unique_ptr<Sprite> bare(ReadSprite("{ \"fade\": 1 }"));
+    EXPECT_EQ(bare->color, glm::vec4(0.0f));
+    EXPECT_EQ(bare->fade, 0.0f);
+    EXPECT_EQ(bare->renderer, "");
+    EXPECT_EQ(bare->layer, 0u);
+    EXPECT_EQ(bare->spriteSource, nullptr);
+
+    std::unique_ptr<Sprite> full(ReadSprite(
+        R"({ "color": [0.5, 0.25, 1.0, 1.0], "spriteSource": "cells", "frame": 3, "layer": -1, "fade": 1.0,
+             "renderer": "CircleRender" })"));
+    EXPECT_EQ(full->color, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(full->spriteSource, AssetLibrary::GetInstance()->GetSpriteSource("cells"));
+    EXPECT_EQ(full->frame, 3u);
+    EXPECT_EQ(full->layer, 4294967295u);
+    EXPECT_EQ(full->fade, 1.0f);
+    EXPECT_EQ(full->renderer, "CircleRender");
+
+    // A clone shares the library's sheet and starts without an owner.
+    std::unique_ptr<Sprite> clone(static_cast<Sprite*>(full->Clone()));
+    EXPECT_EQ(clone->spriteSource, full->spriteSource);
+    EXPECT_EQ(clone->GetId(), 0);
+    EXPECT_EQ(clone->layer, full->layer);
+
+    Stream out("written.json", true);
+    out.NewDocument();
+    full->Write(out);
+    ASSERT_TRUE(out.WriteFile());
+    const std::string text = workspace->ReadText("Data/written.json");
+    EXPECT_NE(text.find("\"spriteSource\": \"cells\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"fade\": 1.0"), std::string::npos) << text;
+}

@@ -1,0 +1,89 @@
+#include "graphics/RenderFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <glad/gl.h>
+
+#include "core/ComponentManager.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/Transform.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/Sprite.h"
+#include "platform/PlatformSystem.h"
+
+namespace fs = std::filesystem;
+
+void RenderFixture::SetUp()
+{
+    EngineFixture::SetUp();
+    const fs::path source(QUARRELWICK_SOURCE_DIR);
+    fs::create_directories(workspace->Root() / "Source");
+    fs::create_directory_symlink(source / "Source" / "Shaders", workspace->Root() / "Source" / "Shaders");
+    fs::create_directory_symlink(source / "Data" / "fonts", workspace->Root() / "Data" / "fonts");
+}
+
+void RenderFixture::StartWindowed(bool fullscreen)
+{
+    workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json",
+                         fullscreen ? "{ \"Fullscreen\": true }" : "{ \"Fullscreen\": false }");
+    StartEngine();
+    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+    Step();
+}
+
+void RenderFixture::DrawFrame()
+{
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    graphics->view = glm::mat4(1.0f);
+    graphics->projection = glm::mat4(1.0f);
+    PlatformSystem::Existing()->Render();
+    graphics->Render();
+    glFinish();
+}
+
+Pixel RenderFixture::At(int x, int y) const
+{
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, platform->GetWindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+Sprite* RenderFixture::AddSprite(float x, float y, float width, float height, const glm::vec4& color, int layer)
+{
+    const int id = nextId++;
+    Sprite* sprite = Sprite::Create();
+    sprite->SetId(id);
+    sprite->color = color;
+    sprite->SetLayer(layer);
+    auto* transform = static_cast<Transform*>(Transform::Create());
+    transform->SetId(id);
+    transform->SetPosition(x, y);
+    transform->SetScale(width, height);
+    ComponentManager* components = ComponentManager::GetInstance();
+    components->AddComponent(sprite);
+    components->AddComponent(transform);
+    MessageSystem::PostMessage(new EntityId(id));
+    return sprite;
+}
+
+void RenderFixture::BreakShader(const std::string& fileName, const std::string& text)
+{
+    const fs::path folder = workspace->Root() / "Source" / "Shaders";
+    fs::remove(folder);
+    fs::copy(fs::path(QUARRELWICK_SOURCE_DIR) / "Source" / "Shaders", folder);
+    workspace->WriteText(fs::path("Source") / "Shaders" / fileName, text);
+}
+
+::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not near (" << expected.r << ", " << expected.g << ", "
+                                         << expected.b << ")";
+}

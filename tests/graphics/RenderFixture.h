@@ -1,0 +1,42 @@
+// The engine in a temporary folder with the "render" data, our shaders and fonts, and a windowed 1280 x 720
+// window; draws frames without swapping them so that the pixels can be read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "support/EngineFixture.h"
+
+class Sprite;
+
+struct Pixel
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+class RenderFixture : public EngineFixture
+{
+protected:
+    std::string FixtureName() const override { return "render"; }
+    void SetUp() override;
+
+    // Writes the saved full-screen choice, starts the engine and steps one frame so that queued messages land.
+    void StartWindowed(bool fullscreen = false);
+    // The platform's clear and the sprite pass, with identity camera matrices: world units are then clip space.
+    void DrawFrame();
+    // The colour at window pixel (x, y), origin top left.
+    Pixel At(int x, int y) const;
+    // A live entity with a sprite and a transform (position and size in clip space) and no scene entity.
+    Sprite* AddSprite(float x, float y, float width, float height, const glm::vec4& color, int layer = 0);
+    // Replaces the linked shader folder with a copy whose named file holds text.
+    void BreakShader(const std::string& fileName, const std::string& text);
+
+    int nextId = 100000;
+};
+
+// Colours within tolerance of each other, per channel.
+::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance = 6);

@@ -1,0 +1,275 @@
+#include <string>
+#include <vector>
+
+#include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "core/AssetLibrary.h"
+#include "core/Messages.h"
+#include "core/SceneSystem.h"
+#include "core/Trace.h"
+#include "graphics/Font.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/Renderer.h"
+#include "graphics/Sprite.h"
+#include "graphics/RenderFixture.h"
+#include "graphics/SpriteSource.h"
+
+namespace
+{
+// Clip-space x, y to window pixels (origin top left) at 1280 x 720.
+int PixelX(float x)
+{
+    return static_cast<int>((x + 1.0f) * 0.5f * 1280.0f);
+}
+
+int PixelY(float y)
+{
+    return static_cast<int>((1.0f - y) * 0.5f * 720.0f);
+}
+
+const Pixel kBlack{0, 0, 0};
+} // namespace
+
+class SpritePassTest : public RenderFixture
+{
+};
+
+TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
+{
+    struct Case
+    {
+        float x, y, size;
+        glm::vec4 color;
+        Pixel expected;
+    };
+    const std::vector<Case> cases = {
+        {-0.5f, 0.5f, 0.2f, {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0}},
+        {0.5f, -0.5f, 0.2f, {0.0f, 0.0f, 1.0f, 1.0f}, {0, 0, 255}},
+        // Half alpha over the black clear.
+        {0.0f, 0.0f, 0.2f, {0.0f, 1.0f, 0.0f, 0.5f}, {0, 128, 0}},
+    };
+    StartWindowed();
+    for (const Case& c : cases)
+        AddSprite(c.x, c.y, c.size, c.size, c.color);
+    DrawFrame();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sprite at " << c.x << ", " << c.y);
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y)), c.expected));
+        // Just inside and just outside each edge of the quad.
+        const float half = c.size / 2.0f;
+        EXPECT_TRUE(Near(At(PixelX(c.x + half) - 3, PixelY(c.y)), c.expected));
+        EXPECT_TRUE(Near(At(PixelX(c.x + half) + 3, PixelY(c.y)), kBlack));
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y - half) - 3), c.expected));
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y - half) + 3), kBlack));
+    }
+}
+
+TEST_F(SpritePassTest, LayersDrawLowestFirstWithNegativeLayersLast)
+{
+    StartWindowed();
+    // Added in the opposite order to their layers, so that list order cannot pass for layer order.
+    AddSprite(0.0f, 0.0f, 0.3f, 0.3f, {0.0f, 0.0f, 1.0f, 1.0f}, -1);
+    AddSprite(0.0f, 0.0f, 0.6f, 0.6f, {0.0f, 1.0f, 0.0f, 1.0f}, 3);
+    AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 1);
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(PixelX(0.25f), PixelY(0.0f)), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(PixelX(0.4f), PixelY(0.0f)), {255, 0, 0}));
+}
+
+TEST_F(SpritePassTest, SheetFrameSamplesItsCellCountingFromTheTopLeft)
+{
+    // The cells of the fixture sheet, frame 0 top left, row by row (tools/make_images.py).
+    const std::vector<Pixel> cells = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                                      {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0}};
+    StartWindowed();
+    std::vector<Sprite*> sprites;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Sprite* sprite = AddSprite(-0.875f + 0.25f * static_cast<float>(frame), 0.0f, 0.2f, 0.2f, glm::vec4(1.0f));
+        sprite->SetSprite("cells");
+        sprite->SetFrame(frame);
+    }
+    DrawFrame();
+
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        EXPECT_TRUE(Near(At(PixelX(-0.875f + 0.25f * static_cast<float>(frame)), PixelY(0.0f)),
+                         cells[static_cast<std::size_t>(frame)]));
+    }
+}
+
+TEST_F(SpritePassTest, SheetWithoutRowsDrawsItsFramesAsOneRow)
+{
+    StartWindowed();
+    // "rows" is missing, so it reads 0 and counts as one row: frame 1 shows column 1 over the whole height.
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 1.0f, glm::vec4(1.0f));
+    sprite->SetSprite("cellsNoRows");
+    sprite->SetFrame(1);
+    ASSERT_NE(sprite->spriteSource, nullptr);
+    EXPECT_EQ(sprite->spriteSource->rows, 0);
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.2f)), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(-0.2f)), {255, 0, 255}));
+}
+
+TEST_F(SpritePassTest, ImagesOfOneToFourChannelsShowTheirRowsInPlace)
+{
+    struct Case
+    {
+        std::string source;
+        // Top, middle and bottom row as drawn over black.
+        std::vector<Pixel> rows;
+    };
+    const std::vector<Case> cases = {
+        {"gray", {{50, 50, 50}, {150, 150, 150}, {250, 250, 250}}},
+        {"grayAlpha", {{60, 60, 60}, {180, 180, 180}, {120, 120, 120}}},
+        {"rgb", {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}},
+    };
+    StartWindowed();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        Sprite* sprite = AddSprite(-0.6f + 0.6f * static_cast<float>(i), 0.0f, 0.5f, 1.5f, glm::vec4(1.0f));
+        sprite->SetSprite(cases[i].source);
+    }
+    Sprite* rgba = AddSprite(0.0f, 0.875f, 0.5f, 0.2f, glm::vec4(1.0f));
+    rgba->SetSprite("rgba");
+    DrawFrame();
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].source);
+        const int x = PixelX(-0.6f + 0.6f * static_cast<float>(i));
+        EXPECT_TRUE(Near(At(x, PixelY(0.5f)), cases[i].rows[0], 10));
+        EXPECT_TRUE(Near(At(x, PixelY(0.0f)), cases[i].rows[1], 10));
+        EXPECT_TRUE(Near(At(x, PixelY(-0.5f)), cases[i].rows[2], 10));
+    }
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.925f)), {255, 64, 0}, 10));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.825f)), {0, 64, 255}, 10));
+}
+
+TEST_F(SpritePassTest, TextSpriteSourceDrawsItsGlyphsInItsColour)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 0.5f, glm::vec4(1.0f));
+    sprite->SetSprite("label");
+    ASSERT_NE(sprite->spriteSource, nullptr);
+    DrawFrame();
+
+    int green = 0;
+    int other = 0;
+    for (int y = PixelY(0.25f); y < PixelY(-0.25f); y += 4)
+    {
+        for (int x = PixelX(-0.5f); x < PixelX(0.5f); x += 4)
+        {
+            const Pixel p = At(x, y);
+            if (p.g > 200 && p.r < 40 && p.b < 40)
+                ++green;
+            else if (p.r > 40 || p.b > 40)
+                ++other;
+        }
+    }
+    // "HI" covers a good share of its quad, in green only; the rest is transparent.
+    EXPECT_GT(green, 500);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.4f)), kBlack));
+}
+
+TEST_F(SpritePassTest, GlyphTextureOfAFontDrawsThroughSetTextureId)
+{
+    StartWindowed();
+    Font* font = AssetLibrary::GetInstance()->GetFont("glyphs");
+    ASSERT_NE(font, nullptr);
+    const Glyph glyph = font->GetGlyph('H');
+    ASSERT_NE(glyph.textureId, 0u);
+    EXPECT_GT(glyph.width, 10);
+    EXPECT_GT(glyph.rows, 10);
+
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    DrawFrame();
+    renderer->SetTextureId(glyph.textureId);
+    // The whole texture, as UI text asks for it.
+    const glm::vec4 whole(0.0f, 0.0f, 1.0f, 1.0f);
+    glUseProgram(renderer->program);
+    glUniform4fv(renderer->texCoordShiftLocation, 1, &whole.x);
+    glUseProgram(0);
+    // The unit quad scaled to the whole viewport.
+    renderer->SetTransform(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 1.0f)));
+    renderer->SetView(glm::mat4(1.0f));
+    renderer->SetProjection(glm::mat4(1.0f));
+    renderer->Draw(glm::vec4(1.0f), 1.0f);
+    glFinish();
+
+    // An H: its left stem fills the quad's left edge at mid-height, its crossbar crosses the middle column, and
+    // the middle column is empty above the crossbar.
+    EXPECT_TRUE(Near(At(PixelX(-0.9f), PixelY(0.0f)), {255, 255, 255}, 20));
+    bool crossbar = false;
+    for (float y = -0.3f; y <= 0.3f; y += 0.02f)
+        crossbar = crossbar || Near(At(PixelX(0.0f), PixelY(y)), {255, 255, 255}, 20);
+    EXPECT_TRUE(crossbar);
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.6f)), kBlack, 20));
+}
+
+TEST_F(SpritePassTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
+{
+    BreakShader("solid.frag", "#version 330 core\nthis is not a shader\n");
+    StartWindowed();
+    AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), kBlack));
+    const std::vector<std::string> lines = TraceLines();
+    bool compileLog = false;
+    for (const std::string& line : lines)
+        compileLog = compileLog || line.find("syntax error") != std::string::npos;
+    EXPECT_TRUE(compileLog) << "the fragment shader's info log is not in the trace";
+    EXPECT_FALSE(AssetLibrary::GetInstance()->GetRenderer("SolidRender")->IsReady());
+}
+
+TEST_F(SpritePassTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
+{
+    StartWindowed();
+    SceneSystem::Existing()->LoadScene("Greyout");
+    // Full grey-out with no coloured circle: everything but the exempt names turns grey.
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    renderer->SetGrayscale(1.0f, 0.0f);
+    DrawFrame();
+
+    const Pixel red{255, 0, 0};
+    const Pixel grey{76, 76, 76};
+    EXPECT_TRUE(Near(At(PixelX(-0.6f), PixelY(0.0f)), red)) << "Player";
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), red)) << "bulletSmall";
+    EXPECT_TRUE(Near(At(PixelX(0.6f), PixelY(0.0f)), grey)) << "EnemyPlayer: \"Player\" is not at its start";
+    // The stored grey-out is put back after each exempt sprite.
+    EXPECT_EQ(renderer->grayscaleAmount, 1.0f);
+    float sent = 0.0f;
+    glGetUniformfv(renderer->program, renderer->grayscaleLocation, &sent);
+    EXPECT_EQ(sent, 1.0f);
+    // The player's position went to the shader.
+    float player[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetUniformfv(renderer->program, renderer->playerPositionLocation, player);
+    EXPECT_FLOAT_EQ(player[0], -0.6f);
+}
+
+TEST_F(SpritePassTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
+{
+    StartWindowed();
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.0f, 0.0f));
+    CameraViewMsg view(moved);
+    CameraProjMsg projection(glm::mat4(2.0f));
+    EXPECT_TRUE(graphics->HandleMessage(&view));
+    EXPECT_TRUE(graphics->HandleMessage(&projection));
+    EXPECT_EQ(graphics->view, moved);
+    EXPECT_EQ(graphics->projection, glm::mat4(2.0f));
+    CamOrthView other(glm::mat4(3.0f));
+    EXPECT_FALSE(graphics->HandleMessage(&other));
+    EXPECT_EQ(graphics->view, moved);
+}

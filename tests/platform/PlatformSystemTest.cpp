@@ -1,0 +1,235 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <glad/gl.h>
+#include <gtest/gtest.h>
+
+#include "core/Engine.h"
+#include "core/Message.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "graphics/RenderFixture.h"
+#include "platform/PlatformSystem.h"
+
+TEST(PlatformViewportFit, LargestCentredSixteenByNine)
+{
+    struct Case
+    {
+        int width, height;
+        PlatformSystem::Viewport expected;
+    };
+    const std::vector<Case> cases = {
+        {1280, 720, {0, 0, 1280, 720}},
+        {1920, 1080, {0, 0, 1920, 1080}},
+        {2560, 1080, {320, 0, 1920, 1080}},
+        {1920, 1200, {0, 60, 1920, 1080}},
+        {1024, 768, {0, 96, 1024, 576}},
+        {1000, 800, {0, 119, 1000, 562}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const PlatformSystem::Viewport fit = PlatformSystem::FitViewport(c.width, c.height);
+        EXPECT_EQ(fit.x, c.expected.x);
+        EXPECT_EQ(fit.y, c.expected.y);
+        EXPECT_EQ(fit.width, c.expected.width);
+        EXPECT_EQ(fit.height, c.expected.height);
+    }
+}
+
+TEST(PlatformFramePacing, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint64_t now, due, period;
+        std::uint64_t wait, nextDue;
+    };
+    const std::vector<Case> cases = {
+        {"first frame starts the schedule", 5000, 0, 100, 0, 5100},
+        {"early frame waits for its due time", 5030, 5100, 100, 70, 5200},
+        {"frame on time does not wait", 5100, 5100, 100, 0, 5200},
+        {"slightly late frame keeps the schedule", 5150, 5100, 100, 0, 5200},
+        {"frame a whole period late starts again", 5200, 5100, 100, 0, 5300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::uint64_t due = c.due;
+        EXPECT_EQ(PlatformSystem::PaceDelay(c.now, due, c.period), c.wait);
+        EXPECT_EQ(due, c.nextDue);
+    }
+}
+
+class PlatformSystemTest : public RenderFixture
+{
+protected:
+    bool TraceHas(const std::string& text) const
+    {
+        for (const std::string& line : TraceLines())
+        {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(PlatformSystemTest, OpensTheWindowedGameWindowWithAWholeViewport)
+{
+    StartWindowed();
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    ASSERT_TRUE(engine->IsRunning());
+    EXPECT_STREQ(SDL_GetWindowTitle(platform->GetWindow()), "Quarrelwick");
+    EXPECT_EQ(platform->GetWindowWidth(), 1280);
+    EXPECT_EQ(platform->GetWindowHeight(), 720);
+    EXPECT_EQ(platform->GetViewportWidth(), 1280);
+    EXPECT_EQ(platform->GetViewportHeight(), 720);
+    EXPECT_FALSE(PlatformSystem::IsFullscreen());
+    EXPECT_FALSE(SDL_GetWindowFlags(platform->GetWindow()) & SDL_WINDOW_FULLSCREEN);
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    EXPECT_GE(major, 3);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
+{
+    StartEngine();
+    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr);
+    // No settings file: full screen from the end of start-up, the window follows at the first message update.
+    EXPECT_TRUE(PlatformSystem::IsFullscreen());
+    Step();
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+    MessageSystem::PostMessage(new Fullscreen());
+    EXPECT_FALSE(PlatformSystem::IsFullscreen());
+    StopEngine();
+    EXPECT_NE(workspace->ReadText(workspace->SaveFolder() / "sys_PlatformSystem.json").find("\"Fullscreen\": false"),
+              std::string::npos);
+}
+
+namespace
+{
+// A white quad over the whole viewport, read back: white inside, the cleared black in the bars.
+void ExpectLetterbox(int width, int height)
+{
+    const PlatformSystem::Viewport fit = PlatformSystem::FitViewport(width, height);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], fit.x);
+    EXPECT_EQ(viewport[1], fit.y);
+    EXPECT_EQ(viewport[2], fit.width);
+    EXPECT_EQ(viewport[3], fit.height);
+    // Window rows from the bottom, as GL counts them.
+    const auto red = [](int x, int y) {
+        unsigned char rgba[4] = {7, 7, 7, 7};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return static_cast<int>(rgba[0]);
+    };
+    EXPECT_EQ(red(width / 2, fit.y + fit.height / 2), 255) << "the viewport's middle";
+    EXPECT_EQ(red(fit.x + 1, fit.y + 1), 255) << "the viewport's bottom left corner";
+    EXPECT_EQ(red(fit.x + fit.width - 2, fit.y + fit.height - 2), 255) << "the viewport's top right corner";
+    if (fit.y > 0)
+    {
+        EXPECT_EQ(red(width / 2, fit.y - 2), 0) << "bottom bar";
+        EXPECT_EQ(red(width / 2, fit.y + fit.height + 1), 0) << "top bar";
+    }
+}
+} // namespace
+
+TEST_F(PlatformSystemTest, NoLetterboxBarsAtSixteenByNine)
+{
+    StartWindowed();
+    AddSprite(0.0f, 0.0f, 2.0f, 2.0f, glm::vec4(1.0f));
+    DrawFrame();
+    ExpectLetterbox(1280, 720);
+}
+
+TEST_F(PlatformSystemTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
+{
+    // SDL's offscreen driver has one 1024 x 768 display mode, which borderless full screen takes.
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    StartWindowed(true);
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    EXPECT_EQ(platform->GetWindowWidth(), 1024);
+    EXPECT_EQ(platform->GetWindowHeight(), 768);
+    EXPECT_EQ(platform->GetViewportWidth(), 1024);
+    EXPECT_EQ(platform->GetViewportHeight(), 576);
+    AddSprite(0.0f, 0.0f, 2.0f, 2.0f, glm::vec4(1.0f));
+    DrawFrame();
+    ExpectLetterbox(1024, 768);
+    StopEngine();
+    if (previous)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(PlatformSystemTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
+{
+    StartWindowed();
+    PlatformSystem* platform = PlatformSystem::Existing();
+    const std::size_t queued = MessageSystem::Existing()->QueueSize();
+    EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new Fullscreen()).get()));
+    EXPECT_EQ(MessageSystem::Existing()->QueueSize(), queued + 1);
+    EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new ScreenResize(1.0f, 1.0f)).get()));
+    EXPECT_FALSE(platform->HandleMessage(std::unique_ptr<Message>(new DebugDraw()).get()));
+}
+
+TEST_F(PlatformSystemTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsTheEngine)
+{
+    static std::vector<Uint32> seen;
+    seen.clear();
+    StartWindowed();
+    PlatformSystem::SetEventHook([](const SDL_Event& event) { seen.push_back(event.type); });
+    const Uint32 custom = SDL_RegisterEvents(1);
+    SDL_Event event{};
+    event.type = custom;
+    SDL_PushEvent(&event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    PlatformSystem::Existing()->Render();
+    PlatformSystem::SetEventHook(nullptr);
+
+    EXPECT_NE(std::find(seen.begin(), seen.end(), custom), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), seen.end());
+    // The input system saw the quit first.
+    EXPECT_FALSE(engine->IsRunning());
+}
+
+TEST_F(PlatformSystemTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
+{
+    // GLX under Xvfb has no swap control; EGL (which the other tests use) has.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((driver && std::string(driver) != "x11") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs X11 through GLX";
+    setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
+    StartWindowed();
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    if (platform->HasVSync())
+        GTEST_SKIP() << "this display has swap control";
+
+    EXPECT_TRUE(engine->IsRunning());
+    EXPECT_TRUE(TraceHas("[SDL] Unable to set VSync: "));
+    // SDL knows no refresh rate for Xvfb, so frames are paced to 60 Hz.
+    EXPECT_EQ(platform->GetFramePeriod(), SDL_GetPerformanceFrequency() / 60);
+}
+
+TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
+{
+    setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
+    StartWindowed();
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    if (!platform->HasVSync())
+        GTEST_SKIP() << "this display has no swap control";
+    EXPECT_EQ(platform->GetFramePeriod(), 0u);
+    EXPECT_FALSE(TraceHas("Unable to set VSync"));
+}
