@@ -33,7 +33,8 @@ void main()
     result.a *= fade * inside;
     if (grayscale > 0.0)
     {
-        float outside = smoothstep(grayThickness - kSoftEdge, grayThickness, distance(worldPosition, playerPosition.xy));
+        float distanceToPlayer = distance(worldPosition, playerPosition.xy);
+        float outside = smoothstep(grayThickness - kSoftEdge, grayThickness, distanceToPlayer);
         float luminance = dot(result.rgb, vec3(0.299, 0.587, 0.114));
         result.rgb = mix(result.rgb, vec3(luminance), grayscale * outside);
     }

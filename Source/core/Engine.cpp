@@ -154,4 +154,6 @@ Engine::~Engine()
     trace = nullptr;
     if (instance == this)
         instance = nullptr;
+    // Shut-down is over: a later engine (tests start several in one process) may create systems again.
+    System::SetCreationClosed(false);
 }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include "core/ComponentManager.h"
+#include "core/InputState.h"
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
@@ -12,7 +13,6 @@ namespace
 {
 constexpr int kScancodeF = 9;
 constexpr int kScancodeLeftCtrl = 224;
-constexpr int kStatePressed = 2;
 constexpr float kFastForward = 2.5f;
 } // namespace
 
@@ -72,7 +72,7 @@ void TimeSystem::Update(float dt)
 bool TimeSystem::HandleMessage(Message* message)
 {
     const InputMsg* input = MessageAs<InputMsg>(message);
-    if (!input || !frameTime || input->key != kScancodeF || input->state != kStatePressed)
+    if (!input || !frameTime || input->key != kScancodeF || input->state != static_cast<int>(InputState::Pressed))
         return false;
     const InputSystem* keyboard = InputSystem::Existing();
     if (!keyboard || !keyboard->IsPressed(kScancodeLeftCtrl))

@@ -100,5 +100,8 @@ void Script::SetConstructorArgs(std::vector<ScriptArgument> arguments)
 
 void Script::CallConstructor(const std::vector<ScriptArgument>& arguments) const
 {
-    LuaEnvironment::Call(GetField("constructor"), arguments);
+    const LuaRef constructor = GetField("constructor");
+    if (constructor.IsNil())
+        throw LuaError("attempt to call a nil value (" + name + " defines no 'constructor')");
+    LuaEnvironment::Call(constructor, arguments);
 }

@@ -125,8 +125,8 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
     for (int y = 0; y < height; ++y)
     {
         // Bottom row first, so the text is upright on the quad like a flipped image.
-        const auto* source =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + (height - 1 - y) * surface->pitch);
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + (height - 1 - y) * surface->pitch;
+        const auto* source = reinterpret_cast<const Uint32*>(row);
         unsigned char* target = buffer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
         for (int x = 0; x < width; ++x)
         {

@@ -43,7 +43,8 @@ LuaUnowned<Action> PlaySound(ActionList* list, std::string sound, bool paused, f
 {
     auto action = std::make_unique<Action>(list);
     action->SetScript("playSound");
-    action->GetScript().CallConstructor({ScriptArgument(std::move(sound)), ScriptArgument(paused), ScriptArgument(volume)});
+    action->GetScript().CallConstructor(
+        {ScriptArgument(std::move(sound)), ScriptArgument(paused), ScriptArgument(volume)});
     action->isBlocking = blocking;
     return {action.release()};
 }
@@ -60,15 +61,42 @@ void LuaState::BindingActions()
 
     // Replaces the type table under the same name: scripts get actions only from these.
     LuaTable factories = LuaTable::Create(state, "Action");
-    const char* const plain[] = {"enemyDead",       "chaserAttack",      "bomberHurt",         "bomberAttack",
-                                 "dummyDead",       "playerDead",        "playerAOE",          "playerDash",
-                                 "startLevel",      "endLevel",          "endTutorial",        "returnToMenu",
-                                 "block",           "startWaveOne",      "startWaveTwo",       "startWaveThree",
-                                 "startWaveThreeB", "startWaveFour",     "startWaveFive",      "startWaveFiveB",
-                                 "tutorial",        "tutorialMove",      "tutorialMove2",      "tutorialDash",
-                                 "tutorialDash2",   "tutorialAttack",    "tutorialAttack2",    "tutorialTimeStop",
-                                 "tutorialTimeStop2", "tutorialKronoStrike", "tutorialKronoStrike2", "tutorialEnd",
-                                 "tutorialFailed",  "spawnSecretTutorialWave", "rangerAttack", "spawnExitPortal"};
+    const char* const plain[] = {"enemyDead",
+                                 "chaserAttack",
+                                 "bomberHurt",
+                                 "bomberAttack",
+                                 "dummyDead",
+                                 "playerDead",
+                                 "playerAOE",
+                                 "playerDash",
+                                 "startLevel",
+                                 "endLevel",
+                                 "endTutorial",
+                                 "returnToMenu",
+                                 "block",
+                                 "startWaveOne",
+                                 "startWaveTwo",
+                                 "startWaveThree",
+                                 "startWaveThreeB",
+                                 "startWaveFour",
+                                 "startWaveFive",
+                                 "startWaveFiveB",
+                                 "tutorial",
+                                 "tutorialMove",
+                                 "tutorialMove2",
+                                 "tutorialDash",
+                                 "tutorialDash2",
+                                 "tutorialAttack",
+                                 "tutorialAttack2",
+                                 "tutorialTimeStop",
+                                 "tutorialTimeStop2",
+                                 "tutorialKronoStrike",
+                                 "tutorialKronoStrike2",
+                                 "tutorialEnd",
+                                 "tutorialFailed",
+                                 "spawnSecretTutorialWave",
+                                 "rangerAttack",
+                                 "spawnExitPortal"};
 
     factories.Function("enemyHurt", Factory<>("enemyHurt", kNonBlocking));
     for (const char* key : plain)

@@ -45,9 +45,11 @@ void LuaState::BindingMessage()
     LuaTable::Create(state, "Message")
         .Function("NewEntity", [](LuaTake<Entity> entity) { return Make<NewEntity>(entity.Get()); })
         .Function("ChangeHealth", [](int amount, int entityId) { return Make<ChangeHealth>(amount, entityId); })
-        .Function("PlaySound", [](std::string sound, bool paused) { return Make<FmodSoundMsg>(std::move(sound), paused); })
+        .Function("PlaySound",
+                  [](std::string sound, bool paused) { return Make<FmodSoundMsg>(std::move(sound), paused); })
         .Function("SwitchScene", [](std::string scene) { return Make<SwitchScene>(std::move(scene)); })
-        .Function("EnableUI", [](std::string entity, bool enabled) { return Make<EnableUI>(std::move(entity), enabled); })
+        .Function("EnableUI",
+                  [](std::string entity, bool enabled) { return Make<EnableUI>(std::move(entity), enabled); })
         .Function("EnableUIChild", [](std::string entity, int child, bool enabled)
                   { return Make<EnableUIChild>(std::move(entity), child, enabled); })
         .Function("ControlChannel", [](int channel, float volume, float pitch, float reverbWet)

@@ -8,6 +8,10 @@
 #include "core/PRNG.h"
 #include "core/Time.h"
 #include "core/TimeSystem.h"
+#include "core/InputState.h"
+#include "platform/InputSystem.h"
+
+#include <SDL2/SDL.h>
 #include "support/TempWorkspace.h"
 
 namespace
@@ -154,4 +158,33 @@ TEST(PRNGTest, RandomFloatStaysWithinTheBoundsAndRandStaysInTheClassicRange)
         ASSERT_LE(value, 2.5f);
     }
     EXPECT_EQ(PRNG::RandomFloat(2.0f, 2.0f), 2.0f);
+}
+
+TEST_F(TimeSystemTest, CtrlFTogglesFastForwardButNotWhilePaused)
+{
+    InputSystem* input = InputSystem::GetInstance();
+    engine->AddSystem(input);
+    input->Initialize();
+    const auto press = [&](SDL_Scancode key, Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = key;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        input->HandleEvent(event);
+    };
+    InputMsg f(9, static_cast<int>(InputState::Pressed));
+
+    time->HandleMessage(&f); // F alone does nothing
+    EXPECT_EQ(frame->timeScale, 1.0f);
+
+    press(SDL_SCANCODE_LCTRL, SDL_KEYDOWN);
+    time->HandleMessage(&f);
+    EXPECT_EQ(frame->timeScale, 2.5f);
+    time->HandleMessage(&f);
+    EXPECT_EQ(frame->timeScale, 1.0f);
+
+    frame->timeScale = 0.0f;
+    time->HandleMessage(&f);
+    EXPECT_EQ(frame->timeScale, 0.0f);
+    press(SDL_SCANCODE_LCTRL, SDL_KEYUP);
 }

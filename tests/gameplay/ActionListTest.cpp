@@ -22,7 +22,8 @@ public:
         auto* action = new Action(&list);
         action->SetScript("recorder");
         if (finishAfter > 0)
-            action->GetScript().CallConstructor({ScriptArgument(label), ScriptArgument(blocking), ScriptArgument(finishAfter)});
+            action->GetScript().CallConstructor(
+                {ScriptArgument(label), ScriptArgument(blocking), ScriptArgument(finishAfter)});
         else
             action->GetScript().CallConstructor({ScriptArgument(label), ScriptArgument(blocking)});
         return action;
@@ -129,14 +130,19 @@ TEST_F(ActionListTest, QueuedInsertionsLandAtTheNextUpdate)
          },
          {"a", "z", "y", "x", "b"}},
         {"insertBefore an absent reference: position 0",
-         [](ActionListTest& t, Action*) { t.list.InsertBefore(t.Named("x"), nullptr); }, {"x", "a", "b"}},
-        {"insertAfter an absent reference: position 1",
-         [](ActionListTest& t, Action*) { t.list.InsertAfter(t.Named("x"), nullptr); }, {"a", "x", "b"}},
-        {"insertBefore a reference",
-         [](ActionListTest& t, Action* ref) { t.list.InsertBefore(t.Named("x"), ref); }, {"x", "a", "b"}},
-        {"a negative index clamps to 0", [](ActionListTest& t, Action*) { t.list.Insert(t.Named("x"), -4); },
+         [](ActionListTest& t, Action*) { t.list.InsertBefore(t.Named("x"), nullptr); },
          {"x", "a", "b"}},
-        {"an index past the end appends", [](ActionListTest& t, Action*) { t.list.Insert(t.Named("x"), 9); },
+        {"insertAfter an absent reference: position 1",
+         [](ActionListTest& t, Action*) { t.list.InsertAfter(t.Named("x"), nullptr); },
+         {"a", "x", "b"}},
+        {"insertBefore a reference",
+         [](ActionListTest& t, Action* ref) { t.list.InsertBefore(t.Named("x"), ref); },
+         {"x", "a", "b"}},
+        {"a negative index clamps to 0",
+         [](ActionListTest& t, Action*) { t.list.Insert(t.Named("x"), -4); },
+         {"x", "a", "b"}},
+        {"an index past the end appends",
+         [](ActionListTest& t, Action*) { t.list.Insert(t.Named("x"), 9); },
          {"a", "b", "x"}},
         {"later entries shift behind earlier ones",
          [](ActionListTest& t, Action*)
@@ -204,6 +210,29 @@ TEST_F(ActionListTest, AScriptThatClearsItsListMidPassTouchesNothingDeleted)
     EXPECT_TRUE(list.GetActions().empty());
     list.Update(0.1f);
     EXPECT_TRUE(world.Take().empty());
+}
+
+TEST_F(ActionListTest, AListDeletedFromInsideItsOwnPassStopsThere)
+{
+    auto* doomed = new ActionList();
+    LuaTable::Globals(world.State())
+        .Function("dropList",
+                  [&doomed]()
+                  {
+                      delete doomed;
+                      doomed = nullptr;
+                  });
+    auto* dropper = new Action(doomed);
+    dropper->SetScript("dropper");
+    dropper->isBlocking = false;
+    doomed->PushBack(dropper);
+    auto* after = new Action(doomed);
+    after->SetScript("recorder");
+    after->GetScript().CallConstructor({ScriptArgument("B"), ScriptArgument(false)});
+    doomed->PushBack(after);
+    doomed->Update(0.1f);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(world.Take(), (Texts{"dropper update"}));
 }
 
 TEST_F(ActionListTest, ScriptsQueueInFrontAsTheWorkedExampleSays)

@@ -39,8 +39,10 @@ protected:
         engine->CreateSystems();
         // Before the first scene loads, so its scripts can report from their constructors on.
         LuaTable::Globals(BehaviorSystem::Existing()->GetLuaState()->GetState())
-            .Function("record", [this](std::string text, std::optional<double> value)
-                      { frame.push_back({std::move(text), value}); });
+            .Function("record",
+                      [this](std::string text, std::optional<double> value) {
+                          frame.push_back({std::move(text), value});
+                      });
         engine->InitializeSystems();
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,7 +109,7 @@ struct ConstructorCase
 {
     const char* name;
     const char* json;
-    Texts calls;        // what the constructor recorded; empty when it must not run
+    Texts calls;         // what the constructor recorded; empty when it must not run
     const char* written; // the "constructor" array written back, or "" when none
 };
 
@@ -154,20 +155,25 @@ TEST_P(ConstructorArgsTest, ReadsCallsAndWritesBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ConstructorArgsTest,
-    ::testing::Values(
-        ConstructorCase{"AllFourKinds",
-                        R"({"constructor": [2, 2.5, "text", true]})",
-                        {"constructor 4", "integer", "float", "string text", "boolean true"},
-                        R"("constructor":[2,2.5,"text",true])"},
-        ConstructorCase{"EmptyArrayCallsWithNothing", R"({"constructor": []})", {"constructor 0"}, ""},
-        ConstructorCase{"AbsentNeverCalls", R"({"other": 1})", {}, ""},
-        ConstructorCase{"NotAnArrayCallsWithNothing", R"({"constructor": 5})", {"constructor 0"}, ""},
-        ConstructorCase{"FloatsKeepTheirFraction", R"({"constructor": [3.0, -1]})", {"constructor 2", "float", "integer"},
-                        R"("constructor":[3.0,-1])"},
-        ConstructorCase{"HugeIntegerIsFloatZero", R"({"constructor": [5000000000]})", {"constructor 1", "float"},
-                        R"("constructor":[0.0])"},
-        ConstructorCase{"NullAndContainersAreSkipped", R"({"constructor": [null, {}, [1], false]})",
-                        {"constructor 1", "boolean false"}, R"("constructor":[false])"}),
+    ::testing::Values(ConstructorCase{"AllFourKinds",
+                                      R"({"constructor": [2, 2.5, "text", true]})",
+                                      {"constructor 4", "integer", "float", "string text", "boolean true"},
+                                      R"("constructor":[2,2.5,"text",true])"},
+                      ConstructorCase{"EmptyArrayCallsWithNothing", R"({"constructor": []})", {"constructor 0"}, ""},
+                      ConstructorCase{"AbsentNeverCalls", R"({"other": 1})", {}, ""},
+                      ConstructorCase{"NotAnArrayCallsWithNothing", R"({"constructor": 5})", {"constructor 0"}, ""},
+                      ConstructorCase{"FloatsKeepTheirFraction",
+                                      R"({"constructor": [3.0, -1]})",
+                                      {"constructor 2", "float", "integer"},
+                                      R"("constructor":[3.0,-1])"},
+                      ConstructorCase{"HugeIntegerIsFloatZero",
+                                      R"({"constructor": [5000000000]})",
+                                      {"constructor 1", "float"},
+                                      R"("constructor":[0.0])"},
+                      ConstructorCase{"NullAndContainersAreSkipped",
+                                      R"({"constructor": [null, {}, [1], false]})",
+                                      {"constructor 1", "boolean false"},
+                                      R"("constructor":[false])"}),
     [](const ::testing::TestParamInfo<ConstructorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptTest, ConstructorValuesReachLuaWithTheirTypes)
@@ -297,5 +303,31 @@ TEST(ScriptAfterCloseTest, HoldersOutlivingTheLuaStateDoNothing)
     }
     // Released after the state has gone: nothing to release, nothing to crash.
     delete action;
+}
+TEST_F(ScriptTest, TheGamesEngineStartedActionScriptsLoadAndConstruct)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptArgument> arguments;
+    };
+    const Case cases[] = {
+        {"fadeOut", {0.5f, true, true, "Next", "Old", true}},
+        {"fadeIn", {0.5f, true}},
+        {"removeScene", {"TransitionOut&In", 0.05f, true}},
+        {"delete", {4.0f}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const std::string file = std::string("as_") + test.name + ".lua";
+        fs::copy_file(fs::path(QUARRELWICK_SOURCE_DIR) / "Data" / "script" / file,
+                      world.workspace.Root() / "Data" / "script" / file, fs::copy_options::overwrite_existing);
+        Action action;
+        ASSERT_NO_THROW(action.SetScript(test.name));
+        EXPECT_NO_THROW(action.GetScript().CallConstructor(test.arguments));
+        EXPECT_TRUE(ScriptFunction(action.GetScript().GetField("update")).IsSet());
+    }
 }
 } // namespace

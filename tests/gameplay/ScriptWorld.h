@@ -32,8 +32,10 @@ public:
         // An engine shut down earlier in this process closes system creation; these tests run without one.
         System::SetCreationClosed(false);
         lua = BehaviorSystem::GetInstance()->GetLuaState();
-        LuaTable::Globals(State()).Function("record", [this](std::string text, std::optional<double> value)
-                                            { log.push_back({std::move(text), value}); });
+        LuaTable::Globals(State()).Function("record",
+                                            [this](std::string text, std::optional<double> value) {
+                                                log.push_back({std::move(text), value});
+                                            });
     }
 
     ~ScriptWorld()

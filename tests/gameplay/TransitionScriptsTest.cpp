@@ -8,6 +8,8 @@
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
@@ -92,5 +94,19 @@ TEST_F(TransitionScriptsTest, FadeOutReplacesFadeInFinishesAndRemoveSceneCleansU
     EXPECT_TRUE(engine->IsRunning());
     for (const std::string& line : TraceLines())
         EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
+}
+
+TEST_F(TransitionScriptsTest, AFadingReplaceSceneRunsEndToEnd)
+{
+    ASSERT_TRUE(engine->IsRunning());
+    MessageSystem::PostMessage(
+        new ReplaceScene("Next", "SplashScreen", 0.1f, glm::vec4(0, 0, 0, 1), true, false, false));
+    EXPECT_EQ(SceneNames(), (std::vector<std::string>{SceneSystem::TransitionScene, "SplashScreen"}));
+    for (int i = 0; i < 60 && SceneNames().size() != 1; ++i)
+        Frame();
+    EXPECT_EQ(SceneNames(), (std::vector<std::string>{"Next"}));
+    EXPECT_EQ(CurrentSceneName, "Next");
+    for (const std::string& line : TraceLines())
+        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
 }
 } // namespace

@@ -273,3 +273,22 @@ TEST_F(SpritePassTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
     EXPECT_FALSE(graphics->HandleMessage(&other));
     EXPECT_EQ(graphics->view, moved);
 }
+
+TEST_F(SpritePassTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 1.0f, 0.0f, 1.0f});
+    sprite->SetRender("CircleRender");
+    DrawFrame();
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
+    // The quad's corner lies outside the circle.
+    EXPECT_TRUE(Near(At(PixelX(0.45f), PixelY(0.45f)), kBlack));
+
+    Renderer* circle = AssetLibrary::GetInstance()->GetRenderer("CircleRender");
+    DrawFrame();
+    circle->DrawOutline({1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    glFinish();
+    // A thin ring just inside the rim; the middle stays as the fill left it.
+    EXPECT_TRUE(Near(At(PixelX(0.49f), PixelY(0.0f)), {255, 0, 0}, 40));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
+}

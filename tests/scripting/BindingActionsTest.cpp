@@ -86,7 +86,7 @@ TEST_F(BindingActionsTest, FactoriesChooseScriptAndBlockingPerRow)
         {"Action.checkEnemies(list)", "as_allEnemiesKilled", true},
         {"Action.enemyHurt(list)", "as_enemyHurt", false},
         {"Action.delete(list, 1)", "as_delete", false}, // its constructor's choice stays
-        {"Action.flash(list, 1, 2)", "as_flash", true},  // its constructor's choice is overwritten
+        {"Action.flash(list, 1, 2)", "as_flash", true}, // its constructor's choice is overwritten
         {"Action.enemyDead(nil)", "as_enemyDead", true},
     };
     for (const Case& test : cases)
