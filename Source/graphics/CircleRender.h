@@ -9,13 +9,19 @@ public:
     CircleRender();
     ~CircleRender() override;
 
-    void SetTransform(const glm::mat4& matrix) override;
-    void SetView(const glm::mat4& matrix) override;
-    void SetProjection(const glm::mat4& matrix) override;
-    void SetOrtho(const glm::mat4& matrix) override;
+    void SetTransform(const glm::mat4& matrix) override
+    {
+        SetBoth(transformLocation, outlineTransformLocation, matrix);
+    }
+    void SetView(const glm::mat4& matrix) override { SetBoth(viewLocation, outlineViewLocation, matrix); }
+    void SetProjection(const glm::mat4& matrix) override
+    {
+        SetBoth(projectionLocation, outlineProjectionLocation, matrix);
+    }
+    void SetOrtho(const glm::mat4& matrix) override { SetBoth(orthoLocation, outlineOrthoLocation, matrix); }
     // Only the triangles: the outline is a ring drawn by the second program, not line geometry.
-    void LoadMesh(Mesh* newMesh) override;
-    void DeleteMesh() override;
+    void LoadMesh(Mesh* newMesh) override { BuildMesh(newMesh, false); }
+    void DeleteMesh() override { FreeMesh(false); }
     void DrawOutline(const glm::vec4& color, float fade) override;
     void Draw(const glm::vec4& color, float fade) override;
 
@@ -32,6 +38,8 @@ public:
     GLuint outlineProgram = 0;
 
 private:
+    // A matrix goes to the same uniform of both programs.
+    void SetBoth(GLint location, GLint outlineLocation, const glm::mat4& matrix);
     // Radius 0.5 about the quad's centre: the circle inscribed in the unit quad.
     static void SetCircle(GLint radius, GLint center);
 

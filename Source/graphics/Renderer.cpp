@@ -130,23 +130,33 @@ void Renderer::SetOrtho(const glm::mat4& matrix)
 
 void Renderer::LoadMesh(Mesh* newMesh)
 {
+    BuildMesh(newMesh, true);
+}
+
+void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
+{
     mesh = newMesh;
     if (!mesh || !HasContext())
         return;
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(mesh->GetVertexCount()) * 16;
+    const auto uploadPositions = [&] {
+        glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glEnableVertexAttribArray(0);
+    };
 
-    glGenVertexArrays(1, &lineVao);
+    if (withLines)
+        glGenVertexArrays(1, &lineVao);
     glGenVertexArrays(1, &triangleVao);
     glGenBuffers(1, &positionBuffer);
-    glGenBuffers(1, &lineIndexBuffer);
+    if (withLines)
+        glGenBuffers(1, &lineIndexBuffer);
     glGenBuffers(1, &triangleIndexBuffer);
     glGenBuffers(1, &texCoordBuffer);
 
     glBindVertexArray(triangleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(0);
+    uploadPositions();
     glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer);
     glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetTexCoords(), GL_DYNAMIC_DRAW);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
@@ -155,12 +165,11 @@ void Renderer::LoadMesh(Mesh* newMesh)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangleCount) * 12, mesh->GetTriangleIndices(),
                  GL_STATIC_DRAW);
+    if (!withLines)
+        return;
 
     glBindVertexArray(lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(0);
+    uploadPositions();
     lineCount = mesh->GetLineCount();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCount) * 8, mesh->GetLineIndices(),
@@ -169,14 +178,32 @@ void Renderer::LoadMesh(Mesh* newMesh)
 
 void Renderer::DeleteMesh()
 {
+    FreeMesh(true);
+}
+
+void Renderer::FreeMesh(bool withLines)
+{
     if (!HasContext())
         return;
-    const GLuint arrays[] = {lineVao, triangleVao};
-    const GLuint buffers[] = {positionBuffer, lineIndexBuffer, triangleIndexBuffer, texCoordBuffer};
-    glDeleteVertexArrays(2, arrays);
-    glDeleteBuffers(4, buffers);
-    lineVao = triangleVao = 0;
-    positionBuffer = lineIndexBuffer = triangleIndexBuffer = texCoordBuffer = 0;
+    // Listed in the order they were made.
+    GLuint arrays[2] = {};
+    GLsizei arrayCount = 0;
+    if (withLines)
+        arrays[arrayCount++] = lineVao;
+    arrays[arrayCount++] = triangleVao;
+    GLuint buffers[4] = {};
+    GLsizei bufferCount = 0;
+    buffers[bufferCount++] = positionBuffer;
+    if (withLines)
+        buffers[bufferCount++] = lineIndexBuffer;
+    buffers[bufferCount++] = triangleIndexBuffer;
+    buffers[bufferCount++] = texCoordBuffer;
+    glDeleteVertexArrays(arrayCount, arrays);
+    glDeleteBuffers(bufferCount, buffers);
+    if (withLines)
+        lineVao = lineIndexBuffer = 0;
+    triangleVao = 0;
+    positionBuffer = triangleIndexBuffer = texCoordBuffer = 0;
 }
 
 void Renderer::SetTextureId(GLuint id)
@@ -234,31 +261,39 @@ void Renderer::ClearTexture()
     glUseProgram(0);
 }
 
-void Renderer::Draw(const glm::vec4& color, float fade)
+void Renderer::DrawElements(GLuint id, GLuint vao, GLint colorUniform, const glm::vec4& color, float fade, GLenum mode,
+                            GLsizei count, const std::function<void()>& beforeDraw)
+{
+    glUseProgram(id);
+    glBindVertexArray(vao);
+    glUniform4fv(colorUniform, 1, glm::value_ptr(color));
+    glUniform1f(glGetUniformLocation(id, "fade"), fade);
+    if (beforeDraw)
+        beforeDraw();
+    glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+    glUseProgram(0);
+}
+
+void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw)
 {
     if (!ready || !HasContext())
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundTexture);
-    glUseProgram(program);
-    glBindVertexArray(triangleVao);
-    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
-    glUniform1f(glGetUniformLocation(program, "fade"), fade);
-    glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr);
-    glUseProgram(0);
+    DrawElements(program, triangleVao, colorLocation, color, fade, GL_TRIANGLES, 3 * triangleCount, beforeDraw);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::Draw(const glm::vec4& color, float fade)
+{
+    DrawFilled(color, fade, nullptr);
 }
 
 void Renderer::DrawOutline(const glm::vec4& color, float fade)
 {
     if (!ready || !HasContext())
         return;
-    glUseProgram(program);
-    glBindVertexArray(lineVao);
-    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
-    glUniform1f(glGetUniformLocation(program, "fade"), fade);
-    glDrawElements(GL_LINES, 2 * lineCount, GL_UNSIGNED_INT, nullptr);
-    glUseProgram(0);
+    DrawElements(program, lineVao, colorLocation, color, fade, GL_LINES, 2 * lineCount, nullptr);
 }
 
 void Renderer::SetGrayscale(float amount, float thickness)
@@ -273,38 +308,32 @@ void Renderer::SetGrayscale(float amount, float thickness)
     glUseProgram(0);
 }
 
-void Renderer::PrintProgram(GLuint id)
+void Renderer::PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,
+                            PFNGLGETPROGRAMIVPROC getParameter, PFNGLGETPROGRAMINFOLOGPROC getLog)
 {
-    if (!HasContext() || !glIsProgram(id))
+    if (!HasContext() || !isKind(id))
     {
-        Trace::Print("printProgram not a program");
+        Trace::Print("%s", notKind);
         return;
     }
     GLint length = 0;
-    glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+    getParameter(id, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
         return;
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(id, length, nullptr, log.data());
+    getLog(id, length, nullptr, log.data());
     if (log[0] != '\0')
         Trace::Print("%s", log.data());
 }
 
+void Renderer::PrintProgram(GLuint id)
+{
+    PrintInfoLog(id, "printProgram not a program", glIsProgram, glGetProgramiv, glGetProgramInfoLog);
+}
+
 void Renderer::PrintShader(GLuint id)
 {
-    if (!HasContext() || !glIsShader(id))
-    {
-        Trace::Print("printShader not a shader");
-        return;
-    }
-    GLint length = 0;
-    glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return;
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(id, length, nullptr, log.data());
-    if (log[0] != '\0')
-        Trace::Print("%s", log.data());
+    PrintInfoLog(id, "printShader not a shader", glIsShader, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string Renderer::ReadSource(const std::string& path)
@@ -319,7 +348,7 @@ std::string Renderer::ReadSource(const std::string& path)
     return text.str();
 }
 
-GLuint Renderer::CompileShader(GLenum kind, const std::string& path)
+GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs)
 {
     const std::string source = ReadSource(path);
     const char* text = source.c_str();
@@ -329,7 +358,11 @@ GLuint Renderer::CompileShader(GLenum kind, const std::string& path)
     GLint status = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == 1)
+    {
+        for (const GLuint target : programs)
+            glAttachShader(target, shader);
         return shader;
+    }
     PrintShader(shader);
     glDeleteShader(shader);
     return 0;
@@ -345,13 +378,19 @@ bool Renderer::LinkProgram(GLuint id)
     return status == 1;
 }
 
-void Renderer::LookUpLocations(GLint* radius, GLint* center)
+void Renderer::LookUpCommon(GLuint id, GLint& transform, GLint& color, GLint& view, GLint& projection, GLint& ortho)
 {
-    transformLocation = glGetUniformLocation(program, "transform");
-    colorLocation = glGetUniformLocation(program, "color");
-    viewLocation = glGetUniformLocation(program, "view");
-    projectionLocation = glGetUniformLocation(program, "projection");
-    orthoLocation = glGetUniformLocation(program, "ortho");
+    transform = glGetUniformLocation(id, "transform");
+    color = glGetUniformLocation(id, "color");
+    view = glGetUniformLocation(id, "view");
+    projection = glGetUniformLocation(id, "projection");
+    ortho = glGetUniformLocation(id, "ortho");
+}
+
+void Renderer::SetUpUniforms(GLint* radius, GLint* center)
+{
+    glUseProgram(program);
+    LookUpCommon(program, transformLocation, colorLocation, viewLocation, projectionLocation, orthoLocation);
     texture1Location = glGetUniformLocation(program, "texture1");
     texCoordShiftLocation = glGetUniformLocation(program, "texCoordShift");
     screenSpaceLocation = glGetUniformLocation(program, "screenSpace");
@@ -362,4 +401,7 @@ void Renderer::LookUpLocations(GLint* radius, GLint* center)
     grayscaleLocation = glGetUniformLocation(program, "grayscale");
     grayThicknessLocation = glGetUniformLocation(program, "grayThickness");
     playerPositionLocation = glGetUniformLocation(program, "playerPosition");
+    glUniform1f(glGetUniformLocation(program, "textureSample"), 0.0f);
+    const glm::vec4 wholeTexture(0.0f, 0.0f, 0.0f, 1.0f);
+    glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(wholeTexture));
 }

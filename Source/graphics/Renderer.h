@@ -2,6 +2,8 @@
 // and the debug outlines all draw through one. A plain Renderer has a program without shaders.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <glad/gl.h>
@@ -84,14 +86,32 @@ protected:
 
     // The whole file, or "" when it cannot be read; a folder name in another letter case is still found.
     static std::string ReadSource(const std::string& path);
-    // A compiled shader, or 0 after its info log went to the trace.
-    GLuint CompileShader(GLenum kind, const std::string& path);
+    // A compiled shader attached to each of the programs, or 0 (attached nowhere) after its info log went to the
+    // trace.
+    GLuint CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs);
     // Links and traces the program's info log when the link fails; true when it linked.
     bool LinkProgram(GLuint id);
-    // Looks up the shared uniforms of the current program in their fixed order; the circle's two come between.
-    void LookUpLocations(GLint* radius, GLint* center);
+    // Makes the program current, looks up the shared uniforms in their fixed order (the circle's two come between)
+    // and starts it untextured, showing the whole texture. The program stays current.
+    void SetUpUniforms(GLint* radius, GLint* center);
+    // The uniforms every program has, looked up in the same order in each.
+    static void LookUpCommon(GLuint id, GLint& transform, GLint& color, GLint& view, GLint& projection, GLint& ortho);
     static void SetFloat(GLuint id, const char* uniform, float value);
     static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
+    // A circle draws its outline as a ring on the triangles, so it has no line geometry to build or free.
+    void BuildMesh(Mesh* newMesh, bool withLines);
+    void FreeMesh(bool withLines);
+    // Draws count indices of vao with the program current and "color" and "fade" set; beforeDraw sets the uniforms
+    // only some programs have. Textures are left to the caller.
+    static void DrawElements(GLuint id, GLuint vao, GLint colorUniform, const glm::vec4& color, float fade, GLenum mode,
+                             GLsizei count, const std::function<void()>& beforeDraw);
+    // The filled quad of the program with boundTexture on texture unit 0; nothing while the program is not ready.
+    void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw);
 
     bool ready = false;
+
+private:
+    // Programs and shaders keep their logs alike; notKind is traced for an id of neither the kind nor a context.
+    static void PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,
+                             PFNGLGETPROGRAMIVPROC getParameter, PFNGLGETPROGRAMINFOLOGPROC getLog);
 };

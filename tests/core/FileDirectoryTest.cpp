@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TemporaryFolder.h"
 #include "core/FileDirectory.h"
-
-using testing_support::ScopedEnvironment;
-using testing_support::TemporaryWorkingDirectory;
-using testing_support::TraceCapture;
-using testing_support::WriteText;
+#include "support/TempWorkspace.h"
 
 namespace
 {
@@ -15,25 +10,20 @@ using Names = std::vector<std::string>;
 class FileDirectoryTest : public ::testing::Test
 {
 protected:
-    FileDirectoryTest() { environment.Set("LOCALAPPDATA", (folder.Path() / "local").string()); }
-
     // Made out of order, so that the sorted lists cannot come from creation order.
     void MakeFixture()
     {
         const char* dataFiles[] = {"scn_Menu.json", "ent_Player.json", "Entity.json",       "entourage.json",
                                    "scn_Level1.json", "AssetLibrary.json", "ent_Enemy.json"};
         for (const char* name : dataFiles)
-            WriteText(folder.Path() / "Data" / name, "{}");
+            folder.WriteText(folder.Root() / "Data" / name, "{}");
         const char* scriptFiles[] = {"us_menu.lua", "as_fadeIn.lua", "assets.lua", "cs_hit.lua",
                                      "asX.lua",     "as",            "as_ab"};
         for (const char* name : scriptFiles)
-            WriteText(folder.Path() / "Data" / "script" / name, "");
+            folder.WriteText(folder.Root() / "Data" / "script" / name, "");
     }
 
-    std::filesystem::path SaveFolder() const { return folder.Path() / "local" / "Quarrelwick" / "Saved"; }
-
-    TemporaryWorkingDirectory folder;
-    ScopedEnvironment environment;
+    TempWorkspace folder;
 };
 
 TEST_F(FileDirectoryTest, ListsTheFixtureSortedAndPaired)
@@ -55,7 +45,7 @@ TEST_F(FileDirectoryTest, ListsTheFixtureSortedAndPaired)
     // "as" is too short for the name rule and gives no action name at all.
     EXPECT_EQ(directory.actionScripts, (Names{"", "ab", "fadeIn", "ets"}));
 
-    const std::string data = folder.Path().string() + "/Data";
+    const std::string data = folder.Root().string() + "/Data";
     ASSERT_EQ(directory.dataPaths.size(), dataNames.size());
     for (std::size_t i = 0; i < dataNames.size(); ++i)
         EXPECT_EQ(directory.dataPaths[i], data + dataNames[i]);
@@ -70,9 +60,9 @@ TEST_F(FileDirectoryTest, ListsTheFixtureSortedAndPaired)
 TEST_F(FileDirectoryTest, CreatesTheSaveFolderWithItsParents)
 {
     MakeFixture();
-    environment.Set("LOCALAPPDATA", (folder.Path() / "deep" / "er").string());
-    const std::filesystem::path saveFolder = folder.Path() / "deep" / "er" / "Quarrelwick" / "Saved";
-    ASSERT_FALSE(std::filesystem::exists(folder.Path() / "deep"));
+    folder.SetEnvironment("LOCALAPPDATA", (folder.Root() / "deep" / "er").string());
+    const std::filesystem::path saveFolder = folder.Root() / "deep" / "er" / "Quarrelwick" / "Saved";
+    ASSERT_FALSE(std::filesystem::exists(folder.Root() / "deep"));
     {
         FileDirectory directory;
         EXPECT_TRUE(directory.Initialize());
@@ -80,7 +70,7 @@ TEST_F(FileDirectoryTest, CreatesTheSaveFolderWithItsParents)
     EXPECT_TRUE(std::filesystem::is_directory(saveFolder));
 
     // A second start finds the folder and keeps what is in it.
-    WriteText(saveFolder / "sys_Settings.json", "{}");
+    folder.WriteText(saveFolder / "sys_Settings.json", "{}");
     FileDirectory again;
     EXPECT_TRUE(again.Initialize());
     EXPECT_TRUE(std::filesystem::exists(saveFolder / "sys_Settings.json"));
@@ -89,13 +79,11 @@ TEST_F(FileDirectoryTest, CreatesTheSaveFolderWithItsParents)
 TEST_F(FileDirectoryTest, NoSaveFolderToNameStillStarts)
 {
     MakeFixture();
-    environment.Set("LOCALAPPDATA", std::nullopt);
-    environment.Set("XDG_DATA_HOME", std::nullopt);
-    environment.Set("HOME", std::nullopt);
-    TraceCapture trace;
+    folder.ClearSaveFolderEnvironment();
+    TraceCapture trace(folder);
     FileDirectory directory;
     EXPECT_TRUE(directory.Initialize());
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "Quarrelwick"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Root() / "Quarrelwick"));
     EXPECT_TRUE(trace.Lines().empty());
 }
 
@@ -104,34 +92,34 @@ TEST_F(FileDirectoryTest, MissingFoldersStopStartUpWithOneTraceLine)
     struct Case
     {
         const char* name;
-        void (*breakIt)(const std::filesystem::path& root);
+        void (*breakIt)(const TempWorkspace& workspace);
         const char* tracePrefix;
     };
     const Case cases[] = {
-        {"no Data", [](const std::filesystem::path& root) { std::filesystem::remove_all(root / "Data"); },
+        {"no Data", [](const TempWorkspace& workspace) { std::filesystem::remove_all(workspace.Root() / "Data"); },
          "Failed to List Folder: "},
         {"no script folder",
-         [](const std::filesystem::path& root) { std::filesystem::remove_all(root / "Data" / "script"); },
+         [](const TempWorkspace& workspace) { std::filesystem::remove_all(workspace.Root() / "Data" / "script"); },
          "Failed to List Folder: "},
         {"Data is a file",
-         [](const std::filesystem::path& root)
+         [](const TempWorkspace& workspace)
          {
-             std::filesystem::remove_all(root / "Data");
-             WriteText(root / "Data", "");
+             std::filesystem::remove_all(workspace.Root() / "Data");
+             workspace.WriteText("Data", "");
          },
          "Failed to List Folder: "},
         {"save folder blocked by a file",
-         [](const std::filesystem::path& root) { WriteText(root / "local" / "Quarrelwick", "not a folder"); },
+         [](const TempWorkspace& workspace) { workspace.WriteText("localappdata/Quarrelwick", "not a folder"); },
          "Failed to Create Save Folder: "},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder.Path() / "Data");
-        std::filesystem::remove_all(folder.Path() / "local");
+        std::filesystem::remove_all(folder.Root() / "Data");
+        std::filesystem::remove_all(folder.Root() / "localappdata");
         MakeFixture();
-        c.breakIt(folder.Path());
-        TraceCapture trace;
+        c.breakIt(folder);
+        TraceCapture trace(folder);
         FileDirectory directory;
         EXPECT_FALSE(directory.Initialize());
         const Names lines = trace.Lines();

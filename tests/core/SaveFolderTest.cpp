@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "TemporaryFolder.h"
-#include "core/SaveFolder.h"
+#include <optional>
+#include <string>
 
-using testing_support::ScopedEnvironment;
+#include "core/SaveFolder.h"
+#include "support/TempWorkspace.h"
 
 namespace
 {
@@ -32,10 +33,10 @@ TEST(SaveFolderTest, ResolvesFromTheEnvironmentInOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ScopedEnvironment environment;
-        environment.Set("LOCALAPPDATA", c.local);
-        environment.Set("XDG_DATA_HOME", c.xdg);
-        environment.Set("HOME", c.home);
+        TempWorkspace workspace;
+        workspace.SetEnvironment("LOCALAPPDATA", c.local);
+        workspace.SetEnvironment("XDG_DATA_HOME", c.xdg);
+        workspace.SetEnvironment("HOME", c.home);
         const std::optional<std::filesystem::path> path = SaveFolder::Path();
         ASSERT_EQ(path.has_value(), c.expected.has_value());
         if (path)
@@ -47,10 +48,10 @@ TEST(SaveFolderTest, ResolvesFromTheEnvironmentInOrder)
 
 TEST(SaveFolderTest, EnvironmentIsReadOnEveryCall)
 {
-    ScopedEnvironment environment;
-    environment.Set("LOCALAPPDATA", "/first");
+    TempWorkspace workspace;
+    workspace.SetEnvironment("LOCALAPPDATA", "/first");
     EXPECT_EQ(SaveFolder::Path(), std::filesystem::path("/first/Quarrelwick/Saved"));
-    environment.Set("LOCALAPPDATA", "/second");
+    workspace.SetEnvironment("LOCALAPPDATA", "/second");
     EXPECT_EQ(SaveFolder::Path(), std::filesystem::path("/second/Quarrelwick/Saved"));
 }
 } // namespace

@@ -1,18 +1,17 @@
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "TemporaryFolder.h"
 #include "core/Stream.h"
-
-using testing_support::ReadText;
-using testing_support::ScopedEnvironment;
-using testing_support::TemporaryWorkingDirectory;
-using testing_support::TraceCapture;
-using testing_support::WriteText;
+#include "support/TempWorkspace.h"
 
 namespace
 {
@@ -22,13 +21,14 @@ class StreamTest : public ::testing::Test
 protected:
     StreamTest()
     {
-        environment.Set("LOCALAPPDATA", (folder.Path() / "local").string());
         std::filesystem::create_directories(SaveFolder());
-        std::filesystem::create_directories(folder.Path() / "Data");
+        std::filesystem::create_directories(folder.Root() / "Data");
     }
 
-    std::filesystem::path SaveFolder() const { return folder.Path() / "local" / "Quarrelwick" / "Saved"; }
-    std::filesystem::path DataFile(const std::string& name) const { return folder.Path() / "Data" / name; }
+    std::filesystem::path SaveFolder() const { return folder.SaveFolder(); }
+    std::filesystem::path DataFile(const std::string& name) const { return folder.Root() / "Data" / name; }
+    std::string ReadText(const std::filesystem::path& path) const { return folder.ReadText(path); }
+    void WriteText(const std::filesystem::path& path, const std::string& text) const { folder.WriteText(path, text); }
 
     // Reads a document from text in the data folder; the stream is left at its root.
     std::unique_ptr<Stream> Load(const std::string& text)
@@ -39,8 +39,7 @@ protected:
         return stream;
     }
 
-    TemporaryWorkingDirectory folder;
-    ScopedEnvironment environment;
+    TempWorkspace folder;
 };
 
 const char* const kKinds = R"({
@@ -428,10 +427,8 @@ TEST_F(StreamTest, SaveFolderFilesRoundTrip)
 
 TEST_F(StreamTest, NoSaveFolderFailsWithoutATraceLine)
 {
-    environment.Set("LOCALAPPDATA", std::nullopt);
-    environment.Set("XDG_DATA_HOME", std::nullopt);
-    environment.Set("HOME", std::nullopt);
-    TraceCapture trace;
+    folder.ClearSaveFolderEnvironment();
+    TraceCapture trace(folder);
     Stream out("sys_Settings.json", false);
     out.NewDocument();
     out.WriteInt("volume", 1);
@@ -465,7 +462,7 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
     {
         SCOPED_TRACE(c.name);
         WriteText(DataFile("bad.json"), c.text);
-        TraceCapture trace;
+        TraceCapture trace(folder);
         Stream stream("bad.json", true);
         EXPECT_EQ(stream.ReadFile(), c.accepted);
         EXPECT_EQ(stream.GetStackDepth(), c.accepted ? 1u : 0u);
@@ -479,7 +476,7 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
 
 TEST_F(StreamTest, MissingFilesFailToOpen)
 {
-    TraceCapture trace;
+    TraceCapture trace(folder);
     Stream data("nothing.json", true);
     EXPECT_FALSE(data.ReadFile());
     std::filesystem::create_directory(SaveFolder() / "folder.json");
@@ -541,7 +538,7 @@ TEST_F(FailedWriteTest, NaNIsRefusedBeforeTheFileIsTouched)
                              -std::numeric_limits<double>::infinity()};
     for (double value : values)
     {
-        TraceCapture trace;
+        TraceCapture trace(folder);
         Stream stream("scores.json", false);
         stream.NewDocument();
         stream.WriteInt("best", 5);
@@ -558,7 +555,7 @@ TEST_F(FailedWriteTest, NaNIsRefusedBeforeTheFileIsTouched)
 TEST_F(FailedWriteTest, ADiskThatFillsUpLeavesThePreviousFile)
 {
     WritePrevious();
-    TraceCapture trace;
+    TraceCapture trace(folder);
     Stream stream("scores.json", false);
     FillLarge(stream);
 
@@ -587,7 +584,7 @@ TEST_F(FailedWriteTest, AFolderInTheWayIsLeftAsItWas)
 {
     std::filesystem::create_directory(Target());
     WriteText(Target() / "keep.txt", "kept");
-    TraceCapture trace;
+    TraceCapture trace(folder);
     Stream stream("scores.json", false);
     FillLarge(stream);
     EXPECT_FALSE(stream.WriteFile());
@@ -599,9 +596,9 @@ TEST_F(FailedWriteTest, AFolderInTheWayIsLeftAsItWas)
 
 TEST_F(FailedWriteTest, AMissingFolderFailsToOpen)
 {
-    TraceCapture trace;
+    TraceCapture trace(folder);
     Stream stream("scn_Level.json", true);
-    std::filesystem::remove(folder.Path() / "Data");
+    std::filesystem::remove(folder.Root() / "Data");
     stream.NewDocument();
     EXPECT_FALSE(stream.WriteFile());
     EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Open File to Write: scn_Level.json"});

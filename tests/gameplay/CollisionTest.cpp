@@ -58,15 +58,6 @@ const OverlapCase kOverlaps[] = {
 class ColliderOverlap : public ::testing::TestWithParam<OverlapCase>
 {
 };
-
-std::string CaseName(const char* what)
-{
-    std::string name = what;
-    for (char& ch : name)
-        if (ch == ' ')
-            ch = '_';
-    return name;
-}
 } // namespace
 
 TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
@@ -81,8 +72,7 @@ TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
     EXPECT_EQ(b->IsColliding(*a), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColliderOverlap, ::testing::ValuesIn(kOverlaps),
-                         [](const auto& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, ColliderOverlap, ::testing::ValuesIn(kOverlaps), CaseName());
 
 TEST(ColliderOverlapTest, AnEntityWithoutTransformNeverCollides)
 {
@@ -164,8 +154,7 @@ TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
     delete CollisionSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CollisionPush, ::testing::ValuesIn(kPushes),
-                         [](const auto& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, CollisionPush, ::testing::ValuesIn(kPushes), CaseName());
 
 TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
 {

@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -46,16 +44,6 @@ protected:
         delete manager;
         delete BehaviorSystem::Existing();
         trace.reset();
-    }
-
-    std::vector<std::string> TraceLines() const
-    {
-        std::fflush(nullptr);
-        std::vector<std::string> lines;
-        std::istringstream text(workspace.ReadText("Trace.log"));
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines;
     }
 
     Entity* Build(const std::string& name)
@@ -113,7 +101,7 @@ TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)
     ASSERT_NE(Build("dummy"), nullptr);
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
-    const std::vector<std::string> lines = TraceLines();
+    const std::vector<std::string> lines = workspace.TraceLines();
     for (const char* script : {"cs_Default", "hs_default", "ss_default"})
     {
         EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("Loading in LUA File: ") + script), lines.end())

@@ -63,15 +63,7 @@ TEST_P(HealthChange, ChangeHealthFollowsTheRules)
     delete system;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HealthChange, ::testing::ValuesIn(kChanges),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
 
 TEST(HealthSystemTest, EmptiedHealthDiesOnceAtTheNextUpdateAndIgnoresLaterHeals)
 {

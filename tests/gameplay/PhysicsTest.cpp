@@ -70,15 +70,7 @@ TEST_P(PhysicsStep, DampedEulerStepMatchesHandWorkedValues)
     delete PhysicsSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PhysicsStep, ::testing::ValuesIn(kSteps),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsStep, ::testing::ValuesIn(kSteps), CaseName());
 
 TEST(PhysicsSystemTest, UpdateStepsOnlyEntitiesWithBothComponentsAndScalesByTime)
 {

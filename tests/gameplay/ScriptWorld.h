@@ -2,10 +2,8 @@
 // with a global "record"(text, number?) through which the fixture scripts report what they ran.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "core/Trace.h"
 #include "gameplay/BehaviorSystem.h"
 #include "scripting/LuaCall.h"
+#include "scripting/LuaChunk.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "support/TempWorkspace.h"
@@ -59,28 +58,11 @@ public:
     }
 
     // Runs a chunk of code with the globals; a Lua error is returned as the message.
-    LuaResult Run(const std::string& code)
-    {
-        if (luaL_loadstring(State(), code.c_str()) != LUA_OK)
-        {
-            LuaResult failed{false, lua_tostring(State(), -1)};
-            lua_pop(State(), 1);
-            return failed;
-        }
-        return LuaRef::Pop(State()).PCall();
-    }
+    LuaResult Run(const std::string& code) { return RunChunk(State(), code); }
 
     template <class T> void SetGlobal(const char* name, const T& value) { LuaTable::Globals(State()).Set(name, value); }
 
-    std::vector<std::string> TraceLines() const
-    {
-        std::fflush(nullptr);
-        std::vector<std::string> lines;
-        std::istringstream text(workspace.ReadText("Trace.log"));
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> TraceLines() const { return workspace.TraceLines(); }
 
     TempWorkspace workspace;
     std::unique_ptr<Trace> trace;

@@ -46,15 +46,7 @@ TEST_P(SpawnerRing, OutsideScreenPointLiesBeyondTheFirstEdgeCrossed)
     EXPECT_NEAR(y, c.expected.y, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpawnerRing, ::testing::ValuesIn(kRing),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SpawnerRing, ::testing::ValuesIn(kRing), CaseName());
 
 TEST(SpawnerTest, LimitSwitchesOffBeforeTheScriptRuns)
 {

@@ -19,6 +19,7 @@
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
 #include "graphics/CameraSystem.h"
+#include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/EngineFixture.h"
@@ -26,34 +27,6 @@
 
 namespace
 {
-constexpr int kPressed = static_cast<int>(InputState::Pressed);
-constexpr int kHeld = static_cast<int>(InputState::Held);
-constexpr int kReleased = static_cast<int>(InputState::Released);
-constexpr int kUp = static_cast<int>(InputState::Up);
-
-using Received = std::tuple<char, int, int>;
-
-// Sits at the end of the engine's list and keeps the input messages in the order they are delivered.
-class InputRecorder : public System
-{
-public:
-    explicit InputRecorder(std::vector<Received>& log) : log(log) {}
-    bool Initialize() override { return true; }
-    void Update(float) override {}
-    void Render() override {}
-    bool HandleMessage(Message* message) override
-    {
-        if (const InputMsg* key = MessageAs<InputMsg>(message))
-            log.emplace_back('k', key->key, key->state);
-        if (const ButtonInput* button = MessageAs<ButtonInput>(message))
-            log.emplace_back('b', button->button, button->state);
-        return false;
-    }
-
-private:
-    std::vector<Received>& log;
-};
-
 // The whole engine on the input fixture (a "Player" at (30, -12) and a rebinding popup archetype). Frames last
 // 50 ms of the test's clock; events are pushed into SDL's queue and reach the input system through the
 // platform's poll in the render pass.

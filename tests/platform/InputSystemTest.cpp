@@ -13,6 +13,7 @@
 #include "core/InputState.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
 #include "support/GuardedSDLHeap.h"
 #include "support/TempWorkspace.h"
@@ -21,34 +22,6 @@
 
 namespace
 {
-constexpr int kUp = static_cast<int>(InputState::Up);
-constexpr int kReleased = static_cast<int>(InputState::Released);
-constexpr int kPressed = static_cast<int>(InputState::Pressed);
-constexpr int kHeld = static_cast<int>(InputState::Held);
-
-// One delivered input message: 'k' for a key, 'b' for a controller button, its code and state.
-using Received = std::tuple<char, int, int>;
-
-class InputRecorder : public System
-{
-public:
-    explicit InputRecorder(std::vector<Received>& log) : log(log) {}
-    bool Initialize() override { return true; }
-    void Update(float) override {}
-    void Render() override {}
-    bool HandleMessage(Message* message) override
-    {
-        if (const InputMsg* key = MessageAs<InputMsg>(message))
-            log.emplace_back('k', key->key, key->state);
-        if (const ButtonInput* button = MessageAs<ButtonInput>(message))
-            log.emplace_back('b', button->button, button->state);
-        return false;
-    }
-
-private:
-    std::vector<Received>& log;
-};
-
 // An engine holding the message system, the button selection, the input system and a recorder, with SDL's
 // event and controller subsystems up and no window. Events go through SDL's queue and are polled the way
 // the platform polls them.

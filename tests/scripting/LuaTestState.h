@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scripting/LuaCall.h"
+#include "scripting/LuaChunk.h"
 #include "scripting/LuaInterpreter.h"
 
 class LuaTestState
@@ -18,16 +19,7 @@ public:
     lua_State* State() const { return interpreter.GetState(); }
 
     // Runs a chunk in a protected call; a syntax error fails the same way.
-    LuaResult Run(const std::string& code)
-    {
-        if (luaL_loadstring(State(), code.c_str()) != LUA_OK)
-        {
-            LuaResult failed{false, lua_tostring(State(), -1)};
-            lua_pop(State(), 1);
-            return failed;
-        }
-        return LuaRef::Pop(State()).PCall();
-    }
+    LuaResult Run(const std::string& code) { return RunChunk(State(), code); }
 
     // The value of an expression; an error throws LuaError.
     template <class T> T Eval(const std::string& expression)

@@ -1,8 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "core/Engine.h"
 
@@ -40,11 +38,5 @@ void EngineFixture::StopEngine()
 
 std::vector<std::string> EngineFixture::TraceLines() const
 {
-    // Trace output is buffered; flush everything open before reading it back.
-    std::fflush(nullptr);
-    std::ifstream file(workspace->Root() / "Trace.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
+    return workspace->TraceLines();
 }

@@ -1,11 +1,14 @@
 #include "support/TempWorkspace.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
+
+#include "core/Trace.h"
 
 namespace fs = std::filesystem;
 
@@ -14,29 +17,28 @@ TempWorkspace::TempWorkspace(const std::string& fixture)
     std::string pattern = (fs::temp_directory_path() / "quarrelwick-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary directory");
-    root = pattern;
+    // Resolved, so paths built from it match what the engine gets from the working directory.
+    root = fs::canonical(pattern);
     if (!fixture.empty())
         fs::copy(fs::path(QUARRELWICK_FIXTURES) / fixture, root, fs::copy_options::recursive);
 
     previousDirectory = fs::current_path();
     fs::current_path(root);
-    if (const char* value = std::getenv("LOCALAPPDATA"))
-    {
-        hadLocalAppData = true;
-        previousLocalAppData = value;
-    }
     fs::create_directories(root / "localappdata");
-    setenv("LOCALAPPDATA", (root / "localappdata").c_str(), 1);
+    SetEnvironment("LOCALAPPDATA", (root / "localappdata").string());
 }
 
 TempWorkspace::~TempWorkspace()
 {
+    for (const auto& [name, value] : savedEnvironment)
+    {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
     std::error_code ignored;
     fs::current_path(previousDirectory, ignored);
-    if (hadLocalAppData)
-        setenv("LOCALAPPDATA", previousLocalAppData.c_str(), 1);
-    else
-        unsetenv("LOCALAPPDATA");
     fs::remove_all(root, ignored);
 }
 
@@ -53,4 +55,46 @@ void TempWorkspace::WriteText(const fs::path& relative, const std::string& text)
     fs::create_directories((root / relative).parent_path());
     std::ofstream file(root / relative, std::ios::binary);
     file << text;
+}
+
+std::vector<std::string> TempWorkspace::TraceLines() const
+{
+    // Trace output is buffered; flush everything open before reading it back.
+    std::fflush(nullptr);
+    std::vector<std::string> lines;
+    std::istringstream text(ReadText("Trace.log"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void TempWorkspace::SetEnvironment(const std::string& name, const std::optional<std::string>& value)
+{
+    if (!savedEnvironment.count(name))
+    {
+        const char* old = std::getenv(name.c_str());
+        savedEnvironment[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+void TempWorkspace::ClearSaveFolderEnvironment()
+{
+    for (const char* name : {"LOCALAPPDATA", "XDG_DATA_HOME", "HOME"})
+        SetEnvironment(name, std::nullopt);
+}
+
+TraceCapture::TraceCapture(const TempWorkspace& workspace) : workspace(workspace), trace(std::make_unique<Trace>())
+{
+}
+
+TraceCapture::~TraceCapture() = default;
+
+std::vector<std::string> TraceCapture::Lines()
+{
+    trace.reset();
+    return workspace.TraceLines();
 }
