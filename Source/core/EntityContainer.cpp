@@ -70,6 +70,7 @@ void EntityContainer::ApplyOverrides(Entity& entity, Stream& stream)
     {
         double fade = 0.0;
         stream.ReadDouble("fade", fade);
+        // Not yet: an entity with a UI object and no sprite takes the fade on its UI object, once those exist.
         if (Sprite* sprite = components->GetSprite(entity.GetId()))
             sprite->SetFade(static_cast<float>(fade));
     }

@@ -341,6 +341,7 @@ void SceneSystem::StartTransition(const Transition& transition)
     if (!transitioner || !components)
         return;
 
+    // Not yet: the Transitioner's UI object takes fade 0 and the transition's colour here, once UI objects exist.
     auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, transitioner->GetId()));
     if (!actions)
         return;

@@ -34,6 +34,7 @@ PlatformSystem::~PlatformSystem()
 {
     delete assetLibrary;
     assetLibrary = nullptr;
+    // The context goes with the window, so that an engine started again in the same process begins clean.
     if (glContext)
         SDL_GL_DeleteContext(glContext);
     glContext = nullptr;

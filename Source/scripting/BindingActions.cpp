@@ -1,4 +1,6 @@
 // The Lua type Action and the global table of action factories that takes its name.
+#include <cmath>
+#include <lua.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,52 @@
 
 namespace
 {
+// Factory arguments are converted without a type test: a missing or non-numeric value reads as 0 instead of
+// raising an error in the calling script.
+struct LooseFloat
+{
+    float value = 0.0f;
+};
+struct LooseInt
+{
+    int value = 0;
+};
+} // namespace
+
+template <> struct LuaStack<LooseFloat>
+{
+    static constexpr int slots = 1;
+
+    static bool Is(lua_State*, int) { return true; }
+    static LooseFloat Get(lua_State* state, int index) { return {static_cast<float>(lua_tonumber(state, index))}; }
+};
+
+// A number with a fraction becomes the nearest integer.
+template <> struct LuaStack<LooseInt>
+{
+    static constexpr int slots = 1;
+
+    static bool Is(lua_State*, int) { return true; }
+    static LooseInt Get(lua_State* state, int index)
+    {
+        if (lua_isinteger(state, index))
+            return {static_cast<int>(lua_tointeger(state, index))};
+        const lua_Number number = lua_tonumber(state, index);
+        return {std::isfinite(number) ? static_cast<int>(std::llround(number)) : 0};
+    }
+};
+
+namespace
+{
+ScriptArgument ToArgument(LooseFloat number)
+{
+    return ScriptArgument(number.value);
+}
+ScriptArgument ToArgument(LooseInt number)
+{
+    return ScriptArgument(number.value);
+}
+
 // When a factory's own value overrides what the script's constructor left in isBlocking.
 const std::optional<bool> kBlocking = true;
 const std::optional<bool> kNonBlocking = false;
@@ -28,7 +76,7 @@ template <class... A> auto Factory(std::string script, std::optional<bool> block
         if (!parentLast)
             action->SetParent(list);
         if constexpr (sizeof...(A) > 0)
-            action->GetScript().CallConstructor({ScriptArgument(args)...});
+            action->GetScript().CallConstructor({ToArgument(args)...});
         if (parentLast)
             action->SetParent(list);
         if (blocking)
@@ -39,12 +87,12 @@ template <class... A> auto Factory(std::string script, std::optional<bool> block
 
 // The list is the parent from the start, so "parent" exists while the constructor runs; the fourth value is
 // the blocking flag, not a constructor argument.
-LuaUnowned<Action> PlaySound(ActionList* list, std::string sound, bool paused, float volume, bool blocking)
+LuaUnowned<Action> PlaySound(ActionList* list, std::string sound, bool paused, LooseFloat volume, bool blocking)
 {
     auto action = std::make_unique<Action>(list);
     action->SetScript("playSound");
     action->GetScript().CallConstructor(
-        {ScriptArgument(std::move(sound)), ScriptArgument(paused), ScriptArgument(volume)});
+        {ScriptArgument(std::move(sound)), ScriptArgument(paused), ToArgument(volume)});
     action->isBlocking = blocking;
     return {action.release()};
 }
@@ -101,21 +149,21 @@ void LuaState::BindingActions()
     factories.Function("enemyHurt", Factory<>("enemyHurt", kNonBlocking));
     for (const char* key : plain)
         factories.Function(key, Factory<>(key, kBlocking));
-    factories.Function("bomberExplode", Factory<float>("bomberExplode", kBlocking))
-        .Function("knockback", Factory<float, float, float, int>("knockback", kBlocking))
+    factories.Function("bomberExplode", Factory<LooseFloat>("bomberExplode", kBlocking))
+        .Function("knockback", Factory<LooseFloat, LooseFloat, LooseFloat, LooseInt>("knockback", kBlocking))
         .Function("playerHurt", Factory<>("playerHurt", kNonBlocking))
         .Function("playerAttack", Factory<>("playerAttack", kNonBlocking))
-        .Function("lerpSize", Factory<float, float>("lerpSize", kBlocking))
-        .Function("lerpSizeExpo", Factory<float, float>("lerpSizeExpo", kBlocking))
-        .Function("lerpCooldown", Factory<float, float>("lerpCooldown", kBlocking))
-        .Function("disableCollider", Factory<float>("disableCollider", kNonBlocking))
-        .Function("lerpGrayscale", Factory<float, float, float, float>("lerpGrayscale", kBlocking))
-        .Function("timeSlowShrink", Factory<float>("timeSlowShrink", kAsConstructed))
-        .Function("delete", Factory<float>("delete", kAsConstructed))
+        .Function("lerpSize", Factory<LooseFloat, LooseFloat>("lerpSize", kBlocking))
+        .Function("lerpSizeExpo", Factory<LooseFloat, LooseFloat>("lerpSizeExpo", kBlocking))
+        .Function("lerpCooldown", Factory<LooseFloat, LooseFloat>("lerpCooldown", kBlocking))
+        .Function("disableCollider", Factory<LooseFloat>("disableCollider", kNonBlocking))
+        .Function("lerpGrayscale", Factory<LooseFloat, LooseFloat, LooseFloat, LooseFloat>("lerpGrayscale", kBlocking))
+        .Function("timeSlowShrink", Factory<LooseFloat>("timeSlowShrink", kAsConstructed))
+        .Function("delete", Factory<LooseFloat>("delete", kAsConstructed))
         .Function("enemyTP", Factory<>("enemyTP", kNonBlocking))
         .Function("win", Factory<>("playerWin", kBlocking))
         .Function("checkEnemies", Factory<>("allEnemiesKilled", kAsConstructed))
-        .Function("flash", Factory<float, float>("flash", kBlocking))
-        .Function("wait", Factory<float>("wait", kBlocking, true))
+        .Function("flash", Factory<LooseFloat, LooseFloat>("flash", kBlocking))
+        .Function("wait", Factory<LooseFloat>("wait", kBlocking, true))
         .Function("playSound", &PlaySound);
 }

@@ -138,6 +138,39 @@ TEST_F(BindingActionsTest, ErrorsReachTheCallingScript)
     EXPECT_EQ(list.GetActions().size(), 1u);
 }
 
+TEST_F(BindingActionsTest, FactoryArgumentsAreConvertedWithoutATypeTest)
+{
+    struct Case
+    {
+        const char* call;
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"Action.knockback(list, 1.5, -2, 3, 4)", "knockback 1.5 -2.0 3.0 integer 4"},
+        {"Action.knockback(list, 1, 2, 3, 2.6)", "knockback 1.0 2.0 3.0 integer 3"},
+        {"Action.knockback(list, 1, 2, 3)", "knockback 1.0 2.0 3.0 integer 0"},
+        {"Action.knockback(list)", "knockback 0.0 0.0 0.0 integer 0"},
+        {"Action.knockback(list, 'x', {}, '5', false)", "knockback 0.0 0.0 5.0 integer 0"},
+        {"Action.wait(list)", "wait constructor"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.call);
+        ASSERT_TRUE(world.Run(std::string("list:pushBack(") + test.call + ")"));
+        ASSERT_EQ(world.log.size(), 1u);
+        EXPECT_EQ(world.log[0].text, test.recorded);
+        world.log.clear();
+    }
+    // The missing seconds of "wait" read as 0.
+    EXPECT_EQ(list.FindByName("wait")->GetScript().GetField("remaining").As<float>(), 0.0f);
+    // Missing bools read as false, a missing volume as 0.
+    ASSERT_TRUE(world.Run("list:pushBack(Action.playSound(list, 'boom'))"));
+    EXPECT_FALSE(list.GetActions().back()->isBlocking);
+    ASSERT_EQ(world.log.size(), 1u);
+    EXPECT_EQ(world.log[0].text, "playSound boom false");
+    EXPECT_EQ(world.log[0].value, 0.0);
+}
+
 TEST_F(BindingActionsTest, ScriptsDriveActionFlagsAndListsThroughTheirBindings)
 {
     ASSERT_TRUE(world.Run(R"(
