@@ -42,25 +42,17 @@ struct Fixture
     Counter counter;
 };
 
-// One protected hook call with the frame time, as the systems make every frame for each script.
-void HookCall(benchmark::State& state)
+// One protected hook call with the frame time, as the systems make every frame for each script: a bare hook,
+// and a hook that makes one bound member call.
+void HookCall(benchmark::State& state, const char* hook)
 {
     Fixture fixture;
-    LuaRef update = fixture.Function("update");
+    LuaRef update = fixture.Function(hook);
     for (auto _ : state)
         benchmark::DoNotOptimize(update.PCall(0.016f).ok);
 }
-BENCHMARK(HookCall);
-
-// A hook that makes one bound member call.
-void HookCallingMember(benchmark::State& state)
-{
-    Fixture fixture;
-    LuaRef update = fixture.Function("updateCalling");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(update.PCall(0.016f).ok);
-}
-BENCHMARK(HookCallingMember);
+BENCHMARK_CAPTURE(HookCall, bare, "update");
+BENCHMARK_CAPTURE(HookCall, callingMember, "updateCalling");
 
 // Bound member calls alone: a Lua loop of counter:add(1), reported per call.
 void BoundMemberCall(benchmark::State& state)

@@ -31,21 +31,21 @@ AudioResult AudioDecoder::Load(const std::string& path, DecodedAudio& out)
 
 AudioResult AudioDecoder::LoadWav(const std::string& path, DecodedAudio& out)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length))
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length))
         return AudioResult::FileBad;
-    if (spec.channels == 0 || spec.freq <= 0)
+    if (wavFormat.channels == 0 || wavFormat.freq <= 0)
     {
         SDL_FreeWAV(buffer);
         return AudioResult::Format;
     }
 
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wavFormat.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          wavFormat.freq) < 0)
     {
         SDL_FreeWAV(buffer);
         return AudioResult::Format;
@@ -63,7 +63,7 @@ AudioResult AudioDecoder::LoadWav(const std::string& path, DecodedAudio& out)
     out.samples.resize(frames * static_cast<size_t>(channels));
     std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
     out.channels = channels;
-    out.rate = spec.freq;
+    out.rate = wavFormat.freq;
     return AudioResult::Ok;
 }
 

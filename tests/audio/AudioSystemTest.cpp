@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,11 +95,7 @@ protected:
     std::vector<std::string> TraceLines()
     {
         trace.reset();
-        std::vector<std::string> lines;
-        std::ifstream file(workspace->Root() / "Trace.log");
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
+        return workspace->TraceLines();
     }
 
     static bool Contains(const std::vector<std::string>& lines, const std::string& text)

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,21 @@ std::vector<std::string> Prefixed(const std::string& prefix)
     std::vector<std::string> lines;
     for (const std::string& name : kSystemNames)
         lines.push_back(prefix + name);
+    return lines;
+}
+
+// Only the loop's own lines: scene loading and the systems' own reports come between them.
+std::vector<std::string> LoopLines(const std::vector<std::string>& trace)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : trace)
+    {
+        for (const char* prefix : {"Initialize: ", "Update: ", "Render: ", "Terminate: "})
+        {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        }
+    }
     return lines;
 }
 
@@ -63,16 +77,7 @@ TEST_F(EngineLoopTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
     engine->Run();
     StopEngine();
 
-    // Only the loop's own lines: scene loading and the systems' own reports come between them.
-    std::vector<std::string> lines;
-    for (const std::string& line : TraceLines())
-    {
-        for (const char* prefix : {"Initialize: ", "Update: ", "Render: ", "Terminate: "})
-        {
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = LoopLines(TraceLines());
     ASSERT_EQ(lines.size(), 4 * kSystemNames.size());
     EXPECT_EQ(Slice(lines, 0, 27), Prefixed("Initialize: "));
     EXPECT_EQ(Slice(lines, 27, 27), Prefixed("Update: "));
@@ -116,16 +121,7 @@ TEST(EngineStartUpTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFra
     engine->Run();
     delete engine;
 
-    std::ifstream file(workspace.Root() / "Trace.log");
-    std::vector<std::string> loopLines;
-    for (std::string line; std::getline(file, line);)
-    {
-        for (const char* prefix : {"Initialize: ", "Update: ", "Render: ", "Terminate: "})
-        {
-            if (line.rfind(prefix, 0) == 0)
-                loopLines.push_back(line);
-        }
-    }
+    const std::vector<std::string> loopLines = LoopLines(workspace.TraceLines());
     std::vector<std::string> expected = Prefixed("Initialize: ");
     const std::vector<std::string> terminate = Prefixed("Terminate: ");
     expected.insert(expected.end(), terminate.begin(), terminate.end());

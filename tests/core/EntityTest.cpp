@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,12 +75,7 @@ protected:
 
     std::vector<std::string> TraceLines() const
     {
-        std::fflush(nullptr);
-        std::ifstream file(workspace.Root() / "Trace.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(file, line);)
-            lines.push_back(line);
-        return lines;
+        return workspace.TraceLines();
     }
 
     TempWorkspace workspace;

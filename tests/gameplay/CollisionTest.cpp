@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -302,10 +301,8 @@ TEST_F(CollisionContacts, AnErrorInTheUnprotectedExitIsTracedOnceAndThePassGoesO
     EXPECT_EQ(world.log, (std::vector<std::string>{A("fresh onExit " + Id(idB)), B("fresh onExit " + Id(idA))}));
     EXPECT_EQ(a->GetContacts(), std::vector<int>{0});
     EXPECT_EQ(b->GetContacts(), std::vector<int>{0});
-    std::fflush(nullptr);
-    std::ifstream file("Trace.log");
     int errors = 0;
-    for (std::string line; std::getline(file, line);)
+    for (const std::string& line : world.workspace->TraceLines())
         errors += line.find("attempt to call a nil value") != std::string::npos ? 1 : 0;
     EXPECT_EQ(errors, 2) << "one line per failing call, none on later frames";
 }
