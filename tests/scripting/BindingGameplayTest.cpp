@@ -5,8 +5,8 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
-#include "gameplay/ScriptWorld.h"
 #include "gameplay/Spawner.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {
