@@ -61,7 +61,7 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        AudioEngine* engine = AudioSystem::Existing()->GetEngine();
+        Mixer* engine = AudioSystem::Existing()->GetEngine();
         std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
         ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
@@ -336,7 +336,7 @@ TEST_F(AudioEmitterTest, PlayingASoundThatStillPlaysOnlySetsItsPausedState)
 {
     AudioEmitter emitter;
     emitter.PlaySound("long", false);
-    const AudioChannel first = emitter.GetChannels().at("long");
+    const Voice first = emitter.GetChannels().at("long");
     emitter.PlaySound("long", false);
     EXPECT_EQ(LiveChannels(), 1);
 
@@ -371,7 +371,7 @@ TEST_F(AudioEmitterTest, AFinishedSoundIsReplacedByANewChannelOnItsNextPlay)
 {
     AudioEmitter emitter;
     emitter.PlaySound("short", false);
-    const AudioChannel first = emitter.GetChannels().at("short");
+    const Voice first = emitter.GetChannels().at("short");
     Advance(0.1);
     EXPECT_FALSE(emitter.IsPlaying("short"));
     EXPECT_EQ(emitter.GetMode("short"), 0u);
@@ -448,7 +448,7 @@ TEST_F(AudioEmitterTest, ACloneStartsEmptyAndDestroyingAnEmitterStopsItsSounds)
     EXPECT_TRUE(emitter->IsPlaying("long"));
     EXPECT_EQ(LiveChannels(), 2);
 
-    const AudioChannel channel = emitter->GetChannels().at("long");
+    const Voice channel = emitter->GetChannels().at("long");
     delete emitter;
     EXPECT_EQ(LiveChannels(), 0);
     bool playing = true;

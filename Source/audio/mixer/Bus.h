@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
-class AudioCore;
+class MixerCore;
 
-class AudioChannelGroup
+class Bus
 {
 public:
-    AudioChannelGroup() = default;
+    Bus() = default;
 
     AudioResult SetVolume(float volume) const;
     AudioResult GetVolume(float* volume) const;
@@ -32,10 +32,10 @@ public:
     bool IsNull() const { return index < 0; }
 
 private:
-    friend class AudioEngine;
-    friend class AudioChannel;
-    AudioChannelGroup(std::weak_ptr<AudioCore> core, int index) : core(std::move(core)), index(index) {}
+    friend class Mixer;
+    friend class Voice;
+    Bus(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
 
-    std::weak_ptr<AudioCore> core;
+    std::weak_ptr<MixerCore> core;
     int index = -1;
 };

@@ -1,45 +1,45 @@
-// A handle to a sound held by an AudioEngine; stale once the sound is released or the engine closed.
+// A handle to a sound held by an Mixer; stale once the sound is released or the engine closed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
-class AudioCore;
-class AudioSoundGroup;
+class MixerCore;
+class SampleGroup;
 
-class AudioSound
+class Sample
 {
 public:
-    AudioSound() = default;
+    Sample() = default;
 
     // Stops every channel playing the sound, then frees it.
     AudioResult Release() const;
     AudioResult GetLength(unsigned int* milliseconds) const;
     AudioResult GetMode(unsigned int* mode) const;
     AudioResult GetFormat(int* channels, int* rate) const;
-    AudioResult SetSoundGroup(const AudioSoundGroup& group) const;
-    AudioResult GetSoundGroup(AudioSoundGroup* group) const;
+    AudioResult SetSoundGroup(const SampleGroup& group) const;
+    AudioResult GetSoundGroup(SampleGroup* group) const;
     AudioResult Set3DMinMaxDistance(float minDistance, float maxDistance) const;
     AudioResult Get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
 
     bool IsNull() const { return generation == 0; }
-    bool operator==(const AudioSound& other) const
+    bool operator==(const Sample& other) const
     {
         return index == other.index && generation == other.generation && !core.owner_before(other.core) &&
                !other.core.owner_before(core);
     }
 
 private:
-    friend class AudioEngine;
-    friend class AudioChannel;
-    AudioSound(std::weak_ptr<AudioCore> core, uint32_t index, uint32_t generation)
+    friend class Mixer;
+    friend class Voice;
+    Sample(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
         : core(std::move(core)), index(index), generation(generation)
     {
     }
 
-    std::weak_ptr<AudioCore> core;
+    std::weak_ptr<MixerCore> core;
     uint32_t index = 0;
     uint32_t generation = 0;
 };

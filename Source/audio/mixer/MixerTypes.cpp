@@ -1,4 +1,4 @@
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
 const char* AudioErrorString(AudioResult result)
 {

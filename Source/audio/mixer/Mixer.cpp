@@ -1,4 +1,4 @@
-#include "audio/AudioEngine.h"
+#include "audio/mixer/Mixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
-#include "audio/AudioCore.h"
-#include "audio/AudioDecoder.h"
+#include "audio/mixer/MixerCore.h"
+#include "audio/mixer/SampleDecoder.h"
 
 namespace
 {
@@ -26,12 +26,12 @@ bool Finite(const AudioVector* v)
 }
 } // namespace
 
-AudioEngine::~AudioEngine()
+Mixer::~Mixer()
 {
     Close();
 }
 
-AudioResult AudioEngine::SetSoftwareFormat(int sampleRate)
+AudioResult Mixer::SetSoftwareFormat(int sampleRate)
 {
     if (core)
         return AudioResult::Initialized;
@@ -41,14 +41,14 @@ AudioResult AudioEngine::SetSoftwareFormat(int sampleRate)
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Init(int maxChannels, unsigned int initFlags)
+AudioResult Mixer::Init(int maxChannels, unsigned int initFlags)
 {
     if (core)
         return AudioResult::Initialized;
     if (maxChannels <= 0 || maxChannels > MaxChannelLimit)
         return AudioResult::InvalidParam;
     flags = initFlags;
-    core = std::make_shared<AudioCore>(maxChannels, requestedRate, initFlags);
+    core = std::make_shared<MixerCore>(maxChannels, requestedRate, initFlags);
     deviceError.clear();
     if ((flags & AudioInit::Manual) == 0)
         OpenDevice();
@@ -59,7 +59,7 @@ AudioResult AudioEngine::Init(int maxChannels, unsigned int initFlags)
     return AudioResult::Ok;
 }
 
-void AudioEngine::OpenDevice()
+void Mixer::OpenDevice()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
@@ -74,7 +74,7 @@ void AudioEngine::OpenDevice()
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;
-    wanted.callback = &AudioEngine::DeviceCallback;
+    wanted.callback = &Mixer::DeviceCallback;
     wanted.userdata = core.get();
     SDL_AudioSpec obtained;
     SDL_zero(obtained);
@@ -94,13 +94,13 @@ void AudioEngine::OpenDevice()
     SDL_PauseAudioDevice(opened, 0);
 }
 
-void AudioEngine::DeviceCallback(void* userdata, Uint8* stream, int length)
+void Mixer::DeviceCallback(void* userdata, Uint8* stream, int length)
 {
-    static_cast<AudioCore*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream),
+    static_cast<MixerCore*>(userdata)->Mix(reinterpret_cast<int16_t*>(stream),
                                            length / static_cast<int>(2 * sizeof(int16_t)));
 }
 
-AudioResult AudioEngine::Close()
+AudioResult Mixer::Close()
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -117,7 +117,7 @@ AudioResult AudioEngine::Close()
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Update()
+AudioResult Mixer::Update()
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -140,7 +140,7 @@ AudioResult AudioEngine::Update()
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Mix(int16_t* out, int frames)
+AudioResult Mixer::Mix(int16_t* out, int frames)
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -150,15 +150,15 @@ AudioResult AudioEngine::Mix(int16_t* out, int frames)
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::CreateSound(const std::string& path, unsigned int mode, AudioSound* sound)
+AudioResult Mixer::CreateSound(const std::string& path, unsigned int mode, Sample* sound)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!sound || !ValidMode(mode))
         return AudioResult::InvalidParam;
-    *sound = AudioSound{};
+    *sound = Sample{};
     DecodedAudio decoded;
-    const AudioResult result = AudioDecoder::Load(path, decoded);
+    const AudioResult result = SampleDecoder::Load(path, decoded);
     if (result != AudioResult::Ok)
         return result;
     return CreateSoundFromSamples(decoded.samples.data(),
@@ -166,8 +166,8 @@ AudioResult AudioEngine::CreateSound(const std::string& path, unsigned int mode,
                                   decoded.rate, mode, sound);
 }
 
-AudioResult AudioEngine::CreateSoundFromSamples(const float* samples, int64_t frames, int channels, int rate,
-                                                unsigned int mode, AudioSound* sound)
+AudioResult Mixer::CreateSoundFromSamples(const float* samples, int64_t frames, int channels, int rate,
+                                          unsigned int mode, Sample* sound)
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -176,63 +176,62 @@ AudioResult AudioEngine::CreateSoundFromSamples(const float* samples, int64_t fr
         return AudioResult::InvalidParam;
     std::vector<float> data(samples, samples + frames * channels);
 
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     const int index = core->AllocateSound();
-    AudioCore::SoundData& slot = core->sounds[static_cast<size_t>(index)];
+    MixerCore::SoundData& slot = core->sounds[static_cast<size_t>(index)];
     slot.live = true;
     slot.samples = std::move(data);
     slot.channels = channels;
     slot.rate = rate;
     slot.frames = frames;
     slot.mode = mode;
-    *sound = AudioSound(core, static_cast<uint32_t>(index), slot.generation);
+    *sound = Sample(core, static_cast<uint32_t>(index), slot.generation);
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::CreateChannelGroup(const std::string& name, AudioChannelGroup* group)
+AudioResult Mixer::CreateChannelGroup(const std::string& name, Bus* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!group)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
-    AudioCore::GroupData data;
+    MixerCore::Lock lock(*core);
+    MixerCore::GroupData data;
     data.name = name;
     data.parent = 0;
     core->groups.push_back(data);
-    *group = AudioChannelGroup(core, static_cast<int>(core->groups.size() - 1));
+    *group = Bus(core, static_cast<int>(core->groups.size() - 1));
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::GetMasterChannelGroup(AudioChannelGroup* group)
+AudioResult Mixer::GetMasterChannelGroup(Bus* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!group)
         return AudioResult::InvalidParam;
-    *group = AudioChannelGroup(core, 0);
+    *group = Bus(core, 0);
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::CreateSoundGroup(const std::string& name, AudioSoundGroup* group)
+AudioResult Mixer::CreateSoundGroup(const std::string& name, SampleGroup* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!group)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
-    AudioCore::SoundGroupData data;
+    MixerCore::Lock lock(*core);
+    MixerCore::SoundGroupData data;
     data.name = name;
     core->soundGroups.push_back(data);
-    *group = AudioSoundGroup(core, static_cast<int>(core->soundGroups.size() - 1));
+    *group = SampleGroup(core, static_cast<int>(core->soundGroups.size() - 1));
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::PlaySound(const AudioSound& sound, const AudioChannelGroup& group, bool paused,
-                                   AudioChannel* channel)
+AudioResult Mixer::PlaySound(const Sample& sound, const Bus& group, bool paused, Voice* channel)
 {
     if (channel)
-        *channel = AudioChannel{};
+        *channel = Voice{};
     if (!core)
         return AudioResult::Uninitialized;
     if (!channel)
@@ -242,8 +241,8 @@ AudioResult AudioEngine::PlaySound(const AudioSound& sound, const AudioChannelGr
     if (!group.IsNull() && group.core.lock() != core)
         return AudioResult::InvalidParam;
 
-    AudioCore::Lock lock(*core);
-    AudioCore::SoundData* data = core->FindSound(sound.index, sound.generation);
+    MixerCore::Lock lock(*core);
+    MixerCore::SoundData* data = core->FindSound(sound.index, sound.generation);
     if (!data)
         return AudioResult::InvalidHandle;
     const int groupIndex = group.IsNull() ? 0 : group.index;
@@ -252,11 +251,11 @@ AudioResult AudioEngine::PlaySound(const AudioSound& sound, const AudioChannelGr
 
     if (data->soundGroup >= 0)
     {
-        const AudioCore::SoundGroupData* limit = core->FindSoundGroup(static_cast<uint32_t>(data->soundGroup));
+        const MixerCore::SoundGroupData* limit = core->FindSoundGroup(static_cast<uint32_t>(data->soundGroup));
         while (limit && limit->maxAudible >= 0 && core->CountInSoundGroup(data->soundGroup) >= limit->maxAudible)
         {
             const int quietest = core->QuietestInSoundGroup(data->soundGroup);
-            if (limit->behavior != SoundGroupBehavior::StealLowest || quietest < 0)
+            if (limit->behavior != SampleGroupBehavior::StealLowest || quietest < 0)
                 return AudioResult::MaxAudible;
             core->FreeChannel(quietest);
         }
@@ -265,7 +264,7 @@ AudioResult AudioEngine::PlaySound(const AudioSound& sound, const AudioChannelGr
     const int slot = core->AllocateChannel();
     if (slot < 0)
         return AudioResult::ChannelAlloc;
-    AudioCore::ChannelData& state = core->channels[static_cast<size_t>(slot)];
+    MixerCore::ChannelData& state = core->channels[static_cast<size_t>(slot)];
     state.live = true;
     state.sound = static_cast<int>(sound.index);
     state.group = groupIndex;
@@ -274,74 +273,74 @@ AudioResult AudioEngine::PlaySound(const AudioSound& sound, const AudioChannelGr
     state.pitch = 1.0f;
     state.paused = paused;
     state.mode = data->mode;
-    *channel = AudioChannel(core, static_cast<uint32_t>(slot), state.generation);
+    *channel = Voice(core, static_cast<uint32_t>(slot), state.generation);
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::GetChannelsPlaying(int* count)
+AudioResult Mixer::GetChannelsPlaying(int* count)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!count)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     *count = static_cast<int>(std::count_if(core->channels.begin(), core->channels.end(),
-                                            [](const AudioCore::ChannelData& c) { return c.live; }));
+                                            [](const MixerCore::ChannelData& c) { return c.live; }));
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::SetReverbProperties(int instance, const AudioReverbProperties& properties)
+AudioResult Mixer::SetReverbProperties(int instance, const AudioReverbProperties& properties)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (instance < 0 || instance >= AudioReverbInstances)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     core->reverb[instance] = properties;
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::GetReverbProperties(int instance, AudioReverbProperties* properties)
+AudioResult Mixer::GetReverbProperties(int instance, AudioReverbProperties* properties)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (instance < 0 || instance >= AudioReverbInstances || !properties)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     *properties = core->reverb[instance];
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Set3DNumListeners(int count)
+AudioResult Mixer::Set3DNumListeners(int count)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (count != 1)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     core->numListeners = count;
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+AudioResult Mixer::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!std::isfinite(dopplerScale) || !std::isfinite(distanceFactor) || !std::isfinite(rolloffScale) ||
         dopplerScale < 0.0f || distanceFactor <= 0.0f || rolloffScale < 0.0f)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     core->dopplerScale = dopplerScale;
     core->distanceFactor = distanceFactor;
     core->rolloffScale = rolloffScale;
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
+AudioResult Mixer::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
 {
     if (!core)
         return AudioResult::Uninitialized;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     if (dopplerScale)
         *dopplerScale = core->dopplerScale;
     if (distanceFactor)
@@ -351,14 +350,14 @@ AudioResult AudioEngine::Get3DSettings(float* dopplerScale, float* distanceFacto
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Set3DListenerAttributes(int listener, const AudioVector* position, const AudioVector* velocity,
-                                                 const AudioVector* forward, const AudioVector* up)
+AudioResult Mixer::Set3DListenerAttributes(int listener, const AudioVector* position, const AudioVector* velocity,
+                                           const AudioVector* forward, const AudioVector* up)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (listener != 0 || !Finite(position) || !Finite(velocity) || !Finite(forward) || !Finite(up))
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     if (position)
         core->listener.position = *position;
     if (velocity)
@@ -370,14 +369,14 @@ AudioResult AudioEngine::Set3DListenerAttributes(int listener, const AudioVector
     return AudioResult::Ok;
 }
 
-AudioResult AudioEngine::Get3DListenerAttributes(int listener, AudioVector* position, AudioVector* velocity,
-                                                 AudioVector* forward, AudioVector* up)
+AudioResult Mixer::Get3DListenerAttributes(int listener, AudioVector* position, AudioVector* velocity,
+                                           AudioVector* forward, AudioVector* up)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (listener != 0)
         return AudioResult::InvalidParam;
-    AudioCore::Lock lock(*core);
+    MixerCore::Lock lock(*core);
     if (position)
         *position = core->listener.position;
     if (velocity)
@@ -389,7 +388,7 @@ AudioResult AudioEngine::Get3DListenerAttributes(int listener, AudioVector* posi
     return AudioResult::Ok;
 }
 
-int AudioEngine::GetSampleRate() const
+int Mixer::GetSampleRate() const
 {
     return core ? core->sampleRate : requestedRate;
 }

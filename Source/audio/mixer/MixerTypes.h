@@ -32,7 +32,7 @@ inline constexpr unsigned int Mode2D = 0x08;
 inline constexpr unsigned int Mode3D = 0x10;
 } // namespace AudioMode
 
-// Flags of AudioEngine::Init.
+// Flags of Mixer::Init.
 namespace AudioInit
 {
 inline constexpr unsigned int Normal = 0x00;
@@ -43,7 +43,7 @@ inline constexpr unsigned int Manual = 0x02;
 } // namespace AudioInit
 
 // What a full sound group does with a new sound.
-enum class SoundGroupBehavior : int
+enum class SampleGroupBehavior : int
 {
     Fail = 0,
     StealLowest = 1,

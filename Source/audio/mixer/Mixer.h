@@ -9,23 +9,23 @@
 
 #include <SDL_audio.h>
 
-#include "audio/AudioChannel.h"
-#include "audio/AudioChannelGroup.h"
-#include "audio/AudioSound.h"
-#include "audio/AudioSoundGroup.h"
-#include "audio/AudioTypes.h"
+#include "audio/mixer/Bus.h"
+#include "audio/mixer/MixerTypes.h"
+#include "audio/mixer/Sample.h"
+#include "audio/mixer/SampleGroup.h"
+#include "audio/mixer/Voice.h"
 
-class AudioCore;
+class MixerCore;
 
-class AudioEngine
+class Mixer
 {
 public:
     static constexpr int DefaultSampleRate = 44100;
 
-    AudioEngine() = default;
-    ~AudioEngine();
-    AudioEngine(const AudioEngine&) = delete;
-    AudioEngine& operator=(const AudioEngine&) = delete;
+    Mixer() = default;
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     // The output rate asked of the device (which may give another); call before Init.
     AudioResult SetSoftwareFormat(int sampleRate);
@@ -40,15 +40,15 @@ public:
     // Renders interleaved stereo 16-bit frames, as the device callback does.
     AudioResult Mix(int16_t* out, int frames);
 
-    AudioResult CreateSound(const std::string& path, unsigned int mode, AudioSound* sound);
+    AudioResult CreateSound(const std::string& path, unsigned int mode, Sample* sound);
     // A sound from interleaved float samples (1 or 2 channels) at the given rate.
     AudioResult CreateSoundFromSamples(const float* samples, int64_t frames, int channels, int rate, unsigned int mode,
-                                       AudioSound* sound);
-    AudioResult CreateChannelGroup(const std::string& name, AudioChannelGroup* group);
-    AudioResult GetMasterChannelGroup(AudioChannelGroup* group);
-    AudioResult CreateSoundGroup(const std::string& name, AudioSoundGroup* group);
+                                       Sample* sound);
+    AudioResult CreateChannelGroup(const std::string& name, Bus* group);
+    AudioResult GetMasterChannelGroup(Bus* group);
+    AudioResult CreateSoundGroup(const std::string& name, SampleGroup* group);
     // A null group plays under the master group. A full sound group steals its quietest channel or refuses.
-    AudioResult PlaySound(const AudioSound& sound, const AudioChannelGroup& group, bool paused, AudioChannel* channel);
+    AudioResult PlaySound(const Sample& sound, const Bus& group, bool paused, Voice* channel);
     AudioResult GetChannelsPlaying(int* count);
 
     AudioResult SetReverbProperties(int instance, const AudioReverbProperties& properties);
@@ -72,7 +72,7 @@ private:
     void OpenDevice();
     static void DeviceCallback(void* userdata, Uint8* stream, int length);
 
-    std::shared_ptr<AudioCore> core;
+    std::shared_ptr<MixerCore> core;
     int requestedRate = DefaultSampleRate;
     unsigned int flags = AudioInit::Normal;
     SDL_AudioDeviceID device = 0;

@@ -1,55 +1,55 @@
-#include "audio/AudioSound.h"
+#include "audio/mixer/Sample.h"
 
 #include <cmath>
 
-#include "audio/AudioCore.h"
-#include "audio/AudioSoundGroup.h"
+#include "audio/mixer/MixerCore.h"
+#include "audio/mixer/SampleGroup.h"
 
-AudioResult AudioSound::Release() const
+AudioResult Sample::Release() const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
-    AudioCore::Lock lock(*owner);
+    MixerCore::Lock lock(*owner);
     if (!owner->FindSound(index, generation))
         return AudioResult::InvalidHandle;
     owner->ReleaseSound(static_cast<int>(index));
     return AudioResult::Ok;
 }
 
-AudioResult AudioSound::GetLength(unsigned int* milliseconds) const
+AudioResult Sample::GetLength(unsigned int* milliseconds) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || !milliseconds)
         return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
                                 *milliseconds = static_cast<unsigned int>(sound.frames * 1000 / sound.rate);
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioSound::GetMode(unsigned int* mode) const
+AudioResult Sample::GetMode(unsigned int* mode) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || !mode)
         return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
                                 *mode = sound.mode;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioSound::GetFormat(int* channels, int* rate) const
+AudioResult Sample::GetFormat(int* channels, int* rate) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
                                 if (channels)
                                     *channels = sound.channels;
@@ -59,13 +59,13 @@ AudioResult AudioSound::GetFormat(int* channels, int* rate) const
                             });
 }
 
-AudioResult AudioSound::SetSoundGroup(const AudioSoundGroup& group) const
+AudioResult Sample::SetSoundGroup(const SampleGroup& group) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
-    AudioCore::Lock lock(*owner);
-    AudioCore::SoundData* sound = owner->FindSound(index, generation);
+    MixerCore::Lock lock(*owner);
+    MixerCore::SoundData* sound = owner->FindSound(index, generation);
     if (!sound)
         return AudioResult::InvalidHandle;
     if (group.IsNull())
@@ -79,29 +79,28 @@ AudioResult AudioSound::SetSoundGroup(const AudioSoundGroup& group) const
     return AudioResult::Ok;
 }
 
-AudioResult AudioSound::GetSoundGroup(AudioSoundGroup* group) const
+AudioResult Sample::GetSoundGroup(SampleGroup* group) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || !group)
         return owner ? AudioResult::InvalidParam : AudioResult::InvalidHandle;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
-                                *group =
-                                    sound.soundGroup < 0 ? AudioSoundGroup{} : AudioSoundGroup(owner, sound.soundGroup);
+                                *group = sound.soundGroup < 0 ? SampleGroup{} : SampleGroup(owner, sound.soundGroup);
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioSound::Set3DMinMaxDistance(float minDistance, float maxDistance) const
+AudioResult Sample::Set3DMinMaxDistance(float minDistance, float maxDistance) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)
         return AudioResult::InvalidParam;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
                                 sound.minDistance = minDistance;
                                 sound.maxDistance = maxDistance;
@@ -109,13 +108,13 @@ AudioResult AudioSound::Set3DMinMaxDistance(float minDistance, float maxDistance
                             });
 }
 
-AudioResult AudioSound::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+AudioResult Sample::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithSound(index, generation,
-                            [&](AudioCore::SoundData& sound)
+                            [&](MixerCore::SoundData& sound)
                             {
                                 if (minDistance)
                                     *minDistance = sound.minDistance;

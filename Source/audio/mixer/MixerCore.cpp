@@ -1,4 +1,4 @@
-#include "audio/AudioCore.h"
+#include "audio/mixer/MixerCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <glm/geometric.hpp>
 
-AudioCore::Lock::Lock(AudioCore& core) : core(core)
+MixerCore::Lock::Lock(MixerCore& core) : core(core)
 {
     // After SDL_Quit the device is gone with its thread, and only our own mutex still means anything.
     if (core.device != 0 && SDL_WasInit(SDL_INIT_AUDIO))
@@ -18,7 +18,7 @@ AudioCore::Lock::Lock(AudioCore& core) : core(core)
         core.mutex.lock();
 }
 
-AudioCore::Lock::~Lock()
+MixerCore::Lock::~Lock()
 {
     if (lockedDevice != 0)
         SDL_UnlockAudioDevice(lockedDevice);
@@ -26,7 +26,7 @@ AudioCore::Lock::~Lock()
         core.mutex.unlock();
 }
 
-AudioCore::AudioCore(int maxChannels, int sampleRate, unsigned int initFlags)
+MixerCore::MixerCore(int maxChannels, int sampleRate, unsigned int initFlags)
     : sampleRate(sampleRate), initFlags(initFlags), channels(static_cast<size_t>(maxChannels))
 {
     GroupData master;
@@ -34,13 +34,13 @@ AudioCore::AudioCore(int maxChannels, int sampleRate, unsigned int initFlags)
     groups.push_back(master);
 }
 
-void AudioCore::Mix(int16_t* out, int frames)
+void MixerCore::Mix(int16_t* out, int frames)
 {
     Lock lock(*this);
     MixLocked(out, frames);
 }
 
-void AudioCore::MixLocked(int16_t* out, int frames)
+void MixerCore::MixLocked(int16_t* out, int frames)
 {
     if (frames <= 0)
         return;
@@ -113,31 +113,31 @@ void AudioCore::MixLocked(int16_t* out, int frames)
     }
 }
 
-AudioCore::SoundData* AudioCore::FindSound(uint32_t index, uint32_t generation)
+MixerCore::SoundData* MixerCore::FindSound(uint32_t index, uint32_t generation)
 {
     if (index >= sounds.size() || !sounds[index].live || sounds[index].generation != generation)
         return nullptr;
     return &sounds[index];
 }
 
-AudioCore::ChannelData* AudioCore::FindChannel(uint32_t index, uint32_t generation)
+MixerCore::ChannelData* MixerCore::FindChannel(uint32_t index, uint32_t generation)
 {
     if (index >= channels.size() || !channels[index].live || channels[index].generation != generation)
         return nullptr;
     return &channels[index];
 }
 
-AudioCore::GroupData* AudioCore::FindGroup(uint32_t index)
+MixerCore::GroupData* MixerCore::FindGroup(uint32_t index)
 {
     return index < groups.size() && groups[index].live ? &groups[index] : nullptr;
 }
 
-AudioCore::SoundGroupData* AudioCore::FindSoundGroup(uint32_t index)
+MixerCore::SoundGroupData* MixerCore::FindSoundGroup(uint32_t index)
 {
     return index < soundGroups.size() && soundGroups[index].live ? &soundGroups[index] : nullptr;
 }
 
-int AudioCore::AllocateSound()
+int MixerCore::AllocateSound()
 {
     for (size_t i = 0; i < sounds.size(); ++i)
     {
@@ -148,7 +148,7 @@ int AudioCore::AllocateSound()
     return static_cast<int>(sounds.size() - 1);
 }
 
-int AudioCore::AllocateChannel()
+int MixerCore::AllocateChannel()
 {
     for (size_t i = 0; i < channels.size(); ++i)
     {
@@ -158,7 +158,7 @@ int AudioCore::AllocateChannel()
     return -1;
 }
 
-void AudioCore::FreeChannel(int index)
+void MixerCore::FreeChannel(int index)
 {
     ChannelData& channel = channels[static_cast<size_t>(index)];
     const uint32_t generation = channel.generation + 1;
@@ -167,7 +167,7 @@ void AudioCore::FreeChannel(int index)
     channel.generation = generation == 0 ? 1 : generation;
 }
 
-void AudioCore::ReleaseSound(int index)
+void MixerCore::ReleaseSound(int index)
 {
     for (size_t i = 0; i < channels.size(); ++i)
     {
@@ -180,7 +180,7 @@ void AudioCore::ReleaseSound(int index)
     sound.generation = generation == 0 ? 1 : generation;
 }
 
-void AudioCore::ReleaseGroup(int index)
+void MixerCore::ReleaseGroup(int index)
 {
     // What played in the group, or hung below it, carries on under the master group.
     for (ChannelData& channel : channels)
@@ -196,7 +196,7 @@ void AudioCore::ReleaseGroup(int index)
     groups[static_cast<size_t>(index)].live = false;
 }
 
-void AudioCore::ReleaseSoundGroup(int index)
+void MixerCore::ReleaseSoundGroup(int index)
 {
     for (SoundData& sound : sounds)
     {
@@ -206,7 +206,7 @@ void AudioCore::ReleaseSoundGroup(int index)
     soundGroups[static_cast<size_t>(index)].live = false;
 }
 
-int AudioCore::CountInSoundGroup(int soundGroup) const
+int MixerCore::CountInSoundGroup(int soundGroup) const
 {
     int count = 0;
     for (const ChannelData& channel : channels)
@@ -217,7 +217,7 @@ int AudioCore::CountInSoundGroup(int soundGroup) const
     return count;
 }
 
-int AudioCore::QuietestInSoundGroup(int soundGroup) const
+int MixerCore::QuietestInSoundGroup(int soundGroup) const
 {
     int quietest = -1;
     float lowest = 0.0f;
@@ -236,7 +236,7 @@ int AudioCore::QuietestInSoundGroup(int soundGroup) const
     return quietest;
 }
 
-float AudioCore::GroupChainVolume(int group) const
+float MixerCore::GroupChainVolume(int group) const
 {
     float volume = 1.0f;
     // The depth bound guards against a cycle; groups here are never deeper than a few levels.
@@ -248,7 +248,7 @@ float AudioCore::GroupChainVolume(int group) const
     return volume;
 }
 
-float AudioCore::GroupChainPitch(int group) const
+float MixerCore::GroupChainPitch(int group) const
 {
     float pitch = 1.0f;
     for (int depth = 0; group >= 0 && depth < 64; ++depth)
@@ -259,7 +259,7 @@ float AudioCore::GroupChainPitch(int group) const
     return pitch;
 }
 
-void AudioCore::SpatialGains(const ChannelData& channel, const SoundData& sound, float& attenuation, float& left,
+void MixerCore::SpatialGains(const ChannelData& channel, const SoundData& sound, float& attenuation, float& left,
                              float& right) const
 {
     attenuation = 1.0f;
@@ -293,7 +293,7 @@ void AudioCore::SpatialGains(const ChannelData& channel, const SoundData& sound,
     right = std::min(1.0f, 1.0f + pan);
 }
 
-float AudioCore::Audibility(const ChannelData& channel) const
+float MixerCore::Audibility(const ChannelData& channel) const
 {
     float attenuation = 1.0f;
     float left = 1.0f;

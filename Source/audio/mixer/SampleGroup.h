@@ -5,20 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
-class AudioCore;
+class MixerCore;
 
-class AudioSoundGroup
+class SampleGroup
 {
 public:
-    AudioSoundGroup() = default;
+    SampleGroup() = default;
 
     // -1 means no limit.
     AudioResult SetMaxAudible(int maxAudible) const;
     AudioResult GetMaxAudible(int* maxAudible) const;
-    AudioResult SetMaxAudibleBehavior(SoundGroupBehavior behavior) const;
-    AudioResult GetMaxAudibleBehavior(SoundGroupBehavior* behavior) const;
+    AudioResult SetMaxAudibleBehavior(SampleGroupBehavior behavior) const;
+    AudioResult GetMaxAudibleBehavior(SampleGroupBehavior* behavior) const;
     // Channels of the group's sounds that exist now, paused ones included.
     AudioResult GetNumPlaying(int* count) const;
     AudioResult GetName(std::string* name) const;
@@ -28,10 +28,10 @@ public:
     bool IsNull() const { return index < 0; }
 
 private:
-    friend class AudioEngine;
-    friend class AudioSound;
-    AudioSoundGroup(std::weak_ptr<AudioCore> core, int index) : core(std::move(core)), index(index) {}
+    friend class Mixer;
+    friend class Sample;
+    SampleGroup(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
 
-    std::weak_ptr<AudioCore> core;
+    std::weak_ptr<MixerCore> core;
     int index = -1;
 };

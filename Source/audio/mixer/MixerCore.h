@@ -9,9 +9,9 @@
 
 #include <SDL_audio.h>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
-class AudioCore
+class MixerCore
 {
 public:
     struct SoundData
@@ -58,7 +58,7 @@ public:
         std::string name;
         bool live = true;
         int maxAudible = -1; // -1: no limit
-        SoundGroupBehavior behavior = SoundGroupBehavior::Fail;
+        SampleGroupBehavior behavior = SampleGroupBehavior::Fail;
     };
 
     struct Listener
@@ -73,17 +73,17 @@ public:
     class Lock
     {
     public:
-        explicit Lock(AudioCore& core);
+        explicit Lock(MixerCore& core);
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
     private:
-        AudioCore& core;
+        MixerCore& core;
         SDL_AudioDeviceID lockedDevice = 0;
     };
 
-    AudioCore(int maxChannels, int sampleRate, unsigned int initFlags);
+    MixerCore(int maxChannels, int sampleRate, unsigned int initFlags);
 
     // Renders frames of interleaved stereo; the mix saturates rather than wraps.
     void Mix(int16_t* out, int frames);

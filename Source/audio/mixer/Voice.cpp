@@ -1,10 +1,10 @@
-#include "audio/AudioChannel.h"
+#include "audio/mixer/Voice.h"
 
 #include <cmath>
 
-#include "audio/AudioChannelGroup.h"
-#include "audio/AudioCore.h"
-#include "audio/AudioSound.h"
+#include "audio/mixer/Bus.h"
+#include "audio/mixer/MixerCore.h"
+#include "audio/mixer/Sample.h"
 
 namespace
 {
@@ -14,97 +14,97 @@ bool Finite(const AudioVector& v)
 }
 } // namespace
 
-AudioResult AudioChannel::SetPaused(bool paused) const
+AudioResult Voice::SetPaused(bool paused) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   channel.paused = paused;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::GetPaused(bool* paused) const
+AudioResult Voice::GetPaused(bool* paused) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!paused)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   *paused = channel.paused;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::SetVolume(float volume) const
+AudioResult Voice::SetVolume(float volume) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!std::isfinite(volume))
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   channel.volume = volume;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::GetVolume(float* volume) const
+AudioResult Voice::GetVolume(float* volume) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!volume)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   *volume = channel.volume;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::SetPitch(float pitch) const
+AudioResult Voice::SetPitch(float pitch) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!std::isfinite(pitch))
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   channel.pitch = pitch;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::GetPitch(float* pitch) const
+AudioResult Voice::GetPitch(float* pitch) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!pitch)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   *pitch = channel.pitch;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::SetMode(unsigned int mode) const
+AudioResult Voice::SetMode(unsigned int mode) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     const bool bothLoops = (mode & AudioMode::LoopOff) && (mode & AudioMode::LoopNormal);
@@ -112,7 +112,7 @@ AudioResult AudioChannel::SetMode(unsigned int mode) const
     if (bothLoops || bothSpaces)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   if (mode & AudioMode::LoopOff)
                                       channel.mode = (channel.mode & ~AudioMode::LoopNormal) | AudioMode::LoopOff;
@@ -126,30 +126,30 @@ AudioResult AudioChannel::SetMode(unsigned int mode) const
                               });
 }
 
-AudioResult AudioChannel::GetMode(unsigned int* mode) const
+AudioResult Voice::GetMode(unsigned int* mode) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!mode)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   *mode = channel.mode;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::SetPosition(unsigned int milliseconds) const
+AudioResult Voice::SetPosition(unsigned int milliseconds) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
-                                  const AudioCore::SoundData& sound = owner->sounds[static_cast<size_t>(channel.sound)];
+                                  const MixerCore::SoundData& sound = owner->sounds[static_cast<size_t>(channel.sound)];
                                   const int64_t frame = static_cast<int64_t>(milliseconds) * sound.rate / 1000;
                                   if (frame > 0 && frame >= sound.frames)
                                       return AudioResult::InvalidParam;
@@ -158,62 +158,62 @@ AudioResult AudioChannel::SetPosition(unsigned int milliseconds) const
                               });
 }
 
-AudioResult AudioChannel::GetPosition(unsigned int* milliseconds) const
+AudioResult Voice::GetPosition(unsigned int* milliseconds) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!milliseconds)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
-                                  const AudioCore::SoundData& sound = owner->sounds[static_cast<size_t>(channel.sound)];
+                                  const MixerCore::SoundData& sound = owner->sounds[static_cast<size_t>(channel.sound)];
                                   *milliseconds = static_cast<unsigned int>(channel.position * 1000.0 / sound.rate);
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::GetCurrentSound(AudioSound* sound) const
+AudioResult Voice::GetCurrentSound(Sample* sound) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!sound)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   const uint32_t soundIndex = static_cast<uint32_t>(channel.sound);
-                                  *sound = AudioSound(owner, soundIndex, owner->sounds[soundIndex].generation);
+                                  *sound = Sample(owner, soundIndex, owner->sounds[soundIndex].generation);
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::GetChannelGroup(AudioChannelGroup* group) const
+AudioResult Voice::GetChannelGroup(Bus* group) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!group)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
-                                  *group = AudioChannelGroup(owner, channel.group);
+                                  *group = Bus(owner, channel.group);
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const
+AudioResult Voice::Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if ((position && !Finite(*position)) || (velocity && !Finite(*velocity)))
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   if (position)
                                       channel.position3D = *position;
@@ -223,13 +223,13 @@ AudioResult AudioChannel::Set3DAttributes(const AudioVector* position, const Aud
                               });
 }
 
-AudioResult AudioChannel::Get3DAttributes(AudioVector* position, AudioVector* velocity) const
+AudioResult Voice::Get3DAttributes(AudioVector* position, AudioVector* velocity) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   if (position)
                                       *position = channel.position3D;
@@ -239,45 +239,45 @@ AudioResult AudioChannel::Get3DAttributes(AudioVector* position, AudioVector* ve
                               });
 }
 
-AudioResult AudioChannel::GetAudibility(float* audibility) const
+AudioResult Voice::GetAudibility(float* audibility) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!audibility)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData& channel)
+                              [&](MixerCore::ChannelData& channel)
                               {
                                   *audibility = owner->Audibility(channel);
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::IsPlaying(bool* playing) const
+AudioResult Voice::IsPlaying(bool* playing) const
 {
     if (playing)
         *playing = false;
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     if (!playing)
         return AudioResult::InvalidParam;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData&)
+                              [&](MixerCore::ChannelData&)
                               {
                                   *playing = true;
                                   return AudioResult::Ok;
                               });
 }
 
-AudioResult AudioChannel::Stop() const
+AudioResult Voice::Stop() const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner)
         return AudioResult::InvalidHandle;
     return owner->WithChannel(index, generation,
-                              [&](AudioCore::ChannelData&)
+                              [&](MixerCore::ChannelData&)
                               {
                                   owner->FreeChannel(static_cast<int>(index));
                                   return AudioResult::Ok;

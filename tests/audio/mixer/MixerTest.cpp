@@ -11,8 +11,8 @@
 
 #include <SDL.h>
 
-#include "audio/AudioEngine.h"
 #include "audio/TestWav.h"
+#include "audio/mixer/Mixer.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ double PeakLeft(const std::vector<int16_t>& stereo)
     return peak;
 }
 
-class AudioEngineTest : public ::testing::Test
+class MixerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -63,9 +63,9 @@ protected:
         ASSERT_TRUE(engine.IsSilent());
     }
 
-    AudioSound MakeSound(const std::vector<float>& samples, int rate, unsigned int mode, int channels = 1)
+    Sample MakeSound(const std::vector<float>& samples, int rate, unsigned int mode, int channels = 1)
     {
-        AudioSound sound;
+        Sample sound;
         EXPECT_EQ(engine.CreateSoundFromSamples(samples.data(), static_cast<int64_t>(samples.size()) / channels,
                                                 channels, rate, mode, &sound),
                   AudioResult::Ok);
@@ -79,11 +79,11 @@ protected:
         return out;
     }
 
-    AudioEngine engine;
+    Mixer engine;
 };
 } // namespace
 
-TEST_F(AudioEngineTest, PitchAndSoundRateSetTheOutputFrequency)
+TEST_F(MixerTest, PitchAndSoundRateSetTheOutputFrequency)
 {
     struct Case
     {
@@ -98,16 +98,16 @@ TEST_F(AudioEngineTest, PitchAndSoundRateSetTheOutputFrequency)
         {22050, 1.0f, 1.0f, 1.0f, 441.0}, {22050, 2.0f, 1.0f, 1.0f, 882.0},  {Rate, 1.0f, 2.0f, 1.0f, 882.0},
         {Rate, 2.0f, 0.5f, 0.5f, 220.5},  {Rate, 1.0f, 1.0f, 0.55f, 242.55},
     };
-    AudioChannelGroup master;
+    Bus master;
     ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
-    AudioChannelGroup music;
+    Bus music;
     ASSERT_EQ(engine.CreateChannelGroup("music", &music), AudioResult::Ok);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "rate " << c.soundRate << " pitch " << c.channelPitch << " group "
                                         << c.groupPitch << " master " << c.masterPitch);
-        AudioSound sound = MakeSound(Sine(441.0f, c.soundRate, c.soundRate * 3), c.soundRate, AudioMode::LoopNormal);
-        AudioChannel channel;
+        Sample sound = MakeSound(Sine(441.0f, c.soundRate, c.soundRate * 3), c.soundRate, AudioMode::LoopNormal);
+        Voice channel;
         ASSERT_EQ(engine.PlaySound(sound, music, true, &channel), AudioResult::Ok);
         ASSERT_EQ(channel.SetPitch(c.channelPitch), AudioResult::Ok);
         ASSERT_EQ(music.SetPitch(c.groupPitch), AudioResult::Ok);
@@ -120,7 +120,7 @@ TEST_F(AudioEngineTest, PitchAndSoundRateSetTheOutputFrequency)
     }
 }
 
-TEST_F(AudioEngineTest, VolumesMultiplyDownMasterGroupAndChannel)
+TEST_F(MixerTest, VolumesMultiplyDownMasterGroupAndChannel)
 {
     struct Case
     {
@@ -130,15 +130,15 @@ TEST_F(AudioEngineTest, VolumesMultiplyDownMasterGroupAndChannel)
     };
     const Case cases[] = {{1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.8f},
                           {1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}, {0.25f, 2.0f, 0.5f}};
-    AudioChannelGroup master;
+    Bus master;
     ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
-    AudioChannelGroup sfx;
+    Bus sfx;
     ASSERT_EQ(engine.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
-    AudioSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal | AudioMode::Mode2D);
+    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal | AudioMode::Mode2D);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.channelVolume << " x " << c.groupVolume << " x " << c.masterVolume);
-        AudioChannel channel;
+        Voice channel;
         ASSERT_EQ(engine.PlaySound(sound, sfx, false, &channel), AudioResult::Ok);
         ASSERT_EQ(channel.SetVolume(c.channelVolume), AudioResult::Ok);
         ASSERT_EQ(sfx.SetVolume(c.groupVolume), AudioResult::Ok);
@@ -152,34 +152,34 @@ TEST_F(AudioEngineTest, VolumesMultiplyDownMasterGroupAndChannel)
     }
 }
 
-TEST_F(AudioEngineTest, TheMixSaturatesInsteadOfWrapping)
+TEST_F(MixerTest, TheMixSaturatesInsteadOfWrapping)
 {
-    AudioSound sound = MakeSound(Constant(0.8f, 1000), Rate, AudioMode::LoopNormal);
-    AudioSound negative = MakeSound(Constant(-0.8f, 1000), Rate, AudioMode::LoopNormal);
-    AudioChannel a;
-    AudioChannel b;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &a), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &b), AudioResult::Ok);
+    Sample sound = MakeSound(Constant(0.8f, 1000), Rate, AudioMode::LoopNormal);
+    Sample negative = MakeSound(Constant(-0.8f, 1000), Rate, AudioMode::LoopNormal);
+    Voice a;
+    Voice b;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &a), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &b), AudioResult::Ok);
     std::vector<int16_t> out = Render(64);
     EXPECT_EQ(out[0], 32767);
     EXPECT_EQ(out[127], 32767);
 
     a.Stop();
     b.Stop();
-    ASSERT_EQ(engine.PlaySound(negative, AudioChannelGroup{}, false, &a), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(negative, AudioChannelGroup{}, false, &b), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(negative, Bus{}, false, &a), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(negative, Bus{}, false, &b), AudioResult::Ok);
     out = Render(64);
     EXPECT_EQ(out[0], -32768);
 }
 
-TEST_F(AudioEngineTest, AOneShotEndsAndItsHandleGoesStaleWhileALoopKeepsPlaying)
+TEST_F(MixerTest, AOneShotEndsAndItsHandleGoesStaleWhileALoopKeepsPlaying)
 {
-    AudioSound oneShot = MakeSound(Constant(0.5f, 100), Rate, AudioMode::LoopOff);
-    AudioSound looping = MakeSound(Constant(0.25f, 100), Rate, AudioMode::LoopNormal);
-    AudioChannel shot;
-    AudioChannel loop;
-    ASSERT_EQ(engine.PlaySound(oneShot, AudioChannelGroup{}, false, &shot), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(looping, AudioChannelGroup{}, false, &loop), AudioResult::Ok);
+    Sample oneShot = MakeSound(Constant(0.5f, 100), Rate, AudioMode::LoopOff);
+    Sample looping = MakeSound(Constant(0.25f, 100), Rate, AudioMode::LoopNormal);
+    Voice shot;
+    Voice loop;
+    ASSERT_EQ(engine.PlaySound(oneShot, Bus{}, false, &shot), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(looping, Bus{}, false, &loop), AudioResult::Ok);
 
     const std::vector<int16_t> out = Render(250);
     EXPECT_NEAR(out[99 * 2], (0.5 + 0.25) * 32767, 1.0);
@@ -207,17 +207,17 @@ TEST_F(AudioEngineTest, AOneShotEndsAndItsHandleGoesStaleWhileALoopKeepsPlaying)
     EXPECT_EQ(loop.IsPlaying(&playing), AudioResult::InvalidHandle);
 
     // A new channel in the freed slot does not answer to the old handle.
-    AudioChannel again;
-    ASSERT_EQ(engine.PlaySound(oneShot, AudioChannelGroup{}, false, &again), AudioResult::Ok);
+    Voice again;
+    ASSERT_EQ(engine.PlaySound(oneShot, Bus{}, false, &again), AudioResult::Ok);
     EXPECT_EQ(shot.IsPlaying(&playing), AudioResult::InvalidHandle);
     EXPECT_EQ(again.IsPlaying(&playing), AudioResult::Ok);
 }
 
-TEST_F(AudioEngineTest, APausedChannelIsPlayingButSilentAndHoldsItsPlace)
+TEST_F(MixerTest, APausedChannelIsPlayingButSilentAndHoldsItsPlace)
 {
-    AudioSound sound = MakeSound(Sine(441.0f, Rate, Rate), Rate, AudioMode::LoopOff);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, true, &channel), AudioResult::Ok);
+    Sample sound = MakeSound(Sine(441.0f, Rate, Rate), Rate, AudioMode::LoopOff);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate * 2);
     EXPECT_EQ(PeakLeft(out), 0.0);
     bool playing = false;
@@ -231,15 +231,15 @@ TEST_F(AudioEngineTest, APausedChannelIsPlayingButSilentAndHoldsItsPlace)
     EXPECT_GT(PeakLeft(Render(1000)), 0.4 * 32767);
 }
 
-TEST_F(AudioEngineTest, PositionsAndLengthsAreInMilliseconds)
+TEST_F(MixerTest, PositionsAndLengthsAreInMilliseconds)
 {
-    AudioSound sound = MakeSound(Constant(0.1f, 22050 * 2), 22050, AudioMode::Default);
+    Sample sound = MakeSound(Constant(0.1f, 22050 * 2), 22050, AudioMode::Default);
     unsigned int length = 0;
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_EQ(length, 2000u);
 
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     Render(Rate / 2);
     unsigned int position = 0;
     ASSERT_EQ(channel.GetPosition(&position), AudioResult::Ok);
@@ -250,33 +250,33 @@ TEST_F(AudioEngineTest, PositionsAndLengthsAreInMilliseconds)
     EXPECT_EQ(position, 1900u);
     EXPECT_EQ(channel.SetPosition(2000), AudioResult::InvalidParam);
     ASSERT_EQ(channel.SetPosition(0), AudioResult::Ok);
-    AudioSound current;
+    Sample current;
     ASSERT_EQ(channel.GetCurrentSound(&current), AudioResult::Ok);
     EXPECT_TRUE(current == sound);
 }
 
-TEST_F(AudioEngineTest, AFullSoundGroupStealsItsQuietestChannel)
+TEST_F(MixerTest, AFullSoundGroupStealsItsQuietestChannel)
 {
-    AudioSoundGroup group;
+    SampleGroup group;
     ASSERT_EQ(engine.CreateSoundGroup("damage", &group), AudioResult::Ok);
     ASSERT_EQ(group.SetMaxAudible(2), AudioResult::Ok);
-    ASSERT_EQ(group.SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest), AudioResult::Ok);
-    AudioSound sound = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
-    AudioSound outsider = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
+    ASSERT_EQ(group.SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest), AudioResult::Ok);
+    Sample sound = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
+    Sample outsider = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
     ASSERT_EQ(sound.SetSoundGroup(group), AudioResult::Ok);
 
-    AudioChannel loud;
-    AudioChannel quiet;
-    AudioChannel other;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &loud), AudioResult::Ok);
+    Voice loud;
+    Voice quiet;
+    Voice other;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &loud), AudioResult::Ok);
     loud.SetVolume(0.9f);
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &quiet), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &quiet), AudioResult::Ok);
     quiet.SetVolume(0.2f);
-    ASSERT_EQ(engine.PlaySound(outsider, AudioChannelGroup{}, false, &other), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(outsider, Bus{}, false, &other), AudioResult::Ok);
     other.SetVolume(0.01f);
 
-    AudioChannel newest;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &newest), AudioResult::Ok);
+    Voice newest;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &newest), AudioResult::Ok);
     bool playing = false;
     EXPECT_EQ(quiet.IsPlaying(&playing), AudioResult::InvalidHandle);
     EXPECT_EQ(loud.IsPlaying(&playing), AudioResult::Ok);
@@ -286,24 +286,24 @@ TEST_F(AudioEngineTest, AFullSoundGroupStealsItsQuietestChannel)
     ASSERT_EQ(group.GetNumPlaying(&count), AudioResult::Ok);
     EXPECT_EQ(count, 2);
 
-    ASSERT_EQ(group.SetMaxAudibleBehavior(SoundGroupBehavior::Fail), AudioResult::Ok);
-    AudioChannel refused;
-    EXPECT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &refused), AudioResult::MaxAudible);
+    ASSERT_EQ(group.SetMaxAudibleBehavior(SampleGroupBehavior::Fail), AudioResult::Ok);
+    Voice refused;
+    EXPECT_EQ(engine.PlaySound(sound, Bus{}, false, &refused), AudioResult::MaxAudible);
     EXPECT_TRUE(refused.IsNull());
     ASSERT_EQ(group.GetNumPlaying(&count), AudioResult::Ok);
     EXPECT_EQ(count, 2);
 }
 
-TEST_F(AudioEngineTest, ThreeDimensionalSoundsFallWithDistanceAndPanToTheirSide)
+TEST_F(MixerTest, ThreeDimensionalSoundsFallWithDistanceAndPanToTheirSide)
 {
     const AudioVector forward{0.0f, 1.0f, 0.0f};
     const AudioVector up{0.0f, 0.0f, 1.0f};
     const AudioVector origin{0.0f};
     ASSERT_EQ(engine.Set3DListenerAttributes(0, &origin, &origin, &forward, &up), AudioResult::Ok);
-    AudioSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Mode3D | AudioMode::LoopNormal);
+    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Mode3D | AudioMode::LoopNormal);
     ASSERT_EQ(sound.Set3DMinMaxDistance(1.0f, 100.0f), AudioResult::Ok);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
 
     double previous = 1e9;
     for (float distance : {0.5f, 2.0f, 4.0f, 8.0f, 100.0f})
@@ -341,13 +341,13 @@ TEST_F(AudioEngineTest, ThreeDimensionalSoundsFallWithDistanceAndPanToTheirSide)
     EXPECT_NEAR(out[1], 0.5 * 32767.0, 1.0);
 }
 
-TEST_F(AudioEngineTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused)
+TEST_F(MixerTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused)
 {
-    AudioSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
-    AudioChannel first;
-    AudioChannel second;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &first), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, true, &second), AudioResult::Ok);
+    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
+    Voice first;
+    Voice second;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &first), AudioResult::Ok);
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &second), AudioResult::Ok);
     ASSERT_EQ(sound.Release(), AudioResult::Ok);
 
     bool playing = true;
@@ -356,17 +356,17 @@ TEST_F(AudioEngineTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused
     EXPECT_EQ(sound.Release(), AudioResult::InvalidHandle);
     unsigned int length = 0;
     EXPECT_EQ(sound.GetLength(&length), AudioResult::InvalidHandle);
-    AudioChannel channel;
-    EXPECT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::InvalidHandle);
+    Voice channel;
+    EXPECT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::InvalidHandle);
     EXPECT_EQ(PeakLeft(Render(64)), 0.0);
 
     // A new sound in the freed slot is not reachable through the old handle.
-    AudioSound replacement = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Default);
+    Sample replacement = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Default);
     EXPECT_FALSE(replacement == sound);
     EXPECT_EQ(sound.GetLength(&length), AudioResult::InvalidHandle);
 
     // Every handle outlives the engine safely.
-    AudioChannelGroup group;
+    Bus group;
     ASSERT_EQ(engine.CreateChannelGroup("music", &group), AudioResult::Ok);
     ASSERT_EQ(engine.PlaySound(replacement, group, false, &channel), AudioResult::Ok);
     ASSERT_EQ(engine.Close(), AudioResult::Ok);
@@ -376,17 +376,17 @@ TEST_F(AudioEngineTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused
     EXPECT_EQ(engine.PlaySound(replacement, group, false, &channel), AudioResult::Uninitialized);
 }
 
-TEST_F(AudioEngineTest, ReleasingAGroupMovesItsChannelsUnderTheMaster)
+TEST_F(MixerTest, ReleasingAGroupMovesItsChannelsUnderTheMaster)
 {
-    AudioChannelGroup music;
+    Bus music;
     ASSERT_EQ(engine.CreateChannelGroup("music", &music), AudioResult::Ok);
     ASSERT_EQ(music.SetVolume(0.0f), AudioResult::Ok);
-    AudioSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
-    AudioChannel channel;
+    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
+    Voice channel;
     ASSERT_EQ(engine.PlaySound(sound, music, false, &channel), AudioResult::Ok);
     EXPECT_EQ(Render(16)[0], 0);
 
-    AudioChannelGroup master;
+    Bus master;
     ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
     EXPECT_EQ(master.Release(), AudioResult::InvalidParam);
     ASSERT_EQ(music.Release(), AudioResult::Ok);
@@ -395,11 +395,11 @@ TEST_F(AudioEngineTest, ReleasingAGroupMovesItsChannelsUnderTheMaster)
     EXPECT_EQ(engine.PlaySound(sound, music, false, &channel), AudioResult::InvalidParam);
 }
 
-TEST_F(AudioEngineTest, BadArgumentsAreRefusedWithACode)
+TEST_F(MixerTest, BadArgumentsAreRefusedWithACode)
 {
-    AudioSound sound = MakeSound(Constant(0.5f, 100), Rate, AudioMode::Default);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Sample sound = MakeSound(Constant(0.5f, 100), Rate, AudioMode::Default);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     EXPECT_EQ(channel.SetVolume(NAN), AudioResult::InvalidParam);
     EXPECT_EQ(channel.SetPitch(INFINITY), AudioResult::InvalidParam);
     EXPECT_EQ(channel.SetMode(AudioMode::LoopOff | AudioMode::LoopNormal), AudioResult::InvalidParam);
@@ -411,7 +411,7 @@ TEST_F(AudioEngineTest, BadArgumentsAreRefusedWithACode)
     EXPECT_EQ(engine.Set3DNumListeners(2), AudioResult::InvalidParam);
     EXPECT_EQ(engine.Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr), AudioResult::InvalidParam);
     EXPECT_EQ(engine.Init(32, AudioInit::Manual), AudioResult::Initialized);
-    EXPECT_EQ(AudioChannel{}.Stop(), AudioResult::InvalidHandle);
+    EXPECT_EQ(Voice{}.Stop(), AudioResult::InvalidHandle);
 
     // Every code has its own text for the trace.
     const std::string ok = AudioErrorString(AudioResult::Ok);
@@ -419,7 +419,7 @@ TEST_F(AudioEngineTest, BadArgumentsAreRefusedWithACode)
         EXPECT_NE(AudioErrorString(static_cast<AudioResult>(code)), ok) << code;
 }
 
-TEST_F(AudioEngineTest, SettingsAreStoredAndReadBack)
+TEST_F(MixerTest, SettingsAreStoredAndReadBack)
 {
     ASSERT_EQ(engine.Set3DSettings(0.5f, 2.0f, 1.0f), AudioResult::Ok);
     float doppler = 0.0f;
@@ -438,7 +438,7 @@ TEST_F(AudioEngineTest, SettingsAreStoredAndReadBack)
     EXPECT_FLOAT_EQ(readBack.wetLevel, -10.0f);
     EXPECT_EQ(engine.SetReverbProperties(4, properties), AudioResult::InvalidParam);
 
-    AudioChannelGroup sfx;
+    Bus sfx;
     ASSERT_EQ(engine.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
     ASSERT_EQ(sfx.SetReverbProperties(0, -20.0f), AudioResult::Ok);
     float wet = 0.0f;
@@ -464,11 +464,11 @@ public:
 };
 } // namespace
 
-TEST_F(AudioEngineTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
+TEST_F(MixerTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
 {
     TempDir dir;
     testwav::Write(dir.path / "tone.wav", Sine(441.0f, 22050, 22050), 22050, 1);
-    AudioSound sound;
+    Sample sound;
     ASSERT_EQ(engine.CreateSound((dir.path / "tone.wav").string(), AudioMode::LoopNormal, &sound), AudioResult::Ok);
     int channels = 0;
     int rate = 0;
@@ -478,8 +478,8 @@ TEST_F(AudioEngineTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
     unsigned int length = 0;
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_EQ(length, 1000u);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate);
     EXPECT_NEAR(MeasureFrequency(out, Rate), 441.0, 2.0);
     EXPECT_NEAR(PeakLeft(out), 0.5 * 32767.0, 200.0);
@@ -503,17 +503,17 @@ TEST_F(AudioEngineTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        AudioSound bad = sound;
+        Sample bad = sound;
         const std::string path = c.file.empty() ? "" : (dir.path / c.file).string();
         EXPECT_EQ(engine.CreateSound(path, AudioMode::Default, &bad), c.expected);
         EXPECT_TRUE(bad.IsNull());
     }
 }
 
-TEST_F(AudioEngineTest, OggVorbisFilesDecodeToo)
+TEST_F(MixerTest, OggVorbisFilesDecodeToo)
 {
     const std::string path = std::string(QUARRELWICK_FIXTURES) + "/audio/Data/sounds/tone441.ogg";
-    AudioSound sound;
+    Sample sound;
     ASSERT_EQ(engine.CreateSound(path, AudioMode::Default, &sound), AudioResult::Ok);
     int channels = 0;
     int rate = 0;
@@ -524,8 +524,8 @@ TEST_F(AudioEngineTest, OggVorbisFilesDecodeToo)
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_NEAR(length, 500.0, 5.0);
 
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate / 4);
     EXPECT_NEAR(MeasureFrequency(out, Rate), 441.0, 8.0);
     EXPECT_NEAR(PeakLeft(out), 0.5 * 32767.0, 0.05 * 32767.0);
@@ -534,16 +534,16 @@ TEST_F(AudioEngineTest, OggVorbisFilesDecodeToo)
 TEST(AudioDevice, WithoutAnyDeviceTheEngineRunsSilentAndStillKeepsChannelState)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    AudioEngine engine;
+    Mixer engine;
     ASSERT_EQ(engine.Init(8, AudioInit::Normal), AudioResult::Ok);
     EXPECT_TRUE(engine.IsSilent());
     EXPECT_FALSE(engine.GetDeviceError().empty());
     std::vector<float> samples(100, 0.5f);
-    AudioSound sound;
+    Sample sound;
     ASSERT_EQ(engine.CreateSoundFromSamples(samples.data(), 100, 1, Rate, AudioMode::LoopNormal, &sound),
               AudioResult::Ok);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, true, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &channel), AudioResult::Ok);
     EXPECT_EQ(engine.Update(), AudioResult::Ok);
     bool playing = false;
     ASSERT_EQ(channel.IsPlaying(&playing), AudioResult::Ok);
@@ -558,16 +558,16 @@ TEST(AudioDevice, TheDiskDriverReceivesTheMix)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
-    AudioEngine engine;
+    Mixer engine;
     ASSERT_EQ(engine.Init(8, AudioInit::Normal), AudioResult::Ok);
     ASSERT_FALSE(engine.IsSilent()) << engine.GetDeviceError();
 
     std::vector<float> samples(static_cast<size_t>(Rate), 0.5f);
-    AudioSound sound;
+    Sample sound;
     ASSERT_EQ(engine.CreateSoundFromSamples(samples.data(), Rate, 1, Rate, AudioMode::LoopNormal, &sound),
               AudioResult::Ok);
-    AudioChannel channel;
-    ASSERT_EQ(engine.PlaySound(sound, AudioChannelGroup{}, false, &channel), AudioResult::Ok);
+    Voice channel;
+    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     // Wait for the device thread to write a few buffers; the bound only keeps a broken driver from hanging.
     for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 64 * 1024); ++i)
         SDL_Delay(10);

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
-class AudioCore;
-class AudioSound;
-class AudioChannelGroup;
+class MixerCore;
+class Sample;
+class Bus;
 
-class AudioChannel
+class Voice
 {
 public:
-    AudioChannel() = default;
+    Voice() = default;
 
     AudioResult SetPaused(bool paused) const;
     AudioResult GetPaused(bool* paused) const;
@@ -28,8 +28,8 @@ public:
     AudioResult GetMode(unsigned int* mode) const;
     AudioResult SetPosition(unsigned int milliseconds) const;
     AudioResult GetPosition(unsigned int* milliseconds) const;
-    AudioResult GetCurrentSound(AudioSound* sound) const;
-    AudioResult GetChannelGroup(AudioChannelGroup* group) const;
+    AudioResult GetCurrentSound(Sample* sound) const;
+    AudioResult GetChannelGroup(Bus* group) const;
     // Null pointers leave that attribute as it is.
     AudioResult Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const;
     AudioResult Get3DAttributes(AudioVector* position, AudioVector* velocity) const;
@@ -42,13 +42,13 @@ public:
     bool IsNull() const { return generation == 0; }
 
 private:
-    friend class AudioEngine;
-    AudioChannel(std::weak_ptr<AudioCore> core, uint32_t index, uint32_t generation)
+    friend class Mixer;
+    Voice(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
         : core(std::move(core)), index(index), generation(generation)
     {
     }
 
-    std::weak_ptr<AudioCore> core;
+    std::weak_ptr<MixerCore> core;
     uint32_t index = 0;
     uint32_t generation = 0;
 };

@@ -1,121 +1,121 @@
-#include "audio/AudioChannelGroup.h"
+#include "audio/mixer/Bus.h"
 
 #include <cmath>
 
-#include "audio/AudioCore.h"
+#include "audio/mixer/MixerCore.h"
 
-AudioResult AudioChannelGroup::SetVolume(float volume) const
+AudioResult Bus::SetVolume(float volume) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!std::isfinite(volume))
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 group.volume = volume;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::GetVolume(float* volume) const
+AudioResult Bus::GetVolume(float* volume) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!volume)
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 *volume = group.volume;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::SetPitch(float pitch) const
+AudioResult Bus::SetPitch(float pitch) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!std::isfinite(pitch))
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 group.pitch = pitch;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::GetPitch(float* pitch) const
+AudioResult Bus::GetPitch(float* pitch) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!pitch)
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 *pitch = group.pitch;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::SetReverbProperties(int instance, float wet) const
+AudioResult Bus::SetReverbProperties(int instance, float wet) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (instance < 0 || instance >= AudioReverbInstances || !std::isfinite(wet))
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 group.reverbWet[instance] = wet;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::GetReverbProperties(int instance, float* wet) const
+AudioResult Bus::GetReverbProperties(int instance, float* wet) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (instance < 0 || instance >= AudioReverbInstances || !wet)
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 *wet = group.reverbWet[instance];
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::GetName(std::string* name) const
+AudioResult Bus::GetName(std::string* name) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!name)
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData& group)
+                            [&](MixerCore::GroupData& group)
                             {
                                 *name = group.name;
                                 return AudioResult::Ok;
                             });
 }
 
-AudioResult AudioChannelGroup::Stop() const
+AudioResult Bus::Stop() const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData&)
+                            [&](MixerCore::GroupData&)
                             {
                                 for (size_t i = 0; i < owner->channels.size(); ++i)
                                 {
@@ -126,15 +126,15 @@ AudioResult AudioChannelGroup::Stop() const
                             });
 }
 
-AudioResult AudioChannelGroup::Release() const
+AudioResult Bus::Release() const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (index == 0)
         return AudioResult::InvalidParam;
     return owner->WithGroup(static_cast<uint32_t>(index),
-                            [&](AudioCore::GroupData&)
+                            [&](MixerCore::GroupData&)
                             {
                                 owner->ReleaseGroup(index);
                                 return AudioResult::Ok;

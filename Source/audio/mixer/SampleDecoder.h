@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioTypes.h"
+#include "audio/mixer/MixerTypes.h"
 
 struct DecodedAudio
 {
@@ -13,7 +13,7 @@ struct DecodedAudio
     int rate = 0;
 };
 
-class AudioDecoder
+class SampleDecoder
 {
 public:
     static AudioResult Load(const std::string& path, DecodedAudio& out);

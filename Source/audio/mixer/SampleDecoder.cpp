@@ -1,4 +1,4 @@
-#include "audio/AudioDecoder.h"
+#include "audio/mixer/SampleDecoder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-AudioResult AudioDecoder::Load(const std::string& path, DecodedAudio& out)
+AudioResult SampleDecoder::Load(const std::string& path, DecodedAudio& out)
 {
     out = DecodedAudio{};
     if (path.empty())
@@ -29,7 +29,7 @@ AudioResult AudioDecoder::Load(const std::string& path, DecodedAudio& out)
     return AudioResult::Format;
 }
 
-AudioResult AudioDecoder::LoadWav(const std::string& path, DecodedAudio& out)
+AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
 {
     SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
@@ -67,7 +67,7 @@ AudioResult AudioDecoder::LoadWav(const std::string& path, DecodedAudio& out)
     return AudioResult::Ok;
 }
 
-AudioResult AudioDecoder::LoadVorbis(const std::string& path, DecodedAudio& out)
+AudioResult SampleDecoder::LoadVorbis(const std::string& path, DecodedAudio& out)
 {
     int fileChannels = 0;
     int rate = 0;

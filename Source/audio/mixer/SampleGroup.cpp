@@ -1,104 +1,104 @@
-#include "audio/AudioSoundGroup.h"
+#include "audio/mixer/SampleGroup.h"
 
-#include "audio/AudioCore.h"
+#include "audio/mixer/MixerCore.h"
 
-AudioResult AudioSoundGroup::SetMaxAudible(int maxAudible) const
+AudioResult SampleGroup::SetMaxAudible(int maxAudible) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (maxAudible < -1)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData& group)
+                                 [&](MixerCore::SoundGroupData& group)
                                  {
                                      group.maxAudible = maxAudible;
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::GetMaxAudible(int* maxAudible) const
+AudioResult SampleGroup::GetMaxAudible(int* maxAudible) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!maxAudible)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData& group)
+                                 [&](MixerCore::SoundGroupData& group)
                                  {
                                      *maxAudible = group.maxAudible;
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::SetMaxAudibleBehavior(SoundGroupBehavior behavior) const
+AudioResult SampleGroup::SetMaxAudibleBehavior(SampleGroupBehavior behavior) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
-    if (behavior != SoundGroupBehavior::Fail && behavior != SoundGroupBehavior::StealLowest)
+    if (behavior != SampleGroupBehavior::Fail && behavior != SampleGroupBehavior::StealLowest)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData& group)
+                                 [&](MixerCore::SoundGroupData& group)
                                  {
                                      group.behavior = behavior;
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::GetMaxAudibleBehavior(SoundGroupBehavior* behavior) const
+AudioResult SampleGroup::GetMaxAudibleBehavior(SampleGroupBehavior* behavior) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!behavior)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData& group)
+                                 [&](MixerCore::SoundGroupData& group)
                                  {
                                      *behavior = group.behavior;
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::GetNumPlaying(int* count) const
+AudioResult SampleGroup::GetNumPlaying(int* count) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!count)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData&)
+                                 [&](MixerCore::SoundGroupData&)
                                  {
                                      *count = owner->CountInSoundGroup(index);
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::GetName(std::string* name) const
+AudioResult SampleGroup::GetName(std::string* name) const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     if (!name)
         return AudioResult::InvalidParam;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData& group)
+                                 [&](MixerCore::SoundGroupData& group)
                                  {
                                      *name = group.name;
                                      return AudioResult::Ok;
                                  });
 }
 
-AudioResult AudioSoundGroup::Release() const
+AudioResult SampleGroup::Release() const
 {
-    std::shared_ptr<AudioCore> owner = core.lock();
+    std::shared_ptr<MixerCore> owner = core.lock();
     if (!owner || index < 0)
         return AudioResult::InvalidHandle;
     return owner->WithSoundGroup(static_cast<uint32_t>(index),
-                                 [&](AudioCore::SoundGroupData&)
+                                 [&](MixerCore::SoundGroupData&)
                                  {
                                      owner->ReleaseSoundGroup(index);
                                      return AudioResult::Ok;
