@@ -32,6 +32,9 @@ public:
     bool IsNull() const { return index < 0; }
 
 private:
+    // MixerCore::Reach on this group's data.
+    template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
+
     friend class Mixer;
     friend class Voice;
     Bus(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}

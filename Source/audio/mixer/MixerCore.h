@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -130,32 +131,20 @@ public:
     float rolloffScale = 1.0f;
     AudioReverbProperties reverb[AudioReverbInstances];
 
-    template <class F> AudioResult WithChannel(uint32_t index, uint32_t generation, F&& f)
+    // The steps of every handle call: the engine still there, then the call's own argument check, then the
+    // handle's data found under the lock and handed to f(core, data). A stale handle at either end answers
+    // InvalidHandle, a failed check InvalidParam.
+    template <auto Find, class F, class... Key>
+    static AudioResult Reach(const std::weak_ptr<MixerCore>& handleCore, bool argumentsValid, F&& f, Key... key)
     {
-        Lock lock(*this);
-        ChannelData* channel = FindChannel(index, generation);
-        return channel ? f(*channel) : AudioResult::InvalidHandle;
-    }
-
-    template <class F> AudioResult WithSound(uint32_t index, uint32_t generation, F&& f)
-    {
-        Lock lock(*this);
-        SoundData* sound = FindSound(index, generation);
-        return sound ? f(*sound) : AudioResult::InvalidHandle;
-    }
-
-    template <class F> AudioResult WithGroup(uint32_t index, F&& f)
-    {
-        Lock lock(*this);
-        GroupData* group = FindGroup(index);
-        return group ? f(*group) : AudioResult::InvalidHandle;
-    }
-
-    template <class F> AudioResult WithSoundGroup(uint32_t index, F&& f)
-    {
-        Lock lock(*this);
-        SoundGroupData* group = FindSoundGroup(index);
-        return group ? f(*group) : AudioResult::InvalidHandle;
+        std::shared_ptr<MixerCore> core = handleCore.lock();
+        if (!core)
+            return AudioResult::InvalidHandle;
+        if (!argumentsValid)
+            return AudioResult::InvalidParam;
+        Lock lock(*core);
+        auto* data = ((*core).*Find)(key...);
+        return data ? f(*core, *data) : AudioResult::InvalidHandle;
     }
 
 private:

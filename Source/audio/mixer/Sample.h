@@ -32,6 +32,9 @@ public:
     }
 
 private:
+    // MixerCore::Reach on this sound's data.
+    template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
+
     friend class Mixer;
     friend class Voice;
     Sample(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)

@@ -28,6 +28,9 @@ public:
     bool IsNull() const { return index < 0; }
 
 private:
+    // MixerCore::Reach on this sound group's data.
+    template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
+
     friend class Mixer;
     friend class Sample;
     SampleGroup(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}

@@ -42,6 +42,9 @@ public:
     bool IsNull() const { return generation == 0; }
 
 private:
+    // MixerCore::Reach on this channel's data.
+    template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
+
     friend class Mixer;
     Voice(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
         : core(std::move(core)), index(index), generation(generation)
