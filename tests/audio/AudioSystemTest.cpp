@@ -132,11 +132,11 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         float master;
     };
     const Case cases[] = {
-        {nullptr, 1.0f, 1.0f, 1.0f},
-        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 1.0 }", 0.0f, 0.5f, 1.0f},
-        {"{ \"Sfx\": 0.25 }", 0.0f, 0.25f, 0.0f},
-        {"{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", 1.0f, 0.0f, 0.75f},
-        {"{ not json", 1.0f, 1.0f, 1.0f},
+        {.file = nullptr, .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
+        {.file = "{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 1.0 }", .music = 0.0f, .sfx = 0.5f, .master = 1.0f},
+        {.file = "{ \"Sfx\": 0.25 }", .music = 0.0f, .sfx = 0.25f, .master = 0.0f},
+        {.file = "{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", .music = 1.0f, .sfx = 0.0f, .master = 0.75f},
+        {.file = "{ not json", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
     };
     for (const Case& c : cases)
     {

@@ -94,9 +94,14 @@ TEST_F(MixerTest, PitchAndSoundRateSetTheOutputFrequency)
         double expected;
     };
     const Case cases[] = {
-        {Rate, 1.0f, 1.0f, 1.0f, 441.0},  {Rate, 2.0f, 1.0f, 1.0f, 882.0},   {Rate, 0.5f, 1.0f, 1.0f, 220.5},
-        {22050, 1.0f, 1.0f, 1.0f, 441.0}, {22050, 2.0f, 1.0f, 1.0f, 882.0},  {Rate, 1.0f, 2.0f, 1.0f, 882.0},
-        {Rate, 2.0f, 0.5f, 0.5f, 220.5},  {Rate, 1.0f, 1.0f, 0.55f, 242.55},
+        {.soundRate = Rate, .channelPitch = 1.0f, .groupPitch = 1.0f, .masterPitch = 1.0f, .expected = 441.0},
+        {.soundRate = Rate, .channelPitch = 2.0f, .groupPitch = 1.0f, .masterPitch = 1.0f, .expected = 882.0},
+        {.soundRate = Rate, .channelPitch = 0.5f, .groupPitch = 1.0f, .masterPitch = 1.0f, .expected = 220.5},
+        {.soundRate = 22050, .channelPitch = 1.0f, .groupPitch = 1.0f, .masterPitch = 1.0f, .expected = 441.0},
+        {.soundRate = 22050, .channelPitch = 2.0f, .groupPitch = 1.0f, .masterPitch = 1.0f, .expected = 882.0},
+        {.soundRate = Rate, .channelPitch = 1.0f, .groupPitch = 2.0f, .masterPitch = 1.0f, .expected = 882.0},
+        {.soundRate = Rate, .channelPitch = 2.0f, .groupPitch = 0.5f, .masterPitch = 0.5f, .expected = 220.5},
+        {.soundRate = Rate, .channelPitch = 1.0f, .groupPitch = 1.0f, .masterPitch = 0.55f, .expected = 242.55},
     };
     Bus master;
     ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
