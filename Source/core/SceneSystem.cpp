@@ -337,7 +337,7 @@ void SceneSystem::StartTransition(const Transition& transition)
         return;
 
     // Not yet: the Transitioner's UI object takes fade 0 and the transition's colour here, once UI objects exist.
-    auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, transitioner->GetId()));
+    auto* actions = components->Get<ActionList>(transitioner->GetId());
     if (!actions)
         return;
     const auto append = [actions](const char* script, const std::vector<ScriptArgument>& arguments)

@@ -53,7 +53,7 @@ protected:
     {
         std::vector<std::string> described;
         const int id = scenes->GetEntityId("Transitioner");
-        auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, id));
+        auto* list = components->Get<ActionList>(id);
         if (!list)
             return described;
         for (Action* action : list->GetActions())

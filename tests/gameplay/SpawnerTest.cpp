@@ -138,7 +138,7 @@ TEST(SpawnerTest, ReadsItsKeysAndLoadsTheDefaultScript)
     EXPECT_EQ(spawner.GetDelay(), 1.5f);
     EXPECT_TRUE(spawner.GetIsActive());
     EXPECT_EQ(spawner.GetEntityTypes(), (std::vector<std::string>{"chaser", "bomber"}));
-    EXPECT_EQ(spawner.GetScript()->GetName(), "ss_default");
+    EXPECT_EQ(spawner.GetScript().GetName(), "ss_default");
 
     spawner.SetCounter(4.0f);
     world.log.clear();
