@@ -6,30 +6,31 @@
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
-#include "core/Transform.h"
-#include "graphics/Sprite.h"
 #include "core/Trace.h"
+#include "core/Transform.h"
 #include "gameplay/Attachment.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 
 namespace
 {
 // The order in which an entity's components are cloned and written.
 constexpr std::array<ComponentType, ComponentTypeCount> kEntityOrder = {
-    ComponentType::ActionList,   ComponentType::Animation, ComponentType::Attachment,      ComponentType::Collider,
-    ComponentType::Health,       ComponentType::Physics,   ComponentType::Sprite,          ComponentType::Transform,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,      ComponentType::UIObject,
+    ComponentType::ActionList,   ComponentType::Animation,       ComponentType::Attachment, ComponentType::Collider,
+    ComponentType::Health,       ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
+    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
     ComponentType::AudioEmitter,
 };
 
 // The order in which an entity's components are removed.
 constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
-    ComponentType::Collider,   ComponentType::Physics,    ComponentType::Sprite,          ComponentType::Transform,
-    ComponentType::Health,     ComponentType::Attachment, ComponentType::ActionList,      ComponentType::Animation,
-    ComponentType::Spawner,    ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
+    ComponentType::Collider,     ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
+    ComponentType::Health,       ComponentType::Attachment,      ComponentType::ActionList, ComponentType::Animation,
+    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
     ComponentType::AudioEmitter,
 };
 } // namespace
@@ -76,6 +77,11 @@ Time* ComponentManager::GetTime(int id) const
 Transform* ComponentManager::GetTransform(int id) const
 {
     return static_cast<Transform*>(Get(ComponentType::Transform, id));
+}
+
+UIObject* ComponentManager::GetUI(int id) const
+{
+    return static_cast<UIObject*>(Get(ComponentType::UIObject, id));
 }
 
 Sprite* ComponentManager::GetSprite(int id) const

@@ -17,6 +17,7 @@ class Spawner;
 class Sprite;
 class Time;
 class Transform;
+class UIObject;
 
 class ComponentManager : public SingletonSystem<ComponentManager>
 {
@@ -41,6 +42,8 @@ public:
     Health* GetHealth(int id) const;
     Attachment* GetAttachment(int id) const;
     Spawner* GetSpawner(int id) const;
+    // The root of the entity's UI tree (a window, button or text too).
+    UIObject* GetUI(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }
