@@ -16,6 +16,7 @@
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
 #include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -83,6 +84,11 @@ Time* ComponentManager::GetTime(int id) const
 Transform* ComponentManager::GetTransform(int id) const
 {
     return Get<Transform>(id);
+}
+
+UIObject* ComponentManager::GetUI(int id) const
+{
+    return Get<UIObject>(id);
 }
 
 Sprite* ComponentManager::GetSprite(int id) const

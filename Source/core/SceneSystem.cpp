@@ -22,6 +22,7 @@
 #include "ui/ButtonSelectSystem.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -336,7 +337,12 @@ void SceneSystem::StartTransition(const Transition& transition)
     if (!transitioner || !components)
         return;
 
-    // Not yet: the Transitioner's UI object takes fade 0 and the transition's colour here, once UI objects exist.
+    // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
+    if (UIObject* overlay = components->GetUI(transitioner->GetId()))
+    {
+        overlay->SetFade(0.0f);
+        overlay->color = transition.color;
+    }
     auto* actions = components->Get<ActionList>(transitioner->GetId());
     if (!actions)
         return;

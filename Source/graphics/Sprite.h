@@ -50,4 +50,8 @@ public:
     float fade = 1.0f;
     // An asset of the library, not owned.
     SpriteSource* spriteSource = nullptr;
+
+protected:
+    // For UI nodes, which look like sprites but are filed as their own component type.
+    explicit Sprite(ComponentType type) : Component(type) {}
 };

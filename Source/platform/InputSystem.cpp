@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
 #include "core/Message.h"
@@ -18,8 +19,14 @@
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "platform/InputCodes.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
 #include "platform/PlatformSystem.h"
+#include "scripting/LuaEnvironment.h"
+#include "scripting/LuaError.h"
 #include "ui/ButtonSelectSystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
@@ -676,9 +683,34 @@ Entity* InputSystem::FindPopup()
     return scenes ? scenes->GetEntityByName("RebindPopup") : nullptr;
 }
 
-void InputSystem::SetPopupText(Entity*, const std::string&)
+void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 {
-    // Nothing to write into yet: UI text components do not exist in the engine so far.
+    const ComponentManager* components = ComponentManager::Existing();
+    UIObject* root = components ? components->GetUI(popup->GetId()) : nullptr;
+    UIObject* first = root ? root->GetChild(0) : nullptr;
+    if (first && first->GetUIType() == UITYPE::Text)
+        static_cast<UIText*>(first)->SetText(text);
+}
+
+void InputSystem::RemovePopupLater(Entity* popup)
+{
+    const ComponentManager* components = ComponentManager::Existing();
+    auto* actions =
+        components ? components->Get<ActionList>(popup->GetId()) : nullptr;
+    if (!actions)
+        return;
+    // Real time: the popup also leaves from the pause menu's options.
+    Action* remove = actions->PushBackScript("delete", {1.0f});
+    if (!remove)
+        return;
+    try
+    {
+        LuaEnvironment::Call(remove->GetScript().GetField("setIgnoreDt"), {true});
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
 }
 
 void InputSystem::ShowRebindSuccess()
@@ -688,6 +720,7 @@ void InputSystem::ShowRebindSuccess()
     if (!popup)
         return;
     SetPopupText(popup, " Action \n\nRebound!");
+    RemovePopupLater(popup);
 }
 
 void InputSystem::ShowRebindFailure()
