@@ -11,6 +11,7 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GAME_IMAGES = os.path.join(ROOT, "Data", "images")
 TEST_IMAGES = os.path.join(ROOT, "tests", "fixtures", "render", "Data", "images")
+BACKGROUND_TEST_IMAGES = os.path.join(ROOT, "tests", "fixtures", "background", "Data", "images")
 
 # PNG colour types by channel count: grey, grey + alpha, RGB, RGBA.
 COLOR_TYPES = {1: 0, 2: 4, 3: 2, 4: 6}
@@ -129,9 +130,12 @@ def game_images():
     write_png(os.path.join(GAME_IMAGES, "courtyard.png"), 64, 64, 4, courtyard_tile())
 
 
-# The colours of the test sheet's cells, frame 0 at the top left, row by row.
+# The colours of the test sheet's cells as drawn, top left first, row by row.
 CELL_COLORS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0),
                (0, 255, 255), (255, 0, 255), (255, 255, 255), (255, 128, 0)]
+
+# The background fixture's quadrants: top left, top right, bottom left, bottom right.
+QUADRANT_COLORS = [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 0, 255)]
 
 
 def test_images():
@@ -144,6 +148,9 @@ def test_images():
               [[p] * 3 for p in ((60, 255), (180, 255), (240, 128))])
     write_png(os.path.join(TEST_IMAGES, "rgb.png"), 5, 3, 3, [[p] * 5 for p in ((255, 0, 0), (0, 255, 0), (0, 0, 255))])
     write_png(os.path.join(TEST_IMAGES, "rgba.png"), 2, 2, 4, [[p] * 2 for p in ((255, 64, 0, 255), (0, 64, 255, 255))])
+    # Four flat quadrants, so that where the repeating background lands can be read off a pixel's colour.
+    quadrants = [[QUADRANT_COLORS[(y >= 8) * 2 + (x >= 8)] for x in range(16)] for y in range(16)]
+    write_png(os.path.join(BACKGROUND_TEST_IMAGES, "quadrants.png"), 16, 16, 4, quadrants)
 
 if __name__ == "__main__":
     game_images()

@@ -14,6 +14,8 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 
 namespace
 {
@@ -106,6 +108,16 @@ Attachment* ComponentManager::GetAttachment(int id) const
 Spawner* ComponentManager::GetSpawner(int id) const
 {
     return static_cast<Spawner*>(Get(ComponentType::Spawner, id));
+}
+
+Animation* ComponentManager::GetAnimation(int id) const
+{
+    return static_cast<Animation*>(Get(ComponentType::Animation, id));
+}
+
+ParticleEmitter* ComponentManager::GetEmitter(int id) const
+{
+    return static_cast<ParticleEmitter*>(Get(ComponentType::ParticleEmitter, id));
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

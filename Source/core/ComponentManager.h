@@ -9,9 +9,11 @@
 #include "core/System.h"
 
 class Component;
+class Animation;
 class Attachment;
 class Collider;
 class Health;
+class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;
@@ -41,6 +43,8 @@ public:
     Health* GetHealth(int id) const;
     Attachment* GetAttachment(int id) const;
     Spawner* GetSpawner(int id) const;
+    Animation* GetAnimation(int id) const;
+    ParticleEmitter* GetEmitter(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }
