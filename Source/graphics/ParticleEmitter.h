@@ -41,6 +41,7 @@ class ParticleEmitter : public Component
 {
 public:
     static constexpr ComponentType kType = ComponentType::ParticleEmitter;
+
     ParticleEmitter();
     // Every setting, and a copy of the particle sprite; no particles.
     ParticleEmitter(const ParticleEmitter& source);
