@@ -103,6 +103,21 @@ protected:
         return nullptr;
     }
     bool Shown(const std::string& label) const { return Find(label) != nullptr; }
+    // The labels drawn last frame strictly between two widgets, such as the entries of an open list.
+    std::vector<std::string> Between(const std::string& first, const std::string& last) const
+    {
+        std::vector<std::string> labels;
+        bool inside = false;
+        for (const EditorWidgets::Drawn& item : drawn)
+        {
+            if (inside && item.label == last)
+                break;
+            if (inside)
+                labels.push_back(item.label);
+            inside = inside || item.label == first;
+        }
+        return labels;
+    }
 
     // Moves there, presses and releases the left button, a frame each: a button acts in the release frame.
     // fraction picks a point across the widget (the first field of a float2 lies left of 0.25).
@@ -126,6 +141,8 @@ protected:
         Frame();
         io.MouseDown[0] = false;
         Frame();
+        // What the click changed shows from the next frame on.
+        Frame();
     }
 
     void PressKey(ImGuiKey key, bool ctrl = false)
@@ -142,6 +159,7 @@ protected:
     {
         Click(label, occurrence, after, fraction);
         PressKey(ImGuiKey_A, true);
+        PressKey(ImGuiKey_Backspace);
         ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
         Frame();
         if (enter)
