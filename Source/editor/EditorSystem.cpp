@@ -124,6 +124,9 @@ void EditorSystem::ShowDebugWindow()
     EditorWidgets::Check("File Editor", showFileEditor);
     EditorWidgets::Check("Scene Editor", showSceneEditor);
     EditorWidgets::Check("Archetype Editor", showArchetypeEditor);
+    const int ticked = int(showFileEditor) + int(showSceneEditor) + int(showArchetypeEditor);
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    panelHeight = ticked > 1 ? (ImGui::GetContentRegionAvail().y - spacing * float(ticked - 1)) / float(ticked) : 0.0f;
     if (showFileEditor)
         ShowFileEditor(windowFlags);
     if (showSceneEditor)
@@ -224,7 +227,7 @@ void EditorSystem::OpenSelectedFile()
 
 void EditorSystem::ShowFileEditor(int flags)
 {
-    ImGui::BeginChild("File Editor", ImVec2(0.0f, 0.0f), false, flags);
+    ImGui::BeginChild("File Editor", ImVec2(0.0f, panelHeight), false, flags);
     const FileDirectory* files = FileDirectory::Existing();
     static const std::vector<std::string> noEntries;
     const std::vector<std::string>& folders = files ? files->folders : noEntries;

@@ -49,6 +49,10 @@ public:
     // Saves the entity as ent_<base name>.json in ./Data/.
     void SaveEntity(Entity& entity);
 
+    // The height each ticked panel of "Debug" gets: with one panel ticked it fills the window (0), with more
+    // they share it, so that a panel drawn first cannot squeeze the others out of sight.
+    float PanelHeight() const { return panelHeight; }
+
     bool IsVisible() const { return visible; }
     void SetVisible(bool shown) { visible = shown; }
     bool HasBackends() const { return backendsRunning; }
@@ -80,6 +84,7 @@ private:
     int selectedFolder = 0;
     int selectedDataFile = 0;
     int selectedScriptFile = 0;
+    float panelHeight = 0.0f;
 
     std::unique_ptr<SceneEditor> sceneEditor;
     std::unique_ptr<EntityEditor> entityEditor;

@@ -59,7 +59,7 @@ void SceneEditor::SaveScene(Scene& scene)
 
 void SceneEditor::ShowSceneEditor(int flags)
 {
-    ImGui::BeginChild("Scene Editor", ImVec2(0.0f, 0.0f), false, flags);
+    ImGui::BeginChild("Scene Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
     std::vector<Scene*> stack = SceneStack();
     EditorWidgets::List("Scenes", NamesOf(stack), selectedScene, 200.0f);
     ImGui::SameLine();
@@ -84,7 +84,7 @@ void SceneEditor::ShowSceneEditor(int flags)
 
 void SceneEditor::ShowArchetypeEditor(int flags)
 {
-    ImGui::BeginChild("Archetype Editor", ImVec2(0.0f, 0.0f), false, flags);
+    ImGui::BeginChild("Archetype Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
     ImGui::Text("Archetype Editor");
     std::vector<Entity*> archetypes;
     if (const ObjectFactory* factory = ObjectFactory::Existing())
