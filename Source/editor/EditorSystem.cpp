@@ -90,17 +90,22 @@ bool EditorSystem::HandleMessage(Message* message)
     return false;
 }
 
+void EditorSystem::DrawOverlay()
+{
+    if (!backendsRunning)
+        return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ShowDebugWindow();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
 void EditorSystem::Render()
 {
-    if (visible && backendsRunning)
-    {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        ShowDebugWindow();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
+    if (visible)
+        DrawOverlay();
     // Everything drawn this frame is presented here, overlay or not.
     const PlatformSystem* platform = PlatformSystem::Existing();
     if (platform && platform->GetWindow() && platform->GetGLContext())

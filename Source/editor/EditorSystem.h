@@ -32,6 +32,8 @@ public:
     // ViewDearImGui shows or hides the overlay; always false.
     bool HandleMessage(Message* message) override;
 
+    // One ImGui frame of the overlay drawn through the back ends into the current frame; nothing without them.
+    void DrawOverlay();
     // The "Debug" window and everything ticked inside it, for a frame someone else has started.
     void ShowDebugWindow();
     void ShowFileEditor(int flags);
