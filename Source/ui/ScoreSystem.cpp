@@ -80,7 +80,18 @@ float RowY(int row)
 }
 } // namespace
 
-ScoreSystem::ScoreSystem() = default;
+// The categories exist from the start, so the score operations work even on a system that was never initialised.
+ScoreSystem::ScoreSystem()
+    : categories{
+          // Kept in the order the breakdown lists them.
+          {"meleeKill", {"Melee Kill", 5, 0}},         {"timeSurvived", {"Time Survived Bonus", 10, 0}},
+          {"bomberKill", {"Explosion Kill", 10, 0}},   {"bulletDeflect", {"Bullet Deflect", 30, 0}},
+          {"timeStopKill", {"Time Stop Kill", 10, 0}}, {"aoeKill", {"AOE Kill", 15, 0}},
+          {"timeSlowKill", {"Time Slow Kill", 5, 0}},  {"healthBonus", {"Health Bonus", 1000, 0}},
+          {"winBonus", {"Win Bonus", 5000, 0}},
+      }
+{
+}
 
 ScoreSystem::~ScoreSystem()
 {
@@ -89,14 +100,6 @@ ScoreSystem::~ScoreSystem()
 
 bool ScoreSystem::Initialize()
 {
-    // Kept in the order the breakdown lists them.
-    categories = {
-        {"meleeKill", {"Melee Kill", 5, 0}},         {"timeSurvived", {"Time Survived Bonus", 10, 0}},
-        {"bomberKill", {"Explosion Kill", 10, 0}},   {"bulletDeflect", {"Bullet Deflect", 30, 0}},
-        {"timeStopKill", {"Time Stop Kill", 10, 0}}, {"aoeKill", {"AOE Kill", 15, 0}},
-        {"timeSlowKill", {"Time Slow Kill", 5, 0}},  {"healthBonus", {"Health Bonus", 1000, 0}},
-        {"winBonus", {"Win Bonus", 5000, 0}},
-    };
     highScores.Read();
     return true;
 }

@@ -48,7 +48,7 @@ public:
     // Writes the high-score table; deletes no entity.
     ~ScoreSystem() override;
 
-    // Creates the nine categories, then reads the high-score table.
+    // Reads the high-score table.
     bool Initialize() override;
     // Eases the floating texts into their places.
     void Update(float dt) override;
@@ -58,7 +58,7 @@ public:
     // Forgets the entity before its scene deletes it, so no list keeps a dangling pointer.
     static void RemoveEntity(Entity* entity);
 
-    // The operations scripts reach; each does nothing when there is no score system.
+    // The operations scripts reach, on the engine's score system; each does nothing when there is none.
     static void SetTimeLeft(float seconds);
     static void SetHealthLeft(int health);
     static int GetScore();
