@@ -5,15 +5,10 @@ duration = 0
 elapsed = 0
 start = nil
 
+local textOf = dofile("./Data/script/qw_text.lua")
+
 local function textNode()
-    if compManager == nil or compManager.getUI == nil or makeText == nil or parent == nil then
-        return nil
-    end
-    local ui = compManager:getUI(parent:getId())
-    if ui == nil then
-        return nil
-    end
-    return makeText(ui)
+    return parent ~= nil and textOf(parent:getId()) or nil
 end
 
 function constructor(seconds)

@@ -11,15 +11,10 @@ prefix = ""
 typed = -1
 elapsed = 0
 
+local textOf = dofile("./Data/script/qw_text.lua")
+
 local function textNode()
-    if compManager == nil or compManager.getUI == nil or makeText == nil or parent == nil then
-        return nil
-    end
-    local ui = compManager:getUI(parent:getId())
-    if ui == nil then
-        return nil
-    end
-    return makeText(ui)
+    return parent ~= nil and textOf(parent:getId()) or nil
 end
 
 local function show(count)

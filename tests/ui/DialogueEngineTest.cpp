@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,42 +12,22 @@
 #include "core/Messages.h"
 #include "core/ObjectFactory.h"
 #include "core/SceneSystem.h"
-#include "core/TimeSystem.h"
 #include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
-#include "support/EngineFixture.h"
+#include "support/GameScriptsFixture.h"
 #include "ui/DialogueSystem.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// The whole engine on the "dialogue" fixture with the game's own dialogue action scripts.
-class DialogueEngineTest : public EngineFixture
+// The whole engine on the "dialogue" fixture with the game's own scripts.
+class DialogueEngineTest : public GameScriptsFixture
 {
 protected:
     std::string FixtureName() const override { return "dialogue"; }
-
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        for (const fs::directory_entry& file :
-             fs::directory_iterator(fs::path(QUARRELWICK_SOURCE_DIR) / "Data" / "script"))
-        {
-            const fs::path target = workspace->Root() / "Data" / "script" / file.path().filename();
-            if (!fs::exists(target))
-                fs::copy_file(file.path(), target);
-        }
-        TimeSystem::SetClock([this]() { return ticks; });
-    }
-
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        TimeSystem::SetClock(nullptr);
-    }
 
     void Start()
     {
@@ -56,15 +35,6 @@ protected:
         ASSERT_TRUE(engine->IsRunning());
         dialogue = DialogueSystem::Existing();
         ASSERT_NE(dialogue, nullptr);
-    }
-
-    void Frame(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            ticks += 20;
-            Step();
-        }
     }
 
     // Builds each archetype once (the copies go to the scene), so that the next dialogue's three entities get
@@ -103,7 +73,6 @@ protected:
                            [&part](const std::string& line) { return line.find(part) != std::string::npos; });
     }
 
-    std::uint64_t ticks = 0;
     DialogueSystem* dialogue = nullptr;
 };
 

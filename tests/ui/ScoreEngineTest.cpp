@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,51 +8,28 @@
 #include "core/Entity.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
-#include "core/TimeSystem.h"
 #include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
-#include "support/EngineFixture.h"
+#include "support/GameScriptsFixture.h"
 #include "ui/ScoreSystem.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
-// The whole engine on the "score" fixture, with the game's own typing, waiting, moving and deleting scripts.
-class ScoreEngineTest : public EngineFixture
+// The whole engine on the "score" fixture with the game's own scripts.
+class ScoreEngineTest : public GameScriptsFixture
 {
 protected:
     std::string FixtureName() const override { return "score"; }
 
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        for (const char* name : {"as_typeString.lua", "as_untypeString.lua", "as_wait.lua", "as_delete.lua",
-                                 "as_easePosition.lua", "qw_move.lua"})
-            fs::copy_file(fs::path(QUARRELWICK_SOURCE_DIR) / "Data" / "script" / name,
-                          workspace->Root() / "Data" / "script" / name);
-        TimeSystem::SetClock([this]() { return ticks; });
+        GameScriptsFixture::SetUp();
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
         scores = ScoreSystem::Existing();
         ASSERT_NE(scores, nullptr);
-    }
-
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        TimeSystem::SetClock(nullptr);
-    }
-
-    void Frame(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            ticks += 20;
-            Step();
-        }
     }
 
     static ActionList* ListOf(const Entity* entity)
@@ -70,7 +45,6 @@ protected:
         return names;
     }
 
-    std::uint64_t ticks = 0;
     ScoreSystem* scores = nullptr;
 };
 
