@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/Trace.h"
+
 namespace
 {
 // An empty value counts as unset: it would otherwise turn the save folder into a path relative to
@@ -25,4 +27,23 @@ std::optional<std::filesystem::path> SaveFolder::Path()
     else
         return std::nullopt;
     return base / "Quarrelwick" / "Saved";
+}
+
+std::optional<std::filesystem::path> SaveFolder::MoveAside(const std::string& fileName, const std::string& suffix)
+{
+    const std::optional<std::filesystem::path> folder = Path();
+    if (!folder)
+        return std::nullopt;
+    // An earlier file moved aside is kept too: the first free name is taken.
+    std::error_code error;
+    std::filesystem::path aside = *folder / (fileName + suffix);
+    for (int n = 1; std::filesystem::exists(aside, error) && n < 1000; ++n)
+        aside = *folder / (fileName + suffix + "." + std::to_string(n));
+    std::filesystem::rename(*folder / fileName, aside, error);
+    if (error)
+    {
+        Trace::Print("Could not move %s aside: %s", fileName.c_str(), error.message().c_str());
+        return std::nullopt;
+    }
+    return aside;
 }

@@ -154,17 +154,15 @@ void InputSystem::LoadBindings()
         std::error_code error;
         if (folder && std::filesystem::exists(*folder / SettingsFile, error))
         {
-            const std::filesystem::path aside = *folder / (std::string(SettingsFile) + UnreadableSuffix);
-            std::filesystem::rename(*folder / SettingsFile, aside, error);
-            if (error)
+            const std::optional<std::filesystem::path> aside = SaveFolder::MoveAside(SettingsFile, UnreadableSuffix);
+            if (!aside)
             {
                 // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                Trace::Print("Could not move the unreadable bindings aside: %s", error.message().c_str());
                 SetDefaultKeys();
                 SetDefaultButtons();
                 return;
             }
-            Trace::Print("Unreadable bindings moved to %s", aside.filename().string().c_str());
+            Trace::Print("Unreadable bindings moved to %s", aside->filename().string().c_str());
         }
         SetDefaultKeys();
         SetDefaultButtons();

@@ -33,6 +33,8 @@ void LuaState::BindingAll()
     BindingComponents();
     // Input and camera come here, before the messages, when they are bound.
     BindingMessage();
+    BindingScore();
+    BindingDialogue();
 }
 
 LuaRef LuaState::LoadScript(const Script& script)

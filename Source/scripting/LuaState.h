@@ -33,6 +33,9 @@ private:
     void BindingActions();
     void BindingComponents();
     void BindingMessage();
+    // The score globals, which belong with the other global functions once those are bound.
+    void BindingScore();
+    void BindingDialogue();
 
     LuaInterpreter interpreter;
 };
