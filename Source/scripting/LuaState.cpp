@@ -31,8 +31,12 @@ void LuaState::BindingAll()
     BindingEntity();
     BindingActions();
     BindingComponents();
-    // Input and camera come here, before the messages, when they are bound.
+    BindingInput();
+    BindingCamera();
     BindingMessage();
+    BindingScene();
+    BindingMisc();
+    // The dialogue binding comes last, with the dialogue system.
 }
 
 LuaRef LuaState::LoadScript(const Script& script)

@@ -32,7 +32,11 @@ private:
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    void BindingInput();
+    void BindingCamera();
     void BindingMessage();
+    void BindingScene();
+    void BindingMisc();
 
     LuaInterpreter interpreter;
 };
