@@ -256,3 +256,34 @@ TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveAFullCollectionEveryFrame)
     for (const std::string& line : TraceLines())
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }
+
+TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenHandedOver)
+{
+    RunCases({
+        {"the run-time name", "player = Scene.getEntityByName('Player') "
+                              "assert(player:getName() == 'Player#' .. player:getId())"},
+        {"components answer the entity's id",
+         "assert(compManager:getTransform(player:getId()):getId() == player:getId())"},
+        {"setName renames", "local grunt = Scene.getEntityByName('Grunt') grunt:setName('Brute') "
+                            "assert(getEntityId('Brute') == grunt:getId())"},
+        {"a new entity is nobody's", "fresh = Entity.new() assert(fresh:getId() > 0 and not fresh:isDestroyed())"},
+        {"a copy clones the components under a new id",
+         "copy = Entity.new(player) assert(copy:getId() ~= player:getId() "
+         "and compManager:getTransform(copy:getId()) ~= nil)"},
+        {"handing both to the scene",
+         "queueMessage(Message.NewEntity(fresh), 0) queueMessage(Message.NewEntity(copy), 0)"},
+        {"a copy needs an entity", "Entity.new(compManager)", "no overload of"},
+        {"a nil receiver", "player.getId(nil)", "Entity expected"},
+    });
+    ASSERT_TRUE(Run("collectgarbage() collectgarbage()"));
+    Frame();
+    EXPECT_EQ(Count("Player"), 2);
+    EXPECT_EQ(Count("Entity"), 1);
+    RunCases({
+        {"both are in the scene",
+         "assert(Scene.getEntity(fresh:getId()) == fresh and Scene.getEntity(copy:getId()) == copy)"},
+        {"destroy flags the entity", "copy:destroy() assert(copy:isDestroyed())"},
+    });
+    Frame();
+    EXPECT_EQ(Count("Player"), 1);
+}
