@@ -31,9 +31,11 @@ void LuaState::BindingAll()
     BindingEntity();
     BindingActions();
     BindingComponents();
-    // Input and camera come here, before the messages, when they are bound.
+    BindingInput();
+    BindingCamera();
     BindingMessage();
-    BindingScore();
+    BindingScene();
+    BindingMisc();
     BindingDialogue();
 }
 
