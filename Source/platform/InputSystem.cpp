@@ -137,27 +137,9 @@ void InputSystem::LoadBindings()
     Stream stream(SettingsFile, false);
     if (!stream.ReadFile())
     {
-        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
-        // does not destroy what the player had.
-        std::optional<std::filesystem::path> folder = SaveFolder::Path();
-        std::error_code error;
-        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
-        {
-            const std::filesystem::path aside = *folder / (std::string(SettingsFile) + UnreadableSuffix);
-            std::filesystem::rename(*folder / SettingsFile, aside, error);
-            if (error)
-            {
-                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                Trace::Print("Could not move the unreadable bindings aside: %s", error.message().c_str());
-                SetDefaultKeys();
-                SetDefaultButtons();
-                return;
-            }
-            Trace::Print("Unreadable bindings moved to %s", aside.filename().string().c_str());
-        }
         SetDefaultKeys();
         SetDefaultButtons();
-        saveAtExit = true;
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 
