@@ -19,7 +19,8 @@ char pending[kPendingCapacity];
 // Raised only after the bytes it counts are in place, so the signal handler never writes half a line.
 volatile std::size_t pendingSize = 0;
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTERM};
+// Not SIGINT or SIGTERM: SDL turns those into a quit event, and the game shuts down in order.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kFatalSignalCount = static_cast<int>(sizeof(kFatalSignals) / sizeof(kFatalSignals[0]));
 struct sigaction previousActions[kFatalSignalCount];
 bool handlersInstalled = false;
