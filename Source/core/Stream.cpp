@@ -183,8 +183,10 @@ bool Stream::ReadFile()
     // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
     // previous document's memory goes with it when the new one takes its place.
     rapidjson::Document parsed;
+    // A plain string stream: strict JSON, so a byte-order mark is not skipped.
+    rapidjson::StringStream input(text.c_str());
     if (readFailed || NestingDepth(text) > kMaxNestingDepth ||
-        parsed.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size()).HasParseError())
+        parsed.ParseStream<rapidjson::kParseIterativeFlag>(input).HasParseError())
     {
         Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
         return false;
