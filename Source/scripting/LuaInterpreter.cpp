@@ -1,6 +1,7 @@
 #include "scripting/LuaInterpreter.h"
 
 #include <SDL2/SDL.h>
+#include <cstdlib>
 #include <lua.hpp>
 #include <new>
 #include <string>
@@ -34,6 +35,17 @@ bool QuitRequested()
     return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
+// Raises the error at the running function's line: level 0 inside a hook, which luaL_error would skip.
+[[noreturn]] void Stop(lua_State* state, const char* reason)
+{
+    stopReason = reason;
+    luaL_where(state, 0);
+    lua_pushstring(state, reason);
+    lua_concat(state, 2);
+    lua_error(state);
+    std::abort();
+}
+
 void Watchdog(lua_State* state, lua_Debug*)
 {
     if (windowDepth == 0)
@@ -41,16 +53,14 @@ void Watchdog(lua_State* state, lua_Debug*)
     const Clock::time_point now = Clock::now();
     if (now >= deadline)
     {
-        stopReason = "script timed out";
-        luaL_error(state, "script timed out");
+        Stop(state, "script timed out");
     }
     if (now >= nextQuitCheck)
     {
         nextQuitCheck = now + kQuitCheckEvery;
         if (QuitRequested())
         {
-            stopReason = "script stopped: the game is quitting";
-            luaL_error(state, "script stopped: the game is quitting");
+            Stop(state, "script stopped: the game is quitting");
         }
     }
 }
