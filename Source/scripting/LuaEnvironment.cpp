@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/Trace.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/BoxCollider.h"
@@ -10,7 +11,6 @@
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Spawner.h"
-#include "core/Trace.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaInterpreter.h"
 

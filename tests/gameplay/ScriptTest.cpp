@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Engine.h"
 #include "core/Stream.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
 #include "gameplay/ScriptWorld.h"
-#include "core/Engine.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaInterpreter.h"
 #include "support/EngineFixture.h"
@@ -236,8 +236,8 @@ TEST_F(ScriptTest, HooksAreProtectedAndFetchedOnce)
 
 std::size_t CountContaining(const Texts& lines, const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&text](const std::string& line)
-                                                  { return line.find(text) != std::string::npos; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 TEST_F(ScriptTest, ACallThatRunsPastItsDeadlineEndsWithOneTraceLineAndTheGameGoesOn)
