@@ -14,18 +14,22 @@ targets=(fuzz_json_reader fuzz_scene_file)
 cmake --build "$build_dir" -j3 --target "${targets[@]}"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-mkdir -p "$build_dir/findings"
+# Any other undefined behaviour stops the run as a finding.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tests/fuzz/ubsan.supp"
+findings="$root/$build_dir/findings"
+mkdir -p "$findings"
 result=0
 for target in "${targets[@]}"; do
-    corpus="$build_dir/corpus/$target"
+    # Absolute paths: the targets work in a temporary folder of their own.
+    corpus="$root/$build_dir/corpus/$target"
     mkdir -p "$corpus"
     # The game's own files are the seeds: every JSON file for the reader, the scene files for scenes.
     if [ "$target" = fuzz_scene_file ]; then seeds=(Data/scn_*.json); else seeds=(Data/*.json); fi
     cp -n "${seeds[@]}" "$corpus/"
     echo "== $target: ${seconds} s"
     status=0
-    (cd "$build_dir/findings" && "$root/$build_dir/tests/fuzz/$target" "../corpus/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -rss_limit_mb=4096 -timeout=30) >"$build_dir/$target.log" 2>&1 || status=$?
+    "$root/$build_dir/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -print_final_stats=1 \
+        -rss_limit_mb=4096 -timeout=30 -artifact_prefix="$findings/$target-" >"$build_dir/$target.log" 2>&1 || status=$?
     grep -E '^#[0-9]+.*(INITED|DONE)|^stat::|ERROR|SUMMARY' "$build_dir/$target.log" || true
     [ "$status" -eq 0 ] || { echo "$target found a fault: see $build_dir/$target.log"; result=1; }
 done
