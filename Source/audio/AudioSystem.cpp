@@ -10,6 +10,7 @@
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/Messages.h"
+#include "core/SaveFolder.h"
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
@@ -110,17 +111,22 @@ bool AudioSystem::Initialize()
 
 void AudioSystem::ReadSettings()
 {
+    std::fill(std::begin(volumes), std::end(volumes), DefaultVolume);
     Stream stream(SettingsFile, false);
-    if (!stream.ReadFile())
+    if (!stream.ReadFile() || !stream.IsObject())
     {
-        std::fill(std::begin(volumes), std::end(volumes), 1.0f);
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
+    saveAtExit = true;
     for (int i = 0; i < 3; ++i)
     {
-        // Integers are not read as volumes: 1 rather than 1.0 counts as missing.
-        double value = 0.0;
-        stream.ReadDouble(VolumeKeys[i], value);
+        // A volume written as 1 rather than 1.0 is still that volume; a missing or mistyped one keeps the
+        // default rather than muting its group.
+        double value = DefaultVolume;
+        int whole = 0;
+        if (!stream.ReadDouble(VolumeKeys[i], value) && stream.ReadInt(VolumeKeys[i], whole))
+            value = whole;
         // The file is the user's to edit; a volume outside 0..1 would amplify or invert the mix.
         volumes[i] = std::clamp(static_cast<float>(value), 0.0f, 1.0f);
     }
@@ -128,6 +134,8 @@ void AudioSystem::ReadSettings()
 
 void AudioSystem::WriteSettings() const
 {
+    if (!saveAtExit)
+        return;
     Stream stream(SettingsFile, false);
     stream.NewDocument();
     for (int i = 0; i < 3; ++i)

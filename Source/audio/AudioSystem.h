@@ -27,6 +27,8 @@ class AudioSystem : public SingletonSystem<AudioSystem>
 {
 public:
     static constexpr const char* SettingsFile = "sys_AudioSystem.json";
+    // Every volume when the file is missing or unreadable, and a volume whose key is missing or mistyped.
+    static constexpr float DefaultVolume = 1.0f;
     static constexpr int SoundGroupCount = 3;
 
     AudioSystem();
@@ -73,6 +75,8 @@ private:
     void PlaceListener();
 
     bool volumesDirty = false;
+    // Set once the settings were read, or set aside: never write over a file that was not read.
+    bool saveAtExit = false;
     AudioEmitter* emitter;
     std::unique_ptr<Mixer> fmodSystem;
     Bus masterGroup;

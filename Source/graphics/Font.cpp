@@ -8,6 +8,7 @@
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 
 void Font::Read(Stream& stream)
 {
@@ -34,9 +35,10 @@ void Font::LoadGlyphs()
         return;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), 0, &face))
+    if (const FT_Error error = FT_New_Face(library, path.c_str(), 0, &face))
     {
-        Trace::Print("ERROR: Failed to load font");
+        const char* reason = FT_Error_String(error);
+        Trace::Print("ERROR: Failed to load font: %s: %s", path.c_str(), reason ? reason : "FreeType error");
         FT_Done_FreeType(library);
         return;
     }
@@ -44,9 +46,9 @@ void Font::LoadGlyphs()
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size > 0 ? size : 0));
 
     const bool hasContext = Renderer::HasContext();
-    const unsigned char red = static_cast<unsigned char>(color.r * 255.0f);
-    const unsigned char green = static_cast<unsigned char>(color.g * 255.0f);
-    const unsigned char blue = static_cast<unsigned char>(color.b * 255.0f);
+    const unsigned char red = Texture::ColorByte(color.r);
+    const unsigned char green = Texture::ColorByte(color.g);
+    const unsigned char blue = Texture::ColorByte(color.b);
     for (int code = 0; code < 128; ++code)
     {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER))

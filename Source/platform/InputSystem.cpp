@@ -148,25 +148,9 @@ void InputSystem::LoadBindings()
     Stream stream(SettingsFile, false);
     if (!stream.ReadFile())
     {
-        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
-        // does not destroy what the player had.
-        std::optional<std::filesystem::path> folder = SaveFolder::Path();
-        std::error_code error;
-        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
-        {
-            const std::optional<std::filesystem::path> aside = SaveFolder::MoveAside(SettingsFile, UnreadableSuffix);
-            if (!aside)
-            {
-                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                SetDefaultKeys();
-                SetDefaultButtons();
-                return;
-            }
-            Trace::Print("Unreadable bindings moved to %s", aside->filename().string().c_str());
-        }
         SetDefaultKeys();
         SetDefaultButtons();
-        saveAtExit = true;
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 

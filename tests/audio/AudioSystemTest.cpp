@@ -132,11 +132,14 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         float master;
     };
     const Case cases[] = {
-        {.file = nullptr, .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
-        {.file = "{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 1.0 }", .music = 0.0f, .sfx = 0.5f, .master = 1.0f},
-        {.file = "{ \"Sfx\": 0.25 }", .music = 0.0f, .sfx = 0.25f, .master = 0.0f},
-        {.file = "{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", .music = 1.0f, .sfx = 0.0f, .master = 0.75f},
-        {.file = "{ not json", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
+        {nullptr, 1.0f, 1.0f, 1.0f},
+        // A whole number is still the volume it says; a missing or mistyped one is the default, never 0.
+        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", 1.0f, 0.5f, 0.0f},
+        {"{ \"Sfx\": 0.25 }", 1.0f, 0.25f, 1.0f},
+        {"{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", 1.0f, 1.0f, 1.0f},
+        {"{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", 1.0f, 1.0f, 0.5f},
+        {"{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", 1.0f, 0.0f, 0.75f},
+        {"{ not json", 1.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -162,6 +165,45 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
     EXPECT_LT(text.find("\"Music\""), text.find("\"Sfx\""));
     EXPECT_LT(text.find("\"Sfx\""), text.find("\"Master\""));
     EXPECT_NE(text.find("1.0"), std::string::npos);
+}
+
+TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\xff garbage"},
+        {"byte-order mark", "\xEF\xBB\xBF{ \"Music\": 0.5, \"Sfx\": 0.5, \"Master\": 0.5 }"},
+        {"truncated", "{ \"Music\": 0.5, \"Sfx\": 0."},
+        {"not an object", "[0.5, 0.5, 0.5]"},
+        {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    const std::filesystem::path file = workspace->SaveFolder() / AudioSystem::SettingsFile;
+    const std::filesystem::path aside =
+        workspace->SaveFolder() / (std::string(AudioSystem::SettingsFile) + ".unreadable");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside);
+        workspace->WriteText(file, c.file);
+        Start();
+        for (int group = 0; group < 3; ++group)
+            EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 1.0f);
+        delete AudioSystem::Existing();
+        EXPECT_EQ(workspace->ReadText(aside), c.file) << "the user's file is kept beside the new one";
+        EXPECT_EQ(SavedVolume("Music"), std::optional<double>(1.0));
+    }
+    // A second unreadable file does not replace the first one set aside.
+    workspace->WriteText(file, "second");
+    Start();
+    delete AudioSystem::Existing();
+    EXPECT_EQ(workspace->ReadText(aside), cases[std::size(cases) - 1].file);
+    EXPECT_EQ(workspace->ReadText(aside.string() + "2"), "second");
+    const std::vector<std::string> lines = TraceLines();
+    EXPECT_TRUE(Contains(lines, "Unreadable sys_AudioSystem.json moved to sys_AudioSystem.json.unreadable2"));
 }
 
 TEST_F(AudioSystemTest, ControlChannelStoresTheVolumeAndSetsPitchAndReverbOfItsGroup)

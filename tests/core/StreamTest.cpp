@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "core/Stream.h"
 #include "support/TempWorkspace.h"
@@ -444,10 +445,26 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
     struct Case
     {
         const char* name;
-        const char* text;
+        std::string text;
         bool accepted;
     };
+    const auto nested = [](const std::string& open, const std::string& close, int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        text += "1.0";
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
     const Case cases[] = {
+        // Deep enough to overflow a recursive reader's stack; too deep is an unreadable file.
+        {"arrays nested 200000 deep", nested("[", "]", 200000), false},
+        {"scenes nested 100000 deep", nested(R"({"scene":)", "}", 100000), false},
+        {"arrays nested 300 deep", nested("[", "]", 300), false},
+        {"arrays nested 200 deep", nested("[", "]", 200), true},
+        {"brackets inside a string do not nest", "[\"" + std::string(1000, '[') + "\\\"\"]", true},
         {"two values", "{} {}", false},
         {"only whitespace", " \n\t\r ", false},
         {"empty file", "", false},
@@ -472,6 +489,36 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
         else
             EXPECT_EQ(lines, std::vector<std::string>{"Failed to Parse JSON File: bad.json"});
     }
+}
+
+// The bytes the allocator holds now; under AddressSanitizer its own count, otherwise glibc's.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+std::size_t AllocatedBytes()
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
+    return mallinfo2().uordblks;
+}
+
+TEST_F(StreamTest, ReadingAnotherFileReleasesThePreviousDocument)
+{
+    // About 200 KB of numbers and strings, as a large scene file would hold.
+    std::string text = "[";
+    for (int i = 0; i < 6000; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "entity", "position": [1.5, 2.5, 0.0]})";
+    text += "]";
+    WriteText(DataFile("big.json"), text);
+
+    Stream stream("big.json", true);
+    ASSERT_TRUE(stream.ReadFile());
+    const std::size_t afterFirst = AllocatedBytes();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(stream.ReadFile());
+    EXPECT_LT(AllocatedBytes(), afterFirst + text.size()) << "twenty more reads of one file";
+
+    // Writing into a new document after a read gives the read document's memory back as well.
+    stream.NewDocument();
+    EXPECT_LT(AllocatedBytes(), afterFirst - text.size());
 }
 
 TEST_F(StreamTest, MissingFilesFailToOpen)

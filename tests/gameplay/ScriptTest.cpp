@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/Engine.h"
 #include "core/Stream.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
 #include "scripting/LuaError.h"
+#include "scripting/LuaInterpreter.h"
 #include "support/CaseName.h"
+#include "support/EngineFixture.h"
 #include "support/ScriptWorld.h"
+
+#include <SDL2/SDL.h>
 
 namespace
 {
@@ -233,6 +240,74 @@ TEST_F(ScriptTest, HooksAreProtectedAndFetchedOnce)
     // Dropped errors write nothing to the trace.
     for (const std::string& line : world.TraceLines())
         EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+}
+
+std::size_t CountContaining(const Texts& lines, const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+TEST_F(ScriptTest, ACallThatRunsPastItsDeadlineEndsWithOneTraceLineAndTheGameGoesOn)
+{
+    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(200));
+    Action endless;
+    endless.SetScript("endless");
+    // The script's own pcall cannot keep it alive: the deadline has passed for the rest of the call.
+    endless.CallInit();
+    endless.CallUpdate(0.016f);
+    endless.CallExit();
+    Action counter;
+    counter.SetScript("failing");
+    counter.CallInit();
+    EXPECT_EQ(world.Take(), (Texts{"init loop stopped", "endless update", "endless exit", "failing init"}));
+    const Texts lines = world.TraceLines();
+    EXPECT_EQ(CountContaining(lines, "script timed out"), 2u) << "one line for each stopped call";
+    EXPECT_EQ(CountContaining(lines, "as_endless.lua"), 2u);
+}
+
+// A quit request reaches a stuck call through SDL's queue: the call ends, and the engine stops.
+class RunawayQuitTest : public EngineFixture
+{
+};
+
+TEST_F(RunawayQuitTest, ClosingTheWindowOrCtrlCEndsAStuckCallAndTheGameQuits)
+{
+    struct Case
+    {
+        const char* name;
+        void (*request)();
+    };
+    const Case cases[] = {
+        {"window closed",
+         []
+         {
+             SDL_Event quit{};
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+         }},
+        {"Ctrl+C", [] { std::raise(SIGINT); }},
+    };
+    // Far longer than the test may take: only the quit request can end these calls.
+    LuaInterpreter::SetCallTimeout(std::chrono::minutes(10));
+    workspace->WriteText("Data/script/as_endless.lua", "function update(dt) while true do end end\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartEngine();
+        Step();
+        ASSERT_TRUE(engine->IsRunning());
+        {
+            Action endless;
+            endless.SetScript("endless");
+            c.request();
+            endless.CallUpdate(0.016f);
+        }
+        Step();
+        EXPECT_FALSE(engine->IsRunning());
+        EXPECT_EQ(CountContaining(TraceLines(), "script stopped: the game is quitting"), 1u);
+        StopEngine();
+    }
 }
 
 TEST_F(ScriptTest, AnActionSetsThisAndParent)

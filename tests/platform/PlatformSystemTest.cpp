@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,41 @@ TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
     StopEngine();
     EXPECT_NE(workspace->ReadText(workspace->SaveFolder() / "sys_PlatformSystem.json").find("\"Fullscreen\": false"),
               std::string::npos);
+}
+
+TEST_F(PlatformSystemTest, AnUnreadableSettingsFileIsSetAsideAndMistypedValuesReadAsWindowed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool fullscreen;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"truncated", "{ \"Fullscreen\": fal", true, true},
+        {"not an object", "[false]", true, true},
+        {"a number for the choice", "{ \"Fullscreen\": 0 }", false, false},
+        {"a string for the choice", "{ \"Fullscreen\": \"true\" }", false, false},
+    };
+    const std::filesystem::path file = workspace->SaveFolder() / "sys_PlatformSystem.json";
+    const std::filesystem::path aside = workspace->SaveFolder() / "sys_PlatformSystem.json.unreadable";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside);
+        workspace->WriteText(file, c.file);
+        StartEngine();
+        EXPECT_EQ(PlatformSystem::IsFullscreen(), c.fullscreen);
+        StopEngine();
+        EXPECT_EQ(std::filesystem::exists(aside), c.setAside);
+        if (c.setAside)
+        {
+            EXPECT_EQ(workspace->ReadText(aside), c.file);
+        }
+        EXPECT_NE(workspace->ReadText(file).find(c.fullscreen ? "\"Fullscreen\": true" : "\"Fullscreen\": false"),
+                  std::string::npos);
+    }
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "audio/mixer/SampleDecoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,14 @@ AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
     }
 
     const int channels = wavFormat.channels >= 2 ? 2 : 1;
+    out.channels = channels;
+    out.rate = wavFormat.freq;
+    // An empty data chunk is a sound of no samples, which plays as silence.
+    if (length == 0)
+    {
+        SDL_FreeWAV(buffer);
+        return AudioResult::Ok;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
                           wavFormat.freq) < 0)
@@ -59,11 +68,11 @@ AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
         return AudioResult::Format;
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : static_cast<size_t>(length);
 
-    const size_t frames = bytes / (sizeof(float) * static_cast<size_t>(channels));
+    // The converter never reports more bytes than the work buffer holds, but a short last frame is dropped.
+    const size_t frames = std::min(bytes, work.size()) / (sizeof(float) * static_cast<size_t>(channels));
     out.samples.resize(frames * static_cast<size_t>(channels));
-    std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
-    out.channels = channels;
-    out.rate = wavFormat.freq;
+    if (!out.samples.empty())
+        std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
     return AudioResult::Ok;
 }
 

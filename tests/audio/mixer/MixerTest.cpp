@@ -515,6 +515,29 @@ TEST_F(MixerTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
     }
 }
 
+TEST_F(MixerTest, AWavWithAnEmptyDataChunkPlaysAsSilence)
+{
+    TempDir dir;
+    const std::string path = (dir.path / "empty.wav").string();
+    for (const int channels : {1, 2})
+    {
+        SCOPED_TRACE(channels);
+        testwav::Write(path, {}, 22050, channels);
+        for (const unsigned int mode : {AudioMode::Default, AudioMode::LoopNormal})
+        {
+            Sample sound;
+            ASSERT_EQ(engine.CreateSound(path, mode, &sound), AudioResult::Ok);
+            unsigned int length = 1;
+            ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
+            EXPECT_EQ(length, 0u);
+            Voice channel;
+            engine.PlaySound(sound, Bus{}, false, &channel);
+            const std::vector<int16_t> out = Render(Rate / 10);
+            EXPECT_EQ(PeakLeft(out), 0.0);
+        }
+    }
+}
+
 TEST_F(MixerTest, OggVorbisFilesDecodeToo)
 {
     const std::string path = std::string(QUARRELWICK_FIXTURES) + "/audio/Data/sounds/tone441.ogg";
