@@ -34,6 +34,8 @@ public:
     void EnterElement(int index);
     void Pop();
     bool HasMember(const std::string& key) const;
+    // Whether the current node is an object, as every settings file's root must be.
+    bool IsObject() const;
     // The element count of the current node when it is an array, otherwise 0.
     unsigned GetArraySize() const;
 

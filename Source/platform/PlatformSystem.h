@@ -80,6 +80,8 @@ private:
     SDL_Window* window = nullptr;
     SDL_GLContext glContext = nullptr;
     bool fullscreen = true;
+    // Set once the settings were read, or set aside: never write over a file that was not read.
+    bool saveAtExit = false;
     int windowWidth = 1280;
     int windowHeight = 720;
     int viewportWidth = 0;
