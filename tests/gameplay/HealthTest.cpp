@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/Health.h"
 #include "gameplay/HealthSystem.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {

@@ -13,10 +13,10 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
-#include "gameplay/ScriptWorld.h"
 #include "gameplay/Spawner.h"
 #include "graphics/Sprite.h"
 #include "platform/InputSystem.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {
