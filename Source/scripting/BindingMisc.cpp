@@ -19,6 +19,7 @@
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
+#include "ui/ScoreSystem.h"
 
 namespace
 {
@@ -173,6 +174,16 @@ void LuaState::BindingMisc()
         .Function("trace", &TraceText)
         .Function("randomFloat", &PRNG::RandomFloat)
         .Function("randomInt", &PRNG::RandomInt)
+        .Function("getScore", &ScoreSystem::GetScore)
+        .Function("getScoreMultiplier", &ScoreSystem::GetScoreMultiplier)
+        .Function("resetScoreMultiplier", &ScoreSystem::ResetScoreMultiplier)
+        .Function("resetScore", &ScoreSystem::ResetScore)
+        .Function("setTimeLeft", &ScoreSystem::SetTimeLeft)
+        .Function("setHealthLeft", &ScoreSystem::SetHealthLeft)
+        .Function("gameWon", &ScoreSystem::GameWon)
+        .Function("createBreakdown", &ScoreSystem::CreateBreakdown)
+        .Function("skipBreakdown", &ScoreSystem::SkipBreakdown)
+        .Function("createLeaderboard", &ScoreSystem::CreateLeaderboard)
         .Function("createStrafe", &CreateStrafe)
         .Function("isFullscreen", &PlatformSystem::IsFullscreen);
 }

@@ -37,6 +37,7 @@ private:
     void BindingMessage();
     void BindingScene();
     void BindingMisc();
+    void BindingDialogue();
 
     LuaInterpreter interpreter;
 };
