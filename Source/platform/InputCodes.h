@@ -30,6 +30,7 @@ constexpr int Left = 80;
 constexpr int Down = 81;
 constexpr int Up = 82;
 constexpr int LeftCtrl = 224;
+constexpr int LeftShift = 225;
 } // namespace Scancode
 
 // SDL_GameControllerButton values.
