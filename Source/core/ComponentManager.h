@@ -9,11 +9,11 @@
 #include "core/System.h"
 
 class Component;
-class Animation;
+class ActionList;
 class Attachment;
+class AudioEmitter;
 class Collider;
 class Health;
-class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;
@@ -35,6 +35,10 @@ public:
 
     // The component filed under the id in the store of the type, or null. Never adds an entry.
     Component* Get(ComponentType type, int id) const;
+    // The same, typed: T names its store with its kType (a class sharing a store, such as BoxCollider, names the
+    // store's base class).
+    template <class T> T* Get(int id) const { return static_cast<T*>(Get(T::kType, id)); }
+    ActionList* GetActionList(int id) const;
     Time* GetTime(int id) const;
     Transform* GetTransform(int id) const;
     Sprite* GetSprite(int id) const;
@@ -43,8 +47,7 @@ public:
     Health* GetHealth(int id) const;
     Attachment* GetAttachment(int id) const;
     Spawner* GetSpawner(int id) const;
-    Animation* GetAnimation(int id) const;
-    ParticleEmitter* GetEmitter(int id) const;
+    AudioEmitter* GetAudio(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }

@@ -9,7 +9,9 @@
 class Animation : public Component
 {
 public:
-    Animation() : Component(ComponentType::Animation) {}
+    static constexpr ComponentType kType = ComponentType::Animation;
+
+    Animation() : Component(kType) {}
     Animation(const Animation& source) = default;
     Animation& operator=(const Animation&) = delete;
     ~Animation() override = default;

@@ -52,7 +52,7 @@ bool ReadBool(Stream& stream, const char* key)
 } // namespace
 
 ParticleEmitter::ParticleEmitter()
-    : Component(ComponentType::ParticleEmitter), particleSprite(std::make_unique<Sprite>())
+    : Component(kType), particleSprite(std::make_unique<Sprite>())
 {
 }
 

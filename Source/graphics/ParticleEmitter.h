@@ -40,6 +40,8 @@ struct Particle
 class ParticleEmitter : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::ParticleEmitter;
+
     ParticleEmitter();
     // Every setting, and a copy of the particle sprite; no particles.
     ParticleEmitter(const ParticleEmitter& source);

@@ -16,7 +16,6 @@
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
 #include "graphics/ParticleEmitter.h"
@@ -90,7 +89,7 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
     const Health* health = manager->GetHealth(dummy->GetId());
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->GetHealth(), 3);
-    EXPECT_EQ(health->GetScript()->GetName(), "hs_default");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_default");
 
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
@@ -98,7 +97,7 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->GetLimit(), 3);
     EXPECT_EQ(spawner->GetEntityTypes(), std::vector<std::string>{"Drifter"});
-    EXPECT_EQ(spawner->GetScript()->GetName(), "ss_default");
+    EXPECT_EQ(spawner->GetScript().GetName(), "ss_default");
 }
 
 TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)
@@ -146,7 +145,7 @@ TEST_F(GameDataTest, EffectArchetypesBuildTheirEmittersWithTheirSheets)
         SCOPED_TRACE(c.name);
         const Entity* effect = Build(c.name);
         ASSERT_NE(effect, nullptr);
-        const ParticleEmitter* emitter = manager->GetEmitter(effect->GetId());
+        const ParticleEmitter* emitter = manager->Get<ParticleEmitter>(effect->GetId());
         ASSERT_NE(emitter, nullptr);
         EXPECT_EQ(emitter->GetSpriteSourceName(), c.sheet);
         EXPECT_EQ(emitter->GetRenderer(), "SolidRender");
