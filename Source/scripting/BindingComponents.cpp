@@ -10,6 +10,9 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/Sprite.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
@@ -80,11 +83,13 @@ void LuaState::BindingComponents()
     lua_State* state = GetState();
     LuaUsertype<ComponentManager>(state, "ComponentManager")
         .Method("getActionList", &ComponentManager::GetActionList)
+        .Method("getAnimation", &ComponentManager::Get<Animation>)
         .Method("getAttachment", &ComponentManager::GetAttachment)
         .Method("getHealth", &ComponentManager::GetHealth)
         .Method("getPhysics", &ComponentManager::GetPhysics)
         .Method("getSpawner", &ComponentManager::GetSpawner)
         .Method("getCollider", &ComponentManager::GetCollider)
+        .Method("getEmitter", &ComponentManager::Get<ParticleEmitter>)
         .Method("getTime", &ComponentManager::GetTime);
     // After the type: a value can only be pushed once its type is registered.
     LuaTable::Globals(state).Set("compManager", ComponentManager::GetInstance());
@@ -148,6 +153,18 @@ void LuaState::BindingComponents()
         .Method("removeByName", &ActionList::RemoveByName)
         .Method("findByName", &ActionList::FindByName);
 
+    LuaUsertype<Animation>(state, "Animation")
+        .Constructors<LuaInit<>, LuaInit<const Animation&>>()
+        .Bases<Component>()
+        .Method("switchState", &Animation::SwitchState)
+        .Method("getState", &Animation::GetState)
+        .Method("setCurrentFrame", &Animation::SetCurrentFrame)
+        .Method("setTotalFrames", &Animation::SetTotalFrames)
+        .Method("setIsRunning", &Animation::SetIsRunning)
+        .Method("setDuration", &Animation::SetDuration)
+        .Method("getIsDone", &Animation::GetIsDone)
+        .Method("setIsLooping", &Animation::SetIsLooping);
+
     LuaUsertype<Health>(state, "Health")
         .Constructors<LuaInit<>, LuaInit<const Health&>>()
         .Bases<Component>()
@@ -198,6 +215,55 @@ void LuaState::BindingComponents()
         .Method("removeEntity", &Spawner::RemoveEntity)
         .Method("getNumDiffEntities", &Spawner::GetEntitySize)
         .Method("setSpawnScript", &Spawner::SetSpawnScript);
+
+    LuaUsertype<ParticleEmitter>(state, "ParticleEmitter")
+        .Constructors<LuaInit<>, LuaInit<const ParticleEmitter&>>()
+        .Bases<Component>()
+        .Method("setIsActive", &ParticleEmitter::SetIsActive)
+        .Method("getIsActive", &ParticleEmitter::GetIsActive)
+        .Method("setHasDuration", &ParticleEmitter::SetHasDuration)
+        .Method("getHasDuration", &ParticleEmitter::GetHasDuration)
+        .Method("setEmitterDuration", &ParticleEmitter::SetEmitterDuration)
+        .Method("getEmitterDuration", &ParticleEmitter::GetEmitterDuration)
+        .Method("getEmitSpeed", &ParticleEmitter::GetEmitSpeed)
+        .Method("setEmitSpeed", &ParticleEmitter::SetEmitSpeed)
+        .Method("setParticleDuration", &ParticleEmitter::SetParticleDuration)
+        .Method("getParticleDuration", &ParticleEmitter::GetParticleDuration)
+        .Method("setLowerParticleDurationVar", &ParticleEmitter::SetLowerParticleDurationVar)
+        .Method("getLowerParticleDurationVar", &ParticleEmitter::GetLowerParticleDurationVar)
+        .Method("setUpperParticleDurationVar", &ParticleEmitter::SetUpperParticleDurationVar)
+        .Method("getUpperParticleDurationVar", &ParticleEmitter::GetUpperParticleDurationVar)
+        .Method("getFade", &ParticleEmitter::GetFade)
+        .Method("setFade", &ParticleEmitter::SetFade)
+        .Method("setLineVelocityX", &ParticleEmitter::SetLineVelocityX)
+        .Method("setLineVelocityY", &ParticleEmitter::SetLineVelocityY)
+        .Method("setXDisplacementMin", &ParticleEmitter::SetXDisplacementMin)
+        .Method("setXDisplacementMax", &ParticleEmitter::SetXDisplacementMax)
+        .Method("setYDisplacementMin", &ParticleEmitter::SetYDisplacementMin)
+        .Method("setYDisplacementMax", &ParticleEmitter::SetYDisplacementMax)
+        .Method("setSpawnRate", &ParticleEmitter::SetSpawnRate)
+        .Method("getSpawnRate", &ParticleEmitter::GetSpawnRate)
+        .Method("setEmitMax", &ParticleEmitter::SetEmitMax)
+        .Method("getEmitMax", &ParticleEmitter::GetEmitMax)
+        .Method("getCurrentEmitted", &ParticleEmitter::GetCurrentEmitted)
+        .Method("setEmitterShape", &ParticleEmitter::SetEmitterShape)
+        .Method("getEmitterShape", &ParticleEmitter::GetEmitterShape)
+        .Method("getFrame", &ParticleEmitter::GetFrame)
+        .Method("setFrame", &ParticleEmitter::SetFrame)
+        .Method("getLayer", &ParticleEmitter::GetLayer)
+        .Method("setLayer", &ParticleEmitter::SetLayer)
+        // A reference to the emitter's own sprite; a sprite handed in is copied, and stays with its owner.
+        .Method("getParticleSprite", &ParticleEmitter::GetParticleSprite)
+        .Method("setParticleSprite",
+                [](ParticleEmitter& emitter, Sprite* sprite) { emitter.SetParticleSprite(sprite); })
+        .Method("setParticleScale", &ParticleEmitter::SetParticleScale)
+        .Method("getParticleScale", &ParticleEmitter::GetParticleScale)
+        .Method("setParticleColor", &ParticleEmitter::SetParticleColor)
+        .Method("getParticleColor", &ParticleEmitter::GetParticleColor)
+        .Method("getSpriteSourceName", &ParticleEmitter::GetSpriteSourceName)
+        .Method("setPSpriteSource", &ParticleEmitter::SetPSpriteSource)
+        .Method("getRenderer", &ParticleEmitter::GetRenderer)
+        .Method("setRenderer", &ParticleEmitter::SetRenderer);
 
     LuaUsertype<Time>(state, "Time")
         .Constructors<LuaInit<>>()
