@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Takes a screenshot of the game's first screen under Xvfb and writes it as a PNG (standard library only).
+"""Takes screenshots of the running game under Xvfb and writes them as PNG files (standard library only).
 
     python3 tools/screenshot.py [--binary build/release/quarrelwick] [--seconds 3] [--out docs/splash.png]
+    python3 tools/screenshot.py --shot 1.2:docs/splash.png --shot 6:docs/mainmenu.png
+
+Each --shot is taken that many seconds after the game started, all from one run; without any, one shot is taken
+after --seconds into --out.
 
 The game runs from the repository root (it reads Data/ and Source/Shaders/ there) with its save folder in a
 temporary directory. Xvfb keeps its screen in a file (-fbdir), which is read once the game has drawn a while.
@@ -70,12 +74,29 @@ def write_png(path, width, height, rows):
         out.write(png)
 
 
+def whole_frame(screen):
+    """The screen file changes while the game's frame is being copied in; two equal reads make a whole frame."""
+    width, height, rows = read_xwd(screen)
+    for _ in range(20):
+        time.sleep(0.1)
+        again = read_xwd(screen)
+        if again[2] == rows:
+            break
+        width, height, rows = again
+    return width, height, rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
     parser.add_argument("--seconds", type=float, default=3.0, help="how long the game draws before the shot")
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "splash.png"))
+    parser.add_argument("--shot", action="append", default=[], metavar="SECONDS:PATH",
+                        help="a screenshot that many seconds after the start; may be repeated")
     args = parser.parse_args()
+    shots = sorted((float(when), path) for when, path in (shot.split(":", 1) for shot in args.shot))
+    if not shots:
+        shots = [(args.seconds, args.out)]
     if not os.access(args.binary, os.X_OK):
         raise SystemExit("no game at %s: build it first (./run.sh builds build/release/quarrelwick)" % args.binary)
     if not shutil.which("Xvfb"):
@@ -98,19 +119,14 @@ def main():
         env.pop("SDL_VIDEODRIVER", None)
         os.makedirs(env["LOCALAPPDATA"])
         game = subprocess.Popen([os.path.abspath(args.binary)], cwd=ROOT, env=env, stdout=subprocess.DEVNULL)
-        time.sleep(args.seconds)
-        if game.poll() is not None:
-            raise SystemExit("the game stopped early (exit %d); see Trace.log" % game.returncode)
-        # The screen file changes while the game's frame is being copied in; two equal reads make a whole frame.
-        width, height, rows = read_xwd(screen)
-        for _ in range(20):
-            time.sleep(0.1)
-            again = read_xwd(screen)
-            if again[2] == rows:
-                break
-            width, height, rows = again
-        write_png(args.out, width, height, rows)
-        print("wrote %s (%d x %d)" % (args.out, width, height))
+        started = time.monotonic()
+        for when, path in shots:
+            time.sleep(max(0.0, started + when - time.monotonic()))
+            if game.poll() is not None:
+                raise SystemExit("the game stopped early (exit %d); see Trace.log" % game.returncode)
+            width, height, rows = whole_frame(screen)
+            write_png(path, width, height, rows)
+            print("wrote %s (%d x %d)" % (path, width, height))
     finally:
         if game and game.poll() is None:
             game.send_signal(signal.SIGTERM)

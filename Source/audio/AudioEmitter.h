@@ -11,7 +11,9 @@
 class AudioEmitter : public Component
 {
 public:
-    AudioEmitter() : Component(ComponentType::AudioEmitter) {}
+    static constexpr ComponentType kType = ComponentType::AudioEmitter;
+
+    AudioEmitter() : Component(kType) {}
     // Stops every channel it started, so an entity's sounds end with its components.
     ~AudioEmitter() override;
     static Component* Create() { return new AudioEmitter(); }

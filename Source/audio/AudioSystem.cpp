@@ -181,7 +181,7 @@ void AudioSystem::PlaceEmitters()
         return;
     for (int id : components->GetEntityIds())
     {
-        auto* entityEmitter = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, id));
+        auto* entityEmitter = components->Get<AudioEmitter>(id);
         if (!entityEmitter || entityEmitter == emitter)
             continue;
         AudioVector position;

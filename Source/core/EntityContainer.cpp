@@ -82,7 +82,7 @@ void EntityContainer::ApplyOverrides(Entity& entity, Stream& stream)
     if (health && stream.ReadInt("health", current) && current > 0)
         health->objectHealth = current;
 
-    auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, entity.GetId()));
+    auto* actions = components->Get<ActionList>(entity.GetId());
     if (!actions || !stream.HasMember("actions"))
         return;
     ObjectFactory* factory = ObjectFactory::GetInstance();

@@ -13,7 +13,9 @@ class SpriteSource;
 class Sprite : public Component
 {
 public:
-    Sprite() : Component(ComponentType::Sprite) {}
+    static constexpr ComponentType kType = ComponentType::Sprite;
+
+    Sprite() : Component(kType) {}
     // Copies the look; the sheet is asked for again by name from the asset library.
     Sprite(const Sprite& source);
     Sprite& operator=(const Sprite&) = delete;

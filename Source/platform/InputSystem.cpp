@@ -10,7 +10,6 @@
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
-#include "core/InputState.h"
 #include "core/Message.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
@@ -22,6 +21,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "platform/InputCodes.h"
 #include "platform/PlatformSystem.h"
 #include "scripting/LuaEnvironment.h"
 #include "scripting/LuaError.h"
@@ -33,15 +33,19 @@ namespace
 // The rebindable actions, in the order of the settings file.
 const char* const kActions[] = {"Attack", "Dash", "Aoe", "TimeStop"};
 
-constexpr int kScancodeEnter = 40;
-constexpr int kScancodeEscape = 41;
-constexpr int kScancodeSpace = 44;
-constexpr int kScancodeW = 26;
-constexpr int kScancodeA = 4;
-constexpr int kScancodeS = 22;
-constexpr int kScancodeD = 7;
-constexpr int kMouseLeft = 1;
-constexpr int kMouseRight = 3;
+// InputCodes.h spells SDL's numbers out so engine code needs no SDL header; this is where SDL events become
+// messages, so the two are held together here.
+static_assert(Scancode::A == SDL_SCANCODE_A && Scancode::D == SDL_SCANCODE_D && Scancode::F == SDL_SCANCODE_F &&
+              Scancode::P == SDL_SCANCODE_P && Scancode::S == SDL_SCANCODE_S && Scancode::W == SDL_SCANCODE_W);
+static_assert(Scancode::Enter == SDL_SCANCODE_RETURN && Scancode::Escape == SDL_SCANCODE_ESCAPE &&
+              Scancode::Space == SDL_SCANCODE_SPACE && Scancode::Minus == SDL_SCANCODE_MINUS &&
+              Scancode::Equals == SDL_SCANCODE_EQUALS && Scancode::LeftCtrl == SDL_SCANCODE_LCTRL);
+static_assert(Scancode::Right == SDL_SCANCODE_RIGHT && Scancode::Left == SDL_SCANCODE_LEFT &&
+              Scancode::Down == SDL_SCANCODE_DOWN && Scancode::Up == SDL_SCANCODE_UP);
+static_assert(PadButton::Back == SDL_CONTROLLER_BUTTON_BACK && PadButton::Start == SDL_CONTROLLER_BUTTON_START &&
+              PadButton::Misc1 == SDL_CONTROLLER_BUTTON_MISC1);
+static_assert(MouseButton::Left == SDL_BUTTON_LEFT && MouseButton::Right == SDL_BUTTON_RIGHT);
+
 constexpr int kAxisLeftTrigger = 4;
 constexpr int kAxisRightTrigger = 5;
 constexpr int kTriggerThreshold = 30000;
@@ -471,16 +475,16 @@ bool InputSystem::IsControllerButtonDown(int button) const
 
 bool InputSystem::AnyInput() const
 {
-    return IsPressed(kScancodeEscape) || IsPressed(kScancodeSpace) || IsPressed(kScancodeEnter) ||
-           IsClicked(kMouseLeft) || IsClicked(kMouseRight) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_A) ||
-           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_START) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_BACK) ||
-           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_MISC1) ||
+    return IsPressed(Scancode::Escape) || IsPressed(Scancode::Space) || IsPressed(Scancode::Enter) ||
+           IsClicked(MouseButton::Left) || IsClicked(MouseButton::Right) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_A) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_START) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_BACK) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_MISC1) ||
            IsControllerButtonDown(SDL_CONTROLLER_BUTTON_TOUCHPAD);
 }
 
 bool InputSystem::PlayerMove() const
 {
-    return IsPressed(kScancodeW) || IsPressed(kScancodeA) || IsPressed(kScancodeS) || IsPressed(kScancodeD) ||
+    return IsPressed(Scancode::W) || IsPressed(Scancode::A) || IsPressed(Scancode::S) || IsPressed(Scancode::D) ||
            leftStick.x != 0.0f || leftStick.y != 0.0f;
 }
 

@@ -28,10 +28,12 @@ private:
     void BindingVec2();
     void BindingVec3();
     void BindingVec4();
-    // Each in its own Binding<Name>.cpp.
+    // One registration routine per file, Binding<Name>.cpp; BindingAll runs them in their fixed order.
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    // Part of BindingComponents: the UI node types and functions.
+    void BindingUI();
     void BindingMessage();
 
     LuaInterpreter interpreter;

@@ -20,7 +20,7 @@ UIObject::UIObject() : UIObject(UITYPE::Object)
 {
 }
 
-UIObject::UIObject(UITYPE type) : Sprite(ComponentType::UIObject), script(std::make_unique<Script>()), uiType(type)
+UIObject::UIObject(UITYPE type) : Sprite(kType), script(std::make_unique<Script>()), uiType(type)
 {
 }
 

@@ -20,6 +20,9 @@ class Script;
 class UIObject : public Sprite
 {
 public:
+    // Every kind of node is filed in this one store.
+    static constexpr ComponentType kType = ComponentType::UIObject;
+
     UIObject();
     explicit UIObject(UITYPE type);
     // The sheet is asked for by name from the asset library; the empty name leaves none.

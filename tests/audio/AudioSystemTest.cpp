@@ -489,8 +489,8 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     transform->SetPosition(8.0f, 0.0f);
     components->AddComponent(transform);
 
-    auto* placed = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, placedId));
-    auto* bare = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, bareId));
+    auto* placed = components->Get<AudioEmitter>(placedId);
+    auto* bare = components->Get<AudioEmitter>(bareId);
     placed->PlaySound("placed", false);
     bare->PlaySound("long", true);
     AudioSystem::Existing()->Update(0.016f);

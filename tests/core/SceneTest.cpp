@@ -254,7 +254,7 @@ TEST_F(SceneTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
         ASSERT_NE(components->GetHealth(id), nullptr);
         EXPECT_EQ(components->GetHealth(id)->GetHealth(), expected[i].health);
         EXPECT_EQ(components->GetHealth(id)->GetMaxHealth(), 8) << "the maximum is the archetype's";
-        auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, id));
+        auto* list = components->Get<ActionList>(id);
         ASSERT_NE(list, nullptr);
         std::vector<std::string> scripts;
         for (Action* action : list->GetActions())
@@ -273,7 +273,5 @@ TEST_F(SceneTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
     Entity* archetype = engine->GetFactory()->GetArchetype("ent_Director.json");
     ASSERT_NE(archetype, nullptr);
     EXPECT_EQ(components->GetHealth(archetype->GetId())->GetHealth(), 5);
-    EXPECT_EQ(
-        static_cast<ActionList*>(components->Get(ComponentType::ActionList, archetype->GetId()))->GetActions().size(),
-        1u);
+    EXPECT_EQ(components->Get<ActionList>(archetype->GetId())->GetActions().size(), 1u);
 }

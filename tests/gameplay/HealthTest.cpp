@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/Health.h"
 #include "gameplay/HealthSystem.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {
@@ -141,7 +143,7 @@ TEST(HealthTest, ReadsDefaultsAndWritesTheTimerBack)
     EXPECT_EQ(health.countdown, 0.5f);
     EXPECT_TRUE(health.immortal);
     EXPECT_FALSE(health.invulnerable);
-    EXPECT_EQ(health.GetScript()->GetName(), "hs_player");
+    EXPECT_EQ(health.GetScript().GetName(), "hs_player");
 
     const std::string text = json_io::Written(*world.workspace, health);
     EXPECT_NE(text.find("\"immunityTimer\": 0.5"), std::string::npos) << text;
@@ -164,10 +166,10 @@ TEST(HealthTest, CopyStartsAliveAndReloadsItsScript)
     const auto& clone = static_cast<const Health&>(*copy);
     EXPECT_FALSE(clone.isDead);
     EXPECT_EQ(clone.immunityTimer, 0.25f);
-    EXPECT_EQ(clone.GetScript()->GetName(), "hs_enemy");
+    EXPECT_EQ(clone.GetScript().GetName(), "hs_enemy");
     EXPECT_EQ(world.log, std::vector<std::string>{"0 load hs_enemy"});
 
     Health plain;
     std::unique_ptr<Component> plainCopy(plain.Clone());
-    EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript()->GetName(), "");
+    EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript().GetName(), "");
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Time.h"
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/Physics.h"
 #include "gameplay/PhysicsSystem.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {

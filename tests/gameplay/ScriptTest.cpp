@@ -11,8 +11,8 @@
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
-#include "gameplay/ScriptWorld.h"
 #include "scripting/LuaError.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {

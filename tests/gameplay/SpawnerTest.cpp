@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Time.h"
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/SpawnSystem.h"
 #include "gameplay/Spawner.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {
@@ -110,7 +112,7 @@ TEST(SpawnerTest, ReadsItsKeysAndLoadsTheDefaultScript)
     EXPECT_EQ(spawner.GetDelay(), 1.5f);
     EXPECT_TRUE(spawner.GetIsActive());
     EXPECT_EQ(spawner.GetEntityTypes(), (std::vector<std::string>{"chaser", "bomber"}));
-    EXPECT_EQ(spawner.GetScript()->GetName(), "ss_default");
+    EXPECT_EQ(spawner.GetScript().GetName(), "ss_default");
 
     spawner.SetCounter(4.0f);
     world.log.clear();

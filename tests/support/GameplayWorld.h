@@ -65,19 +65,6 @@ protected:
     const std::function<bool(const std::string&)>& failing;
 };
 
-// Names a parameterized case after its "what" text, spaces turned into underscores.
-struct CaseName
-{
-    template <class Info> std::string operator()(const Info& info) const
-    {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (ch == ' ')
-                ch = '_';
-        return name;
-    }
-};
-
 class GameplayWorld
 {
 public:
@@ -132,29 +119,3 @@ public:
 private:
     int nextId = 1;
 };
-
-#include "core/Stream.h"
-
-// Stream helpers over the workspace's data folder.
-namespace json_io
-{
-// A stream over the text, positioned at its root object.
-inline std::unique_ptr<Stream> Load(const TempWorkspace& workspace, const std::string& text)
-{
-    workspace.WriteText("Data/input.json", text);
-    auto stream = std::make_unique<Stream>("input.json", true);
-    if (!stream->ReadFile())
-        throw std::runtime_error("fixture JSON did not parse");
-    return stream;
-}
-
-// What the object writes into an empty document, as the file's text.
-inline std::string Written(const TempWorkspace& workspace, Object& object)
-{
-    Stream stream("output.json", true);
-    stream.NewDocument();
-    object.Write(stream);
-    stream.WriteFile();
-    return workspace.ReadText("Data/output.json");
-}
-} // namespace json_io

@@ -12,9 +12,9 @@
 #include "core/Trace.h"
 #include "gameplay/BehaviorSystem.h"
 #include "scripting/LuaCall.h"
-#include "scripting/LuaChunk.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
+#include "support/LuaChunk.h"
 #include "support/TempWorkspace.h"
 
 class ScriptWorld

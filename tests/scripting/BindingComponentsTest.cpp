@@ -5,13 +5,13 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
-#include "gameplay/ScriptWorld.h"
 #include "gameplay/Spawner.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {
 // The gameplay components as scripts see them, through globals and through compManager.
-class BindingGameplayTest : public ::testing::Test
+class BindingComponentsTest : public ::testing::Test
 {
 protected:
     // Files the component under the id in the manager, which then owns it.
@@ -26,7 +26,7 @@ protected:
 };
 } // namespace
 
-TEST_F(BindingGameplayTest, CollidersConvertToTheirKindAndShareTheirRigidbody)
+TEST_F(BindingComponentsTest, CollidersConvertToTheirKindAndShareTheirRigidbody)
 {
     BoxCollider* box = File(7, new BoxCollider());
     File(8, new CircleCollider());
@@ -48,7 +48,7 @@ TEST_F(BindingGameplayTest, CollidersConvertToTheirKindAndShareTheirRigidbody)
     EXPECT_EQ(static_cast<CircleCollider*>(ComponentManager::GetInstance()->GetCollider(8))->GetRadius(), 2.5f);
 }
 
-TEST_F(BindingGameplayTest, PhysicsTakesAndGivesVectors)
+TEST_F(BindingComponentsTest, PhysicsTakesAndGivesVectors)
 {
     Physics* physics = File(3, new Physics());
     ASSERT_TRUE(world.Run(R"(
@@ -63,7 +63,7 @@ TEST_F(BindingGameplayTest, PhysicsTakesAndGivesVectors)
     EXPECT_FLOAT_EQ(physics->GetVelocity().x, 1.8f) << "the copy made in Lua is its own object";
 }
 
-TEST_F(BindingGameplayTest, HealthUsesTheLastDamageTakenTable)
+TEST_F(BindingComponentsTest, HealthUsesTheLastDamageTakenTable)
 {
     Health* health = File(4, new Health());
     ASSERT_TRUE(world.Run(R"(
@@ -79,7 +79,7 @@ TEST_F(BindingGameplayTest, HealthUsesTheLastDamageTakenTable)
     EXPECT_EQ(health->GetKnockbackMult(), 2.5f);
 }
 
-TEST_F(BindingGameplayTest, SpawnerListsAndAttachmentsAreEditableFromScripts)
+TEST_F(BindingComponentsTest, SpawnerListsAndAttachmentsAreEditableFromScripts)
 {
     Spawner* spawner = File(5, new Spawner());
     ASSERT_TRUE(world.Run(R"(
