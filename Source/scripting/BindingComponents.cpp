@@ -28,6 +28,7 @@
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -148,7 +149,8 @@ void LuaState::BindingComponents()
         .Method("getCollider", &GetComponent<Collider>)
         .Method("getEmitter", &GetComponent<ParticleEmitter>)
         .Method("getTime", &GetComponent<Time>)
-        .Method("getAudio", &GetComponent<AudioEmitter>);
+        .Method("getAudio", &GetComponent<AudioEmitter>)
+        .Method("getUI", &GetComponent<UIObject>);
     // After the type: a value can only be pushed once its type is registered.
     LuaTable::Globals(state).Set("compManager", ComponentManager::GetInstance());
 
@@ -192,8 +194,7 @@ void LuaState::BindingComponents()
         .Method("setFade", &Sprite::SetFade)
         .Method("getFade", &Sprite::GetFade);
 
-    // Text nodes have no key of their own.
-    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
+    BindingUI();
 
     LuaUsertype<Physics>(state, "Physics")
         .Constructors<LuaInit<>, LuaInit<const Physics&>>()
