@@ -16,6 +16,9 @@
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
 #include "graphics/Sprite.h"
+#include "ui/UIObject.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 
 namespace
 {
@@ -85,6 +88,11 @@ Transform* ComponentManager::GetTransform(int id) const
     return Get<Transform>(id);
 }
 
+UIObject* ComponentManager::GetUI(int id) const
+{
+    return Get<UIObject>(id);
+}
+
 Sprite* ComponentManager::GetSprite(int id) const
 {
     return Get<Sprite>(id);
@@ -118,6 +126,16 @@ Spawner* ComponentManager::GetSpawner(int id) const
 AudioEmitter* ComponentManager::GetAudio(int id) const
 {
     return Get<AudioEmitter>(id);
+}
+
+Animation* ComponentManager::GetAnimation(int id) const
+{
+    return Get<Animation>(id);
+}
+
+ParticleEmitter* ComponentManager::GetEmitter(int id) const
+{
+    return Get<ParticleEmitter>(id);
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

@@ -10,15 +10,18 @@
 
 class Component;
 class ActionList;
+class Animation;
 class Attachment;
 class AudioEmitter;
 class Collider;
 class Health;
+class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;
 class Time;
 class Transform;
+class UIObject;
 
 class ComponentManager : public SingletonSystem<ComponentManager>
 {
@@ -48,6 +51,10 @@ public:
     Attachment* GetAttachment(int id) const;
     Spawner* GetSpawner(int id) const;
     AudioEmitter* GetAudio(int id) const;
+    // The root of the entity's UI tree (a window, button or text too).
+    UIObject* GetUI(int id) const;
+    Animation* GetAnimation(int id) const;
+    ParticleEmitter* GetEmitter(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }

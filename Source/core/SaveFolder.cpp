@@ -29,21 +29,22 @@ std::optional<std::filesystem::path> SaveFolder::Path()
     return base / "Quarrelwick" / "Saved";
 }
 
-std::optional<std::filesystem::path> SaveFolder::MoveAside(const std::string& fileName, const std::string& suffix)
+bool SaveFolder::SetAsideUnreadable(const std::string& fileName)
 {
     const std::optional<std::filesystem::path> folder = Path();
-    if (!folder)
-        return std::nullopt;
-    // An earlier file moved aside is kept too: the first free name is taken.
     std::error_code error;
-    std::filesystem::path aside = *folder / (fileName + suffix);
-    for (int n = 1; std::filesystem::exists(aside, error) && n < 1000; ++n)
-        aside = *folder / (fileName + suffix + "." + std::to_string(n));
+    if (!folder || !std::filesystem::exists(*folder / fileName, error))
+        return true;
+    // An earlier unreadable file is kept as well: each one may be all the user has.
+    std::filesystem::path aside = *folder / (fileName + UnreadableSuffix);
+    for (int n = 2; std::filesystem::exists(aside, error) && n < 100; ++n)
+        aside = *folder / (fileName + UnreadableSuffix + std::to_string(n));
     std::filesystem::rename(*folder / fileName, aside, error);
     if (error)
     {
-        Trace::Print("Could not move %s aside: %s", fileName.c_str(), error.message().c_str());
-        return std::nullopt;
+        Trace::Print("Could not move the unreadable %s aside: %s", fileName.c_str(), error.message().c_str());
+        return false;
     }
-    return aside;
+    Trace::Print("Unreadable %s moved to %s", fileName.c_str(), aside.filename().string().c_str());
+    return true;
 }

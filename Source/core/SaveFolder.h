@@ -13,8 +13,9 @@ public:
     // then neither read nor written.
     static std::optional<std::filesystem::path> Path();
 
-    // Renames the save-folder file to its name plus suffix (then suffix.1, suffix.2, ... when taken), so a file
-    // that could not be read survives the next write of that name. The new path, or nullopt with one trace line
-    // when the rename fails.
-    static std::optional<std::filesystem::path> MoveAside(const std::string& fileName, const std::string& suffix);
+    // For a settings file that could not be read: when it is there, renames it aside (".unreadable", or
+    // ".unreadable2" and on when that is taken) with a trace line, so that the defaults saved at exit do
+    // not destroy the user's file. False when it is there and could not be moved: leave it alone at exit.
+    static bool SetAsideUnreadable(const std::string& fileName);
+    static constexpr const char* UnreadableSuffix = ".unreadable";
 };

@@ -22,6 +22,7 @@
 #include "ui/ButtonSelectSystem.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -318,11 +319,8 @@ void SceneSystem::TakeNewEntity(Message* message)
     Scene* target = added->sceneName.empty() ? GetActiveScene() : GetScene(added->sceneName);
     if (target && target->HandleMessage(message))
         return;
-    // Nobody owns it now: take it off the manager rather than leave a live entity without a scene.
+    // The message deletes the entity with itself, rather than leave a live entity without a scene.
     Trace::Print("No Scene Took Entity: %s", added->entity->GetName().c_str());
-    if (ComponentManager* components = ComponentManager::Existing())
-        components->RemoveEntity(added->entity->GetId());
-    delete added->entity;
 }
 
 void SceneSystem::StartTransition(const Transition& transition)
@@ -336,7 +334,12 @@ void SceneSystem::StartTransition(const Transition& transition)
     if (!transitioner || !components)
         return;
 
-    // Not yet: the Transitioner's UI object takes fade 0 and the transition's colour here, once UI objects exist.
+    // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
+    if (UIObject* overlay = components->GetUI(transitioner->GetId()))
+    {
+        overlay->SetFade(0.0f);
+        overlay->color = transition.color;
+    }
     auto* actions = components->Get<ActionList>(transitioner->GetId());
     if (!actions)
         return;

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
 #include "core/Message.h"
@@ -18,8 +19,14 @@
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "platform/InputCodes.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
 #include "platform/PlatformSystem.h"
+#include "scripting/LuaEnvironment.h"
+#include "scripting/LuaError.h"
 #include "ui/ButtonSelectSystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
@@ -141,25 +148,9 @@ void InputSystem::LoadBindings()
     Stream stream(SettingsFile, false);
     if (!stream.ReadFile())
     {
-        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
-        // does not destroy what the player had.
-        std::optional<std::filesystem::path> folder = SaveFolder::Path();
-        std::error_code error;
-        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
-        {
-            const std::optional<std::filesystem::path> aside = SaveFolder::MoveAside(SettingsFile, UnreadableSuffix);
-            if (!aside)
-            {
-                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                SetDefaultKeys();
-                SetDefaultButtons();
-                return;
-            }
-            Trace::Print("Unreadable bindings moved to %s", aside->filename().string().c_str());
-        }
         SetDefaultKeys();
         SetDefaultButtons();
-        saveAtExit = true;
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 
@@ -674,9 +665,34 @@ Entity* InputSystem::FindPopup()
     return scenes ? scenes->GetEntityByName("RebindPopup") : nullptr;
 }
 
-void InputSystem::SetPopupText(Entity*, const std::string&)
+void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 {
-    // Nothing to write into yet: UI text components do not exist in the engine so far.
+    const ComponentManager* components = ComponentManager::Existing();
+    UIObject* root = components ? components->GetUI(popup->GetId()) : nullptr;
+    UIObject* first = root ? root->GetChild(0) : nullptr;
+    if (first && first->GetUIType() == UITYPE::Text)
+        static_cast<UIText*>(first)->SetText(text);
+}
+
+void InputSystem::RemovePopupLater(Entity* popup)
+{
+    const ComponentManager* components = ComponentManager::Existing();
+    auto* actions =
+        components ? components->Get<ActionList>(popup->GetId()) : nullptr;
+    if (!actions)
+        return;
+    // Real time: the popup also leaves from the pause menu's options.
+    Action* remove = actions->PushBackScript("delete", {1.0f});
+    if (!remove)
+        return;
+    try
+    {
+        LuaEnvironment::Call(remove->GetScript().GetField("setIgnoreDt"), {true});
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
 }
 
 void InputSystem::ShowRebindSuccess()
@@ -686,6 +702,7 @@ void InputSystem::ShowRebindSuccess()
     if (!popup)
         return;
     SetPopupText(popup, " Action \n\nRebound!");
+    RemovePopupLater(popup);
 }
 
 void InputSystem::ShowRebindFailure()

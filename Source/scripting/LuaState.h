@@ -32,9 +32,11 @@ private:
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    void BindingInput();
+    void BindingCamera();
     void BindingMessage();
-    // The score globals, which belong with the other global functions once those are bound.
-    void BindingScore();
+    void BindingScene();
+    void BindingMisc();
     void BindingDialogue();
 
     LuaInterpreter interpreter;

@@ -28,13 +28,7 @@ void HighScoreTable::Read()
     Stream stream(FileName, false);
     if (!stream.ReadFile() || !stream.HasMember("highScores"))
     {
-        const std::optional<std::filesystem::path> aside = SaveFolder::MoveAside(FileName, UnreadableSuffix);
-        if (!aside)
-        {
-            writable = false;
-            return;
-        }
-        Trace::Print("Unreadable high scores moved to %s", aside->filename().string().c_str());
+        writable = SaveFolder::SetAsideUnreadable(FileName);
         return;
     }
 

@@ -13,7 +13,6 @@ class HighScoreTable
 public:
     static constexpr const char* FileName = "sys_HighScores.json";
     // What an unreadable file is renamed to, so the next exit does not write over the player's scores.
-    static constexpr const char* UnreadableSuffix = ".unreadable";
     static constexpr int ShownRows = 10;
 
     // Highest score first; one name per score value.

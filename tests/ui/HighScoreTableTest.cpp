@@ -125,7 +125,7 @@ TEST_F(HighScoreTableTest, ASecondCorruptFileDoesNotReplaceTheFirstOneMovedAside
     WriteFile("{second");
     HighScoreTable().Read();
     EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable"), "{first");
-    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable.1"), "{second");
+    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable2"), "{second");
 }
 
 TEST_F(HighScoreTableTest, EarningAPlace)
