@@ -42,7 +42,7 @@ void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
 } // namespace
 
 AudioSystem::AudioSystem()
-    : emitter(new AudioEmitter()), fmodSystem(std::make_unique<AudioEngine>()), pitchLerp(std::make_unique<PitchLerp>())
+    : emitter(new AudioEmitter()), fmodSystem(std::make_unique<Mixer>()), pitchLerp(std::make_unique<PitchLerp>())
 {
     name = "AudioSystem";
 }
@@ -55,7 +55,7 @@ AudioSystem::~AudioSystem()
         CheckResult(fmodSystem->Close());
     musicGroup.Release();
     sfxGroup.Release();
-    for (AudioSoundGroup& group : soundGroups)
+    for (SampleGroup& group : soundGroups)
         group.Release();
     fmodSystem.reset();
     pitchLerp.reset();
@@ -90,7 +90,7 @@ bool AudioSystem::Initialize()
         if (!CheckResult(fmodSystem->CreateSoundGroup(SoundGroupNames[i], &soundGroups[i])))
             return false;
         soundGroups[i].SetMaxAudible(SoundGroupLimits[i]);
-        soundGroups[i].SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest);
+        soundGroups[i].SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest);
     }
     if (!CheckResult(fmodSystem->Set3DNumListeners(1)))
         return false;
@@ -189,7 +189,7 @@ void AudioSystem::PlaceEmitters()
         return;
     for (int id : components->GetEntityIds())
     {
-        auto* entityEmitter = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, id));
+        auto* entityEmitter = components->Get<AudioEmitter>(id);
         if (!entityEmitter || entityEmitter == emitter)
             continue;
         AudioVector position;
@@ -230,7 +230,7 @@ bool AudioSystem::HandleMessage(Message* message)
             return false;
         volumes[control->channel] = control->volume;
         volumesDirty = true;
-        const AudioChannelGroup group = GetChannelGroup(control->channel);
+        const Bus group = GetChannelGroup(control->channel);
         group.SetPitch(control->pitch);
         group.SetReverbProperties(0, control->reverbWet);
         return false;
@@ -243,7 +243,7 @@ bool AudioSystem::HandleMessage(Message* message)
     return false;
 }
 
-AudioChannelGroup AudioSystem::GetChannelGroup(int group) const
+Bus AudioSystem::GetChannelGroup(int group) const
 {
     switch (group)
     {
@@ -256,9 +256,9 @@ AudioChannelGroup AudioSystem::GetChannelGroup(int group) const
     }
 }
 
-AudioSoundGroup AudioSystem::GetSoundGroup(int index) const
+SampleGroup AudioSystem::GetSoundGroup(int index) const
 {
-    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : AudioSoundGroup{};
+    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : SampleGroup{};
 }
 
 void AudioSystem::LoadSound(Sound* sound)
@@ -277,14 +277,13 @@ void AudioSystem::ReleaseSound(Sound* sound)
     if (!sound || sound->fmodSound.IsNull())
         return;
     CheckResult(sound->fmodSound.Release());
-    sound->fmodSound = AudioSound{};
+    sound->fmodSound = Sample{};
 }
 
-AudioResult AudioSystem::StartChannel(const AudioSound& sound, int channelGroup, AudioChannel* channel)
+AudioResult AudioSystem::StartChannel(const Sample& sound, int channelGroup, Voice* channel)
 {
     // Group 2 has no group of its own and plays straight under the master group.
-    const AudioChannelGroup group =
-        channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : AudioChannelGroup{};
+    const Bus group = channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : Bus{};
     return fmodSystem->PlaySound(sound, group, true, channel);
 }
 

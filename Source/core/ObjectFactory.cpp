@@ -23,6 +23,10 @@
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/SpriteSourceText.h"
+#include "ui/UIButton.h"
+#include "ui/UIObject.h"
+#include "ui/UIText.h"
+#include "ui/UIWindow.h"
 
 namespace
 {
@@ -48,6 +52,10 @@ const std::pair<const char*, ObjectFactory::Creator> kCreators[] = {
     {"scene", []() -> Object* { return Scene::Create(); }},
     {"sound", []() -> Object* { return Sound::Create(); }},
     {"time", []() -> Object* { return Time::Create(); }},
+    {"uiObject", []() -> Object* { return UIObject::Create(); }},
+    {"uiWindow", []() -> Object* { return UIWindow::Create(); }},
+    {"uiButton", []() -> Object* { return UIButton::Create(); }},
+    {"uiText", []() -> Object* { return UIText::Create(); }},
     {"font", []() -> Object* { return Font::Create(); }},
 };
 } // namespace

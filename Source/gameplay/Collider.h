@@ -9,14 +9,16 @@
 
 #include "core/Component.h"
 #include "gameplay/ColliderType.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Rigidbody.h"
 
 class BoxCollider;
-class HookScript;
 
 class Collider : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::Collider;
+
     // Indexes of the script's hooks.
     enum Hook : std::size_t
     {
@@ -25,8 +27,6 @@ public:
         OnExit = 2,
     };
 
-    ~Collider() override;
-
     ColliderType GetColliderType() const { return colliderType; }
     void SetOffset(const glm::vec4& value) { offset = value; }
     glm::vec4 GetOffset() const { return offset; }
@@ -34,7 +34,7 @@ public:
     void SetCollisionScript(const std::string& scriptName);
     // The script name without "cs_"; empty when none was ever set.
     std::string GetScriptName() const;
-    HookScript* GetScript() const { return script; }
+    const HeldScript& GetScript() const { return script; }
     void SetColliderTag(const std::string& tag) { colliderTag = tag; }
     std::string GetColliderTag() const { return colliderTag; }
     // The collider's own flags: changes made through the reference change the collider.
@@ -76,7 +76,7 @@ protected:
     void WriteCommon(Stream& stream) const;
 
     ColliderType colliderType;
-    HookScript* script = nullptr;
+    HeldScript script;
     std::string colliderTag;
     std::vector<int> contacts;
     Rigidbody rigidbody;

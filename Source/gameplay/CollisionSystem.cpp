@@ -8,7 +8,6 @@
 #include "core/SceneSystem.h"
 #include "core/Trace.h"
 #include "gameplay/Collider.h"
-#include "gameplay/HookScript.h"
 
 CollisionSystem::CollisionSystem()
 {
@@ -134,7 +133,7 @@ void CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
         }
         catch (const std::exception& error)
         {
-            Trace::Print("Error in onExit of %s: %s", self.GetScript()->GetName().c_str(), error.what());
+            Trace::Print("Error in onExit of %s: %s", self.GetScript().GetName().c_str(), error.what());
         }
         // Cleared even after an error, so a failing script is not called again every frame.
         self.ClearContact(otherId);

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/Component.h"
-
-class HookScript;
+#include "gameplay/HeldScript.h"
 
 class Spawner : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::Spawner;
+
     enum Hook : std::size_t
     {
         Update = 0,
@@ -21,7 +22,6 @@ public:
     Spawner();
     Spawner(const Spawner& other);
     Spawner& operator=(const Spawner&) = delete;
-    ~Spawner() override;
     static Component* Create() { return new Spawner(); }
     Component* Clone() const override { return new Spawner(*this); }
 
@@ -49,7 +49,7 @@ public:
     float GetCounter() const { return counter; }
     // Loads "ss_" + name and fetches its "update".
     void SetSpawnScript(const std::string& scriptName);
-    HookScript* GetScript() const { return script; }
+    const HeldScript& GetScript() const { return script; }
     int GetTotalSpawned() const { return totalSpawned; }
     void ResetTotalSpawned() { totalSpawned = 0; }
     int GetEntitySize() const { return static_cast<int>(entityTypes.size()); }
@@ -75,5 +75,5 @@ private:
     float counter = 0.0f;
     bool isActive = false;
     std::vector<std::string> entityTypes;
-    HookScript* script = nullptr;
+    HeldScript script;
 };

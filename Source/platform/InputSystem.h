@@ -121,6 +121,8 @@ private:
     static Entity* FindPopup();
     // The popup's first UI child, when it is a text, gets this text.
     static void SetPopupText(Entity* popup, const std::string& text);
+    // Appends a "delete" action after one second of real time, so the popup leaves by itself.
+    static void RemovePopupLater(Entity* popup);
 
     int numKeys = 0;
     std::vector<unsigned char> keys;

@@ -1,21 +1,21 @@
-// The component manager and the components for scripts. Registered so far: the Component base, ActionList and
-// Time, and compManager with the getters of those two; every other component joins here with its bindings.
+// The component manager and the components for scripts.
 #include "core/Component.h"
 #include "core/ComponentManager.h"
 #include "core/Time.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
-#include "scripting/BindingGameplay.h"
+#include "gameplay/Attachment.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/CircleCollider.h"
+#include "gameplay/Health.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Spawner.h"
 #include "scripting/LuaState.h"
+#include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
 
 namespace
 {
-ActionList* GetActionList(ComponentManager& manager, int id)
-{
-    return static_cast<ActionList*>(manager.Get(ComponentType::ActionList, id));
-}
-
 // Lists take over only actions that the factories made and no list holds yet.
 void PushBack(ActionList& list, LuaTake<Action> action)
 {
@@ -47,20 +47,93 @@ LuaUnowned<Action> RemoveByPos(ActionList& list, int position)
 {
     return {list.RemoveByPos(position)};
 }
+
+// Scripts convert a collider to its kind after checking GetColliderType; the wrong kind gives nil.
+CircleCollider* MakeCircle(Collider& collider)
+{
+    return dynamic_cast<CircleCollider*>(&collider);
+}
+
+BoxCollider* MakeBox(Collider& collider)
+{
+    return dynamic_cast<BoxCollider*>(&collider);
+}
+
+int GetColliderType(Collider& collider)
+{
+    return static_cast<int>(collider.GetColliderType());
+}
+
+int GetLastDamageTaken(Health& health)
+{
+    return static_cast<int>(health.GetLastDamageTaken());
+}
+
+void SetLastDamageTaken(Health& health, int kind)
+{
+    health.SetLastDamageTaken(static_cast<LastDamageTaken>(kind));
+}
 } // namespace
 
 void LuaState::BindingComponents()
 {
     lua_State* state = GetState();
-    LuaUsertype<ComponentManager> managerType(state, "ComponentManager");
-    managerType.Method("getActionList", &GetActionList).Method("getTime", &ComponentManager::GetTime);
-    BindingGameplay::ManagerGetters(managerType);
+    LuaUsertype<ComponentManager>(state, "ComponentManager")
+        .Method("getActionList", &ComponentManager::GetActionList)
+        .Method("getAttachment", &ComponentManager::GetAttachment)
+        .Method("getHealth", &ComponentManager::GetHealth)
+        .Method("getPhysics", &ComponentManager::GetPhysics)
+        .Method("getSpawner", &ComponentManager::GetSpawner)
+        .Method("getCollider", &ComponentManager::GetCollider)
+        .Method("getTime", &ComponentManager::GetTime);
     // After the type: a value can only be pushed once its type is registered.
     LuaTable::Globals(state).Set("compManager", ComponentManager::GetInstance());
 
     LuaUsertype<Component>(state, "Component").Bases<Object>().Method("getId", &Component::GetId);
 
-    BindingGameplay::PhysicsAndColliders(state);
+    LuaUsertype<Physics>(state, "Physics")
+        .Constructors<LuaInit<>, LuaInit<const Physics&>>()
+        .Bases<Component>()
+        .Method("setVelocity", &Physics::SetVelocity)
+        .Method("getVelocity", &Physics::GetVelocity)
+        .Method("setAcceleration", &Physics::SetAcceleration)
+        .Method("normalizeVel", &Physics::NormalizeVel)
+        .Method("normalizeAcc", &Physics::NormalizeAcc);
+
+    LuaUsertype<Collider>(state, "Collider")
+        .Bases<Component>()
+        .Method("GetColliderType", &GetColliderType)
+        .Method("setOffset", &Collider::SetOffset)
+        .Method("setCollisionScript", &Collider::SetCollisionScript)
+        .Method("getScriptName", &Collider::GetScriptName)
+        .Method("setColliderTag", &Collider::SetColliderTag)
+        .Method("getColliderTag", &Collider::GetColliderTag)
+        .Method("getRigidbody", &Collider::GetRigidbody)
+        .Method("getIsActive", &Collider::GetIsActive)
+        .Method("setIsActive", &Collider::SetIsActive)
+        .Method("makeCircle", &MakeCircle)
+        .Method("makeBox", &MakeBox);
+
+    LuaUsertype<CircleCollider>(state, "CircleCollider")
+        .Constructors<LuaInit<>>()
+        .Bases<Collider>()
+        .Method("setRadius", &CircleCollider::SetRadius);
+
+    LuaUsertype<BoxCollider>(state, "BoxCollider")
+        .Constructors<LuaInit<>>()
+        .Bases<Collider>()
+        .Method("getDimensions", &BoxCollider::GetDimensions);
+
+    LuaUsertype<Rigidbody>(state, "Rigidbody")
+        .Constructors<LuaInit<>>()
+        .Method("getIsTrigger", &Rigidbody::GetIsTrigger)
+        .Method("setIsTrigger", &Rigidbody::SetIsTrigger)
+        .Method("getIsConstrainedX", &Rigidbody::GetIsConstrainedX)
+        .Method("getIsConstrainedY", &Rigidbody::GetIsConstrainedY)
+        .Method("getIsConstrainedR", &Rigidbody::GetIsConstrainedR)
+        .Method("setIsConstrainedX", &Rigidbody::SetIsConstrainedX)
+        .Method("setIsConstrainedY", &Rigidbody::SetIsConstrainedY)
+        .Method("setIsConstrainedR", &Rigidbody::SetIsConstrainedR);
 
     LuaUsertype<ActionList>(state, "ActionList")
         .Constructors<LuaInit<>, LuaInit<const ActionList&>>()
@@ -75,8 +148,56 @@ void LuaState::BindingComponents()
         .Method("removeByName", &ActionList::RemoveByName)
         .Method("findByName", &ActionList::FindByName);
 
-    BindingGameplay::Health(state);
-    BindingGameplay::AttachmentAndSpawner(state);
+    LuaUsertype<Health>(state, "Health")
+        .Constructors<LuaInit<>, LuaInit<const Health&>>()
+        .Bases<Component>()
+        .Method("getHealth", &Health::GetHealth)
+        .Method("getMaxHealth", &Health::GetMaxHealth)
+        .Method("getKnockbackMult", &Health::GetKnockbackMult)
+        .Method("setKnockbackMult", &Health::SetKnockbackMult)
+        .Method("getAllowDamage", &Health::GetAllowDamage)
+        .Method("getLastDamageTaken", &GetLastDamageTaken)
+        .Method("setLastDamageTaken", &SetLastDamageTaken);
+
+    LuaTable::Create(state, "LastDamageTaken")
+        .Set("None", static_cast<int>(LastDamageTaken::None))
+        .Set("Basic", static_cast<int>(LastDamageTaken::Basic))
+        .Set("AOE", static_cast<int>(LastDamageTaken::AOE))
+        .Set("Explosion", static_cast<int>(LastDamageTaken::Explosion));
+
+    LuaUsertype<Attachment>(state, "Attachment")
+        .Constructors<LuaInit<>, LuaInit<const Attachment&>>()
+        .Bases<Component>()
+        .Method("getDirection", &Attachment::GetDirection)
+        .Method("setDirection", &Attachment::SetDirection)
+        .Method("setParentName", &Attachment::SetParentName)
+        .Method("getOffset", &Attachment::GetOffset)
+        .Method("setOffset", &Attachment::SetOffset)
+        .Method("getParentName", &Attachment::GetParentName);
+
+    LuaUsertype<Spawner>(state, "Spawner")
+        .Constructors<LuaInit<>, LuaInit<const Spawner&>>()
+        .Bases<Component>()
+        .Method("setIsActive", &Spawner::SetIsActive)
+        .Method("getIsActive", &Spawner::GetIsActive)
+        .Method("getCounter", &Spawner::GetCounter)
+        .Method("setCounter", &Spawner::SetCounter)
+        .Method("getDelay", &Spawner::GetDelay)
+        .Method("spawn", &Spawner::Spawn)
+        .Method("spawnAll", &Spawner::SpawnAll)
+        .Method("getLimit", &Spawner::GetLimit)
+        .Method("getSpawnedSize", &Spawner::GetSpawnedSize)
+        .Method("getTotalSpawned", &Spawner::GetTotalSpawned)
+        .Method("resetTotalSpawned", &Spawner::ResetTotalSpawned)
+        .Method("setOutsideScreen", [](Spawner& spawner) { spawner.SetOutsideScreen(); })
+        .Method("getEntitySize", &Spawner::GetEntitySize)
+        .Method("setEntityType", &Spawner::SetEntityType)
+        .Method("addEntityType", &Spawner::AddEntityType)
+        .Method("setSpawnDelay", &Spawner::SetSpawnDelay)
+        .Method("removeEntityType", &Spawner::RemoveEntityType)
+        .Method("removeEntity", &Spawner::RemoveEntity)
+        .Method("getNumDiffEntities", &Spawner::GetEntitySize)
+        .Method("setSpawnScript", &Spawner::SetSpawnScript);
 
     LuaUsertype<Time>(state, "Time")
         .Constructors<LuaInit<>>()

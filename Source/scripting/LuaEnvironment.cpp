@@ -13,6 +13,7 @@
 #include "gameplay/Spawner.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaInterpreter.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ void PushComponent(lua_State* state, Component* object)
         lua_pushnil(state);
     else if (!PushAs<ActionList>(state, object) && !PushAs<CircleCollider>(state, object) &&
              !PushAs<BoxCollider>(state, object) && !PushAs<Collider>(state, object) &&
-             !PushAs<Health>(state, object) && !PushAs<Spawner>(state, object))
+             !PushAs<Health>(state, object) && !PushAs<Spawner>(state, object) && !PushAs<UIObject>(state, object))
         LuaPush(state, object);
 }
 

@@ -1,7 +1,8 @@
 #include "ui/DialogueSystem.h"
 
 DialogueSystem::DialogueSystem()
-{}
+{
+}
 
 DialogueSystem::~DialogueSystem() = default;
 

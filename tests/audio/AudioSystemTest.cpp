@@ -61,7 +61,7 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        AudioEngine* engine = AudioSystem::Existing()->GetEngine();
+        Mixer* engine = AudioSystem::Existing()->GetEngine();
         std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
         ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
@@ -132,14 +132,14 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         float master;
     };
     const Case cases[] = {
-        {nullptr, 1.0f, 1.0f, 1.0f},
+        {.file = nullptr, .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
         // A whole number is still the volume it says; a missing or mistyped one is the default, never 0.
-        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", 1.0f, 0.5f, 0.0f},
-        {"{ \"Sfx\": 0.25 }", 1.0f, 0.25f, 1.0f},
-        {"{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", 1.0f, 1.0f, 1.0f},
-        {"{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", 1.0f, 1.0f, 0.5f},
-        {"{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", 1.0f, 0.0f, 0.75f},
-        {"{ not json", 1.0f, 1.0f, 1.0f},
+        {.file = "{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", .music = 1.0f, .sfx = 0.5f, .master = 0.0f},
+        {.file = "{ \"Sfx\": 0.25 }", .music = 1.0f, .sfx = 0.25f, .master = 1.0f},
+        {.file = "{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
+        {.file = "{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", .music = 1.0f, .sfx = 1.0f, .master = 0.5f},
+        {.file = "{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", .music = 1.0f, .sfx = 0.0f, .master = 0.75f},
+        {.file = "{ not json", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -378,7 +378,7 @@ TEST_F(AudioEmitterTest, PlayingASoundThatStillPlaysOnlySetsItsPausedState)
 {
     AudioEmitter emitter;
     emitter.PlaySound("long", false);
-    const AudioChannel first = emitter.GetChannels().at("long");
+    const Voice first = emitter.GetChannels().at("long");
     emitter.PlaySound("long", false);
     EXPECT_EQ(LiveChannels(), 1);
 
@@ -413,7 +413,7 @@ TEST_F(AudioEmitterTest, AFinishedSoundIsReplacedByANewChannelOnItsNextPlay)
 {
     AudioEmitter emitter;
     emitter.PlaySound("short", false);
-    const AudioChannel first = emitter.GetChannels().at("short");
+    const Voice first = emitter.GetChannels().at("short");
     Advance(0.1);
     EXPECT_FALSE(emitter.IsPlaying("short"));
     EXPECT_EQ(emitter.GetMode("short"), 0u);
@@ -490,7 +490,7 @@ TEST_F(AudioEmitterTest, ACloneStartsEmptyAndDestroyingAnEmitterStopsItsSounds)
     EXPECT_TRUE(emitter->IsPlaying("long"));
     EXPECT_EQ(LiveChannels(), 2);
 
-    const AudioChannel channel = emitter->GetChannels().at("long");
+    const Voice channel = emitter->GetChannels().at("long");
     delete emitter;
     EXPECT_EQ(LiveChannels(), 0);
     bool playing = true;
@@ -531,8 +531,8 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     transform->SetPosition(8.0f, 0.0f);
     components->AddComponent(transform);
 
-    auto* placed = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, placedId));
-    auto* bare = static_cast<AudioEmitter*>(components->Get(ComponentType::AudioEmitter, bareId));
+    auto* placed = components->Get<AudioEmitter>(placedId);
+    auto* bare = components->Get<AudioEmitter>(bareId);
     placed->PlaySound("placed", false);
     bare->PlaySound("long", true);
     AudioSystem::Existing()->Update(0.016f);

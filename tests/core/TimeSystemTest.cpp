@@ -8,7 +8,7 @@
 #include "core/PRNG.h"
 #include "core/Time.h"
 #include "core/TimeSystem.h"
-#include "core/InputState.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 
 #include <SDL2/SDL.h>
@@ -172,7 +172,7 @@ TEST_F(TimeSystemTest, CtrlFTogglesFastForwardButNotWhilePaused)
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         input->HandleEvent(event);
     };
-    InputMsg f(9, static_cast<int>(InputState::Pressed));
+    InputMsg f(Scancode::F, static_cast<int>(InputState::Pressed));
 
     time->HandleMessage(&f); // F alone does nothing
     EXPECT_EQ(frame->timeScale, 1.0f);

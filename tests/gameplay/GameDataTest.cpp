@@ -13,7 +13,6 @@
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
 #include "support/TempWorkspace.h"
@@ -84,7 +83,7 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
     const Health* health = manager->GetHealth(dummy->GetId());
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->GetHealth(), 3);
-    EXPECT_EQ(health->GetScript()->GetName(), "hs_default");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_default");
 
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
@@ -92,7 +91,7 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->GetLimit(), 3);
     EXPECT_EQ(spawner->GetEntityTypes(), std::vector<std::string>{"Drifter"});
-    EXPECT_EQ(spawner->GetScript()->GetName(), "ss_default");
+    EXPECT_EQ(spawner->GetScript().GetName(), "ss_default");
 }
 
 TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)

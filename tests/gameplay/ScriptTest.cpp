@@ -14,10 +14,11 @@
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
-#include "gameplay/ScriptWorld.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaInterpreter.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptWorld.h"
 
 #include <SDL2/SDL.h>
 
@@ -114,7 +115,7 @@ TEST_F(ScriptTest, TheLoadErrorCarriesLuasMessage)
 
 struct ConstructorCase
 {
-    const char* name;
+    const char* what;
     const char* json;
     Texts calls;         // what the constructor recorded; empty when it must not run
     const char* written; // the "constructor" array written back, or "" when none
@@ -122,7 +123,7 @@ struct ConstructorCase
 
 void PrintTo(const ConstructorCase& test, std::ostream* out)
 {
-    *out << test.name;
+    *out << test.what;
 }
 
 class ConstructorArgsTest : public ScriptTest, public ::testing::WithParamInterface<ConstructorCase>
@@ -161,27 +162,34 @@ TEST_P(ConstructorArgsTest, ReadsCallsAndWritesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ConstructorArgsTest,
-    ::testing::Values(ConstructorCase{"AllFourKinds",
-                                      R"({"constructor": [2, 2.5, "text", true]})",
-                                      {"constructor 4", "integer", "float", "string text", "boolean true"},
-                                      R"("constructor":[2,2.5,"text",true])"},
-                      ConstructorCase{"EmptyArrayCallsWithNothing", R"({"constructor": []})", {"constructor 0"}, ""},
-                      ConstructorCase{"AbsentNeverCalls", R"({"other": 1})", {}, ""},
-                      ConstructorCase{"NotAnArrayCallsWithNothing", R"({"constructor": 5})", {"constructor 0"}, ""},
-                      ConstructorCase{"FloatsKeepTheirFraction",
-                                      R"({"constructor": [3.0, -1]})",
-                                      {"constructor 2", "float", "integer"},
-                                      R"("constructor":[3.0,-1])"},
-                      ConstructorCase{"HugeIntegerIsFloatZero",
-                                      R"({"constructor": [5000000000]})",
-                                      {"constructor 1", "float"},
-                                      R"("constructor":[0.0])"},
-                      ConstructorCase{"NullAndContainersAreSkipped",
-                                      R"({"constructor": [null, {}, [1], false]})",
-                                      {"constructor 1", "boolean false"},
-                                      R"("constructor":[false])"}),
-    [](const ::testing::TestParamInfo<ConstructorCase>& info) { return std::string(info.param.name); });
+    ConstructorJson, ConstructorArgsTest,
+    ::testing::Values(ConstructorCase{.what = "AllFourKinds",
+                                      .json = R"({"constructor": [2, 2.5, "text", true]})",
+                                      .calls = {"constructor 4", "integer", "float", "string text", "boolean true"},
+                                      .written = R"("constructor":[2,2.5,"text",true])"},
+                      ConstructorCase{.what = "EmptyArrayCallsWithNothing",
+                                      .json = R"({"constructor": []})",
+                                      .calls = {"constructor 0"},
+                                      .written = ""},
+                      ConstructorCase{
+                          .what = "AbsentNeverCalls", .json = R"({"other": 1})", .calls = {}, .written = ""},
+                      ConstructorCase{.what = "NotAnArrayCallsWithNothing",
+                                      .json = R"({"constructor": 5})",
+                                      .calls = {"constructor 0"},
+                                      .written = ""},
+                      ConstructorCase{.what = "FloatsKeepTheirFraction",
+                                      .json = R"({"constructor": [3.0, -1]})",
+                                      .calls = {"constructor 2", "float", "integer"},
+                                      .written = R"("constructor":[3.0,-1])"},
+                      ConstructorCase{.what = "HugeIntegerIsFloatZero",
+                                      .json = R"({"constructor": [5000000000]})",
+                                      .calls = {"constructor 1", "float"},
+                                      .written = R"("constructor":[0.0])"},
+                      ConstructorCase{.what = "NullAndContainersAreSkipped",
+                                      .json = R"({"constructor": [null, {}, [1], false]})",
+                                      .calls = {"constructor 1", "boolean false"},
+                                      .written = R"("constructor":[false])"}),
+    CaseName());
 
 TEST_F(ScriptTest, ConstructorValuesReachLuaWithTheirTypes)
 {

@@ -101,8 +101,12 @@ TEST_F(AssetLibraryTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
         int rows, cols;
     };
     const std::vector<Case> cases = {
-        {"cells", true, false, 2, 4},        {"cellsNoRows", true, false, 0, 4}, {"label", true, true, 1, 1},
-        {"both", true, false, 2, 4},         {"neither", false, false, 0, 0},    {"absent", false, false, 0, 0},
+        {.name = "cells", .exists = true, .text = false, .rows = 2, .cols = 4},
+        {.name = "cellsNoRows", .exists = true, .text = false, .rows = 0, .cols = 4},
+        {.name = "label", .exists = true, .text = true, .rows = 1, .cols = 1},
+        {.name = "both", .exists = true, .text = false, .rows = 2, .cols = 4},
+        {.name = "neither", .exists = false, .text = false, .rows = 0, .cols = 0},
+        {.name = "absent", .exists = false, .text = false, .rows = 0, .cols = 0},
     };
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -274,14 +278,14 @@ TEST(RendererFrameCell, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
         glm::vec4 expected;
     };
     const std::vector<Case> cases = {
-        {2, 4, 5, {0.25f, 0.5f, 0.5f, 1.0f}},
-        {1, 1, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
-        {2, 4, 0, {0.0f, 1.0f, 0.25f, 1.5f}},
-        {1, 6, 3, {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
+        {.rows = 2, .cols = 4, .frame = 5, .expected = {0.25f, 0.5f, 0.5f, 1.0f}},
+        {.rows = 1, .cols = 1, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
+        {.rows = 2, .cols = 4, .frame = 0, .expected = {0.0f, 1.0f, 0.25f, 1.5f}},
+        {.rows = 1, .cols = 6, .frame = 3, .expected = {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
         // A catalogue entry without "rows" or "cols" reads 0: one row or one column, no division by zero.
-        {0, 4, 2, {0.5f, 1.0f, 0.75f, 2.0f}},
-        {2, 0, 1, {0.0f, 0.5f, 1.0f, 1.0f}},
-        {0, 0, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
+        {.rows = 0, .cols = 4, .frame = 2, .expected = {0.5f, 1.0f, 0.75f, 2.0f}},
+        {.rows = 2, .cols = 0, .frame = 1, .expected = {0.0f, 0.5f, 1.0f, 1.0f}},
+        {.rows = 0, .cols = 0, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
     };
     for (const Case& c : cases)
     {

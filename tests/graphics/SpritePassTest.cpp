@@ -45,10 +45,10 @@ TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
         Pixel expected;
     };
     const std::vector<Case> cases = {
-        {-0.5f, 0.5f, 0.2f, {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0}},
-        {0.5f, -0.5f, 0.2f, {0.0f, 0.0f, 1.0f, 1.0f}, {0, 0, 255}},
+        {.x = -0.5f, .y = 0.5f, .size = 0.2f, .color = {1.0f, 0.0f, 0.0f, 1.0f}, .expected = {255, 0, 0}},
+        {.x = 0.5f, .y = -0.5f, .size = 0.2f, .color = {0.0f, 0.0f, 1.0f, 1.0f}, .expected = {0, 0, 255}},
         // Half alpha over the black clear.
-        {0.0f, 0.0f, 0.2f, {0.0f, 1.0f, 0.0f, 0.5f}, {0, 128, 0}},
+        {.x = 0.0f, .y = 0.0f, .size = 0.2f, .color = {0.0f, 1.0f, 0.0f, 0.5f}, .expected = {0, 128, 0}},
     };
     StartWindowed();
     for (const Case& c : cases)

@@ -52,11 +52,26 @@ TEST(PlatformFramePacing, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
         std::uint64_t wait, nextDue;
     };
     const std::vector<Case> cases = {
-        {"first frame starts the schedule", 5000, 0, 100, 0, 5100},
-        {"early frame waits for its due time", 5030, 5100, 100, 70, 5200},
-        {"frame on time does not wait", 5100, 5100, 100, 0, 5200},
-        {"slightly late frame keeps the schedule", 5150, 5100, 100, 0, 5200},
-        {"frame a whole period late starts again", 5200, 5100, 100, 0, 5300},
+        {.what = "first frame starts the schedule", .now = 5000, .due = 0, .period = 100, .wait = 0, .nextDue = 5100},
+        {.what = "early frame waits for its due time",
+         .now = 5030,
+         .due = 5100,
+         .period = 100,
+         .wait = 70,
+         .nextDue = 5200},
+        {.what = "frame on time does not wait", .now = 5100, .due = 5100, .period = 100, .wait = 0, .nextDue = 5200},
+        {.what = "slightly late frame keeps the schedule",
+         .now = 5150,
+         .due = 5100,
+         .period = 100,
+         .wait = 0,
+         .nextDue = 5200},
+        {.what = "frame a whole period late starts again",
+         .now = 5200,
+         .due = 5100,
+         .period = 100,
+         .wait = 0,
+         .nextDue = 5300},
     };
     for (const Case& c : cases)
     {

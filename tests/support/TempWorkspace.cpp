@@ -28,6 +28,13 @@ TempWorkspace::TempWorkspace(const std::string& fixture)
     SetEnvironment("LOCALAPPDATA", (root / "localappdata").string());
 }
 
+void TempWorkspace::CopyFixtureFile(const std::string& fixture, const std::filesystem::path& relative) const
+{
+    fs::create_directories((root / relative).parent_path());
+    fs::copy_file(fs::path(QUARRELWICK_FIXTURES) / fixture / relative, root / relative,
+                  fs::copy_options::overwrite_existing);
+}
+
 TempWorkspace::~TempWorkspace()
 {
     for (const auto& [name, value] : savedEnvironment)
