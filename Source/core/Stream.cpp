@@ -223,15 +223,22 @@ bool Stream::WriteFile()
         return false;
     }
 
+    if (!ReplaceFile(path->string(), std::string(buffer.GetString(), buffer.GetSize())))
+    {
+        Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Stream::ReplaceFile(const std::string& path, const std::string& text)
+{
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
-    const std::string target = path->string();
-    const std::string temporary = target + ".tmp";
-    if (!WriteWhole(temporary, buffer.GetString(), buffer.GetSize()) ||
-        std::rename(temporary.c_str(), target.c_str()) != 0)
+    const std::string temporary = path + ".tmp";
+    if (!WriteWhole(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
-        Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
         return false;
     }
     return true;

@@ -87,6 +87,10 @@ public:
     bool WriteArrayDouble(double value);
     bool WriteArrayBool(bool value);
 
+    // Replaces the file at path with text the same way: through a temporary beside it, renamed over the
+    // target only once every byte is on disk. False, with the old file untouched, on any failure.
+    static bool ReplaceFile(const std::string& path, const std::string& text);
+
     const std::string& GetFileName() const { return fileName; }
     bool UsesDataFolder() const;
     // The number of nodes entered; 0 before a successful ReadFile or NewDocument.

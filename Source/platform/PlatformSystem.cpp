@@ -33,6 +33,8 @@ PlatformSystem::PlatformSystem()
 
 PlatformSystem::~PlatformSystem()
 {
+    if (closeHook)
+        closeHook();
     delete assetLibrary;
     assetLibrary = nullptr;
     // The context goes with the window, so that an engine started again in the same process begins clean.

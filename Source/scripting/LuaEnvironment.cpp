@@ -6,8 +6,6 @@
 #include "core/Trace.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
-#include "gameplay/BoxCollider.h"
-#include "gameplay/CircleCollider.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Spawner.h"
@@ -42,9 +40,10 @@ void PushComponent(lua_State* state, Component* object)
 {
     if (!object)
         lua_pushnil(state);
-    else if (!PushAs<ActionList>(state, object) && !PushAs<CircleCollider>(state, object) &&
-             !PushAs<BoxCollider>(state, object) && !PushAs<Collider>(state, object) &&
-             !PushAs<Health>(state, object) && !PushAs<Spawner>(state, object) && !PushAs<UIObject>(state, object))
+    // Every collider is a Collider, whichever its kind and however it was made; scripts convert it with
+    // makeCircle and makeBox.
+    else if (!PushAs<ActionList>(state, object) && !PushAs<Collider>(state, object) && !PushAs<Health>(state, object) &&
+             !PushAs<Spawner>(state, object) && !PushAs<UIObject>(state, object))
         LuaPush(state, object);
 }
 

@@ -32,8 +32,12 @@ void LuaState::BindingAll()
     BindingEntity();
     BindingActions();
     BindingComponents();
-    // Input and camera come here, before the messages, when they are bound.
+    BindingInput();
+    BindingCamera();
     BindingMessage();
+    BindingScene();
+    BindingMisc();
+    BindingDialogue();
 }
 
 LuaRef LuaState::LoadScript(const Script& script)

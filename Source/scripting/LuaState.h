@@ -32,7 +32,12 @@ private:
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    void BindingInput();
+    void BindingCamera();
     void BindingMessage();
+    void BindingScene();
+    void BindingMisc();
+    void BindingDialogue();
 
     LuaInterpreter interpreter;
 };

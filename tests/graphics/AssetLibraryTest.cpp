@@ -178,6 +178,9 @@ TEST_F(AssetLibraryTest, FontsRasteriseTheirGlyphsInTheirColour)
     EXPECT_EQ(none.textureId, 0u);
     EXPECT_EQ(none.advance, 0u);
     EXPECT_EQ(font->glyphs.count(high), 1u);
+    // Glyphs are drawn whole, never repeated: their edges clamp.
+    EXPECT_EQ(TextureParameter(a.textureId, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(TextureParameter(a.textureId, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
 
     // Without "color" the glyphs are black, their alpha the coverage.
     Font* uncoloured = assets->GetFont("uncoloured");
