@@ -72,9 +72,19 @@ protected:
         for (int i = 0; i < 1000 && audio->GetEmitter()->IsPlaying("buttonClick"); ++i)
             SDL_Delay(5);
         EXPECT_FALSE(audio->GetEmitter()->IsPlaying("buttonClick"));
-        // The disk driver writes a buffer after it has been mixed: give the last ones time to reach the file.
-        SDL_Delay(400);
+        // The disk driver writes a buffer after it has been mixed: wait until a few more buffers have reached the
+        // file, so the click's last ones are in it however slowly the device thread runs.
+        const std::uintmax_t mixed = CurrentOutputSize();
+        for (int i = 0; i < 1000 && CurrentOutputSize() < mixed + 16 * 1024; ++i)
+            SDL_Delay(10);
         StopEngine();
+    }
+
+    std::uintmax_t CurrentOutputSize() const
+    {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(OutputFile(), error);
+        return error ? 0 : size;
     }
 
     int PeakOfOutput() const

@@ -597,7 +597,7 @@ TEST(AudioDevice, TheDiskDriverReceivesTheMix)
     Voice channel;
     ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
     // Wait for the device thread to write a few buffers; the bound only keeps a broken driver from hanging.
-    for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 64 * 1024); ++i)
+    for (int i = 0; i < 3000 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 64 * 1024); ++i)
         SDL_Delay(10);
     ASSERT_EQ(engine.Close(), AudioResult::Ok);
 
