@@ -2,12 +2,16 @@
 """Takes a screenshot of the game's first screen under Xvfb and writes it as a PNG (standard library only).
 
     python3 tools/screenshot.py [--binary build/release/quarrelwick] [--seconds 3] [--out docs/splash.png]
+                                [--keys ctrl+i] [--after 1]
 
 The game runs from the repository root (it reads Data/ and Source/Shaders/ there) with its save folder in a
 temporary directory. Xvfb keeps its screen in a file (-fbdir), which is read once the game has drawn a while.
+With --keys, the key combinations are pressed one after another through the X test extension once the game has
+drawn for --seconds, and the shot is taken --after seconds later (ctrl+i opens the in-game editor).
 The game is then asked to quit with SIGTERM, which SDL turns into a quit event.
 """
 import argparse
+import ctypes
 import os
 import shutil
 import signal
@@ -70,11 +74,54 @@ def write_png(path, width, height, rows):
         out.write(png)
 
 
+MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+
+
+def press_keys(display, combos):
+    """Presses each combination ("ctrl+i") on the display: modifiers down first, all released in reverse order."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    connection = x11.XOpenDisplay((":%d" % display).encode())
+    if not connection:
+        raise SystemExit("cannot open display :%d to press keys" % display)
+    try:
+        for combo in combos:
+            codes = []
+            for name in combo.split("+"):
+                keysym = x11.XStringToKeysym(MODIFIERS.get(name.lower(), name).encode())
+                code = x11.XKeysymToKeycode(connection, keysym)
+                if not code:
+                    raise SystemExit("no key for %r in %r" % (name, combo))
+                codes.append(code)
+            # Each key is held for a few frames so that the game sees the modifier down when the key arrives.
+            for code in codes:
+                xtst.XTestFakeKeyEvent(connection, code, 1, 0)
+                x11.XFlush(connection)
+                time.sleep(0.15)
+            for code in reversed(codes):
+                xtst.XTestFakeKeyEvent(connection, code, 0, 0)
+                x11.XFlush(connection)
+                time.sleep(0.15)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
     parser.add_argument("--seconds", type=float, default=3.0, help="how long the game draws before the shot")
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "splash.png"))
+    parser.add_argument("--keys", default="", help="comma-separated key combinations to press, such as ctrl+i")
+    parser.add_argument("--after", type=float, default=1.0, help="how long the game draws after the keys")
     args = parser.parse_args()
     if not os.access(args.binary, os.X_OK):
         raise SystemExit("no game at %s: build it first (./run.sh builds build/release/quarrelwick)" % args.binary)
@@ -99,6 +146,9 @@ def main():
         os.makedirs(env["LOCALAPPDATA"])
         game = subprocess.Popen([os.path.abspath(args.binary)], cwd=ROOT, env=env, stdout=subprocess.DEVNULL)
         time.sleep(args.seconds)
+        if args.keys:
+            press_keys(display, [combo for combo in args.keys.split(",") if combo])
+            time.sleep(args.after)
         if game.poll() is not None:
             raise SystemExit("the game stopped early (exit %d); see Trace.log" % game.returncode)
         # The screen file changes while the game's frame is being copied in; two equal reads make a whole frame.

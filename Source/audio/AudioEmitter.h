@@ -5,13 +5,15 @@
 #include <string>
 #include <unordered_map>
 
-#include "audio/AudioChannel.h"
+#include "audio/mixer/Voice.h"
 #include "core/Component.h"
 
 class AudioEmitter : public Component
 {
 public:
-    AudioEmitter() : Component(ComponentType::AudioEmitter) {}
+    static constexpr ComponentType kType = ComponentType::AudioEmitter;
+
+    AudioEmitter() : Component(kType) {}
     // Stops every channel it started, so an entity's sounds end with its components.
     ~AudioEmitter() override;
     static Component* Create() { return new AudioEmitter(); }
@@ -32,12 +34,12 @@ public:
     // Back to the start of the sound.
     void Reset(const std::string& soundName);
 
-    const std::unordered_map<std::string, AudioChannel>& GetChannels() const { return channels; }
+    const std::unordered_map<std::string, Voice>& GetChannels() const { return channels; }
 
 private:
     AudioEmitter(const AudioEmitter& other) : Component(other) {}
     // The channel for the name, or null when there is none.
-    const AudioChannel* Find(const std::string& soundName) const;
+    const Voice* Find(const std::string& soundName) const;
 
-    std::unordered_map<std::string, AudioChannel> channels;
+    std::unordered_map<std::string, Voice> channels;
 };

@@ -2,34 +2,39 @@
 
 #include <algorithm>
 
+#include "audio/AudioEmitter.h"
 #include "core/Component.h"
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
-#include "core/Transform.h"
-#include "graphics/Sprite.h"
 #include "core/Trace.h"
+#include "core/Transform.h"
+#include "gameplay/ActionList.h"
 #include "gameplay/Attachment.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Sprite.h"
+#include "ui/UIObject.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 
 namespace
 {
 // The order in which an entity's components are cloned and written.
 constexpr std::array<ComponentType, ComponentTypeCount> kEntityOrder = {
-    ComponentType::ActionList,   ComponentType::Animation, ComponentType::Attachment,      ComponentType::Collider,
-    ComponentType::Health,       ComponentType::Physics,   ComponentType::Sprite,          ComponentType::Transform,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,      ComponentType::UIObject,
+    ComponentType::ActionList,   ComponentType::Animation,       ComponentType::Attachment, ComponentType::Collider,
+    ComponentType::Health,       ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
+    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
     ComponentType::AudioEmitter,
 };
 
 // The order in which an entity's components are removed.
 constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
-    ComponentType::Collider,   ComponentType::Physics,    ComponentType::Sprite,          ComponentType::Transform,
-    ComponentType::Health,     ComponentType::Attachment, ComponentType::ActionList,      ComponentType::Animation,
-    ComponentType::Spawner,    ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
+    ComponentType::Collider,     ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
+    ComponentType::Health,       ComponentType::Attachment,      ComponentType::ActionList, ComponentType::Animation,
+    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
     ComponentType::AudioEmitter,
 };
 } // namespace
@@ -68,44 +73,69 @@ Component* ComponentManager::Get(ComponentType type, int id) const
     return found == store.end() ? nullptr : found->second;
 }
 
+ActionList* ComponentManager::GetActionList(int id) const
+{
+    return Get<ActionList>(id);
+}
+
 Time* ComponentManager::GetTime(int id) const
 {
-    return static_cast<Time*>(Get(ComponentType::Time, id));
+    return Get<Time>(id);
 }
 
 Transform* ComponentManager::GetTransform(int id) const
 {
-    return static_cast<Transform*>(Get(ComponentType::Transform, id));
+    return Get<Transform>(id);
+}
+
+UIObject* ComponentManager::GetUI(int id) const
+{
+    return Get<UIObject>(id);
 }
 
 Sprite* ComponentManager::GetSprite(int id) const
 {
-    return static_cast<Sprite*>(Get(ComponentType::Sprite, id));
+    return Get<Sprite>(id);
 }
 
 Collider* ComponentManager::GetCollider(int id) const
 {
-    return static_cast<Collider*>(Get(ComponentType::Collider, id));
+    return Get<Collider>(id);
 }
 
 Physics* ComponentManager::GetPhysics(int id) const
 {
-    return static_cast<Physics*>(Get(ComponentType::Physics, id));
+    return Get<Physics>(id);
 }
 
 Health* ComponentManager::GetHealth(int id) const
 {
-    return static_cast<Health*>(Get(ComponentType::Health, id));
+    return Get<Health>(id);
 }
 
 Attachment* ComponentManager::GetAttachment(int id) const
 {
-    return static_cast<Attachment*>(Get(ComponentType::Attachment, id));
+    return Get<Attachment>(id);
 }
 
 Spawner* ComponentManager::GetSpawner(int id) const
 {
-    return static_cast<Spawner*>(Get(ComponentType::Spawner, id));
+    return Get<Spawner>(id);
+}
+
+AudioEmitter* ComponentManager::GetAudio(int id) const
+{
+    return Get<AudioEmitter>(id);
+}
+
+Animation* ComponentManager::GetAnimation(int id) const
+{
+    return Get<Animation>(id);
+}
+
+ParticleEmitter* ComponentManager::GetEmitter(int id) const
+{
+    return Get<ParticleEmitter>(id);
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

@@ -12,6 +12,7 @@
 #include "gameplay/ActionList.h"
 #include "gameplay/Health.h"
 #include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 
 void EntityContainer::Read(Stream& stream)
 {
@@ -70,9 +71,10 @@ void EntityContainer::ApplyOverrides(Entity& entity, Stream& stream)
     {
         double fade = 0.0;
         stream.ReadDouble("fade", fade);
-        // Not yet: an entity with a UI object and no sprite takes the fade on its UI object, once those exist.
         if (Sprite* sprite = components->GetSprite(entity.GetId()))
             sprite->SetFade(static_cast<float>(fade));
+        else if (UIObject* ui = components->GetUI(entity.GetId()))
+            ui->SetFade(static_cast<float>(fade));
     }
     Health* health = components->GetHealth(entity.GetId());
     int current = 0;
@@ -80,7 +82,7 @@ void EntityContainer::ApplyOverrides(Entity& entity, Stream& stream)
     if (health && stream.ReadInt("health", current) && current > 0)
         health->objectHealth = current;
 
-    auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, entity.GetId()));
+    auto* actions = components->Get<ActionList>(entity.GetId());
     if (!actions || !stream.HasMember("actions"))
         return;
     ObjectFactory* factory = ObjectFactory::GetInstance();

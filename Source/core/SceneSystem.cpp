@@ -16,20 +16,16 @@
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptArgument.h"
+#include "platform/InputCodes.h"
 #include "platform/PlatformSystem.h"
 #include "scripting/LuaError.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
+#include "ui/UIObject.h"
 
 namespace
 {
-constexpr int kScancodeEscape = 41;
-constexpr int kStatePressed = 2;
-// The controller's Back, Start and Misc1 buttons.
-constexpr int kButtonBack = 4;
-constexpr int kButtonStart = 6;
-constexpr int kButtonMisc1 = 15;
 constexpr float kQuitDelay = 0.6f;
 constexpr float kTransitionRemoveDelay = 0.05f;
 
@@ -237,15 +233,15 @@ bool SceneSystem::HandleMessage(Message* message)
 {
     if (const InputMsg* input = MessageAs<InputMsg>(message))
     {
-        if (input->key == kScancodeEscape && input->state == kStatePressed)
+        if (input->key == Scancode::Escape && input->state == static_cast<int>(InputState::Pressed))
             TogglePause(message);
         return false;
     }
     if (const ButtonInput* button = MessageAs<ButtonInput>(message))
     {
-        const bool pauseButton =
-            button->button == kButtonBack || button->button == kButtonStart || button->button == kButtonMisc1;
-        if (pauseButton && button->state == kStatePressed)
+        const bool pauseButton = button->button == PadButton::Back || button->button == PadButton::Start ||
+                                 button->button == PadButton::Misc1;
+        if (pauseButton && button->state == static_cast<int>(InputState::Pressed))
             TogglePause(message);
         return false;
     }
@@ -323,11 +319,8 @@ void SceneSystem::TakeNewEntity(Message* message)
     Scene* target = added->sceneName.empty() ? GetActiveScene() : GetScene(added->sceneName);
     if (target && target->HandleMessage(message))
         return;
-    // Nobody owns it now: take it off the manager rather than leave a live entity without a scene.
+    // The message deletes the entity with itself, rather than leave a live entity without a scene.
     Trace::Print("No Scene Took Entity: %s", added->entity->GetName().c_str());
-    if (ComponentManager* components = ComponentManager::Existing())
-        components->RemoveEntity(added->entity->GetId());
-    delete added->entity;
 }
 
 void SceneSystem::StartTransition(const Transition& transition)
@@ -341,8 +334,13 @@ void SceneSystem::StartTransition(const Transition& transition)
     if (!transitioner || !components)
         return;
 
-    // Not yet: the Transitioner's UI object takes fade 0 and the transition's colour here, once UI objects exist.
-    auto* actions = static_cast<ActionList*>(components->Get(ComponentType::ActionList, transitioner->GetId()));
+    // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
+    if (UIObject* overlay = components->GetUI(transitioner->GetId()))
+    {
+        overlay->SetFade(0.0f);
+        overlay->color = transition.color;
+    }
+    auto* actions = components->Get<ActionList>(transitioner->GetId());
     if (!actions)
         return;
     const auto append = [actions](const char* script, const std::vector<ScriptArgument>& arguments)

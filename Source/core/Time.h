@@ -6,7 +6,9 @@
 class Time : public Component
 {
 public:
-    Time() : Component(ComponentType::Time) {}
+    static constexpr ComponentType kType = ComponentType::Time;
+
+    Time() : Component(kType) {}
     static Component* Create() { return new Time(); }
     Component* Clone() const override { return new Time(*this); }
 

@@ -5,16 +5,14 @@
 #include <SDL2/SDL_timer.h>
 
 #include "core/ComponentManager.h"
-#include "core/InputState.h"
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 
 namespace
 {
-constexpr int kScancodeF = 9;
-constexpr int kScancodeLeftCtrl = 224;
 constexpr float kFastForward = 2.5f;
 // Longer frames (a scene load, a stall) reach the systems as this, so nothing tunnels or jumps.
 constexpr float kMaxFrameTime = 0.1f;
@@ -79,10 +77,10 @@ void TimeSystem::Update(float dt)
 bool TimeSystem::HandleMessage(Message* message)
 {
     const InputMsg* input = MessageAs<InputMsg>(message);
-    if (!input || !frameTime || input->key != kScancodeF || input->state != static_cast<int>(InputState::Pressed))
+    if (!input || !frameTime || input->key != Scancode::F || input->state != static_cast<int>(InputState::Pressed))
         return false;
     const InputSystem* keyboard = InputSystem::Existing();
-    if (!keyboard || !keyboard->IsPressed(kScancodeLeftCtrl))
+    if (!keyboard || !keyboard->IsPressed(Scancode::LeftCtrl))
         return false;
     if (frameTime->timeScale == 1.0f)
         frameTime->timeScale = kFastForward;

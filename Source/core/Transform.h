@@ -9,7 +9,9 @@
 class Transform : public Component
 {
 public:
-    Transform() : Component(ComponentType::Transform) {}
+    static constexpr ComponentType kType = ComponentType::Transform;
+
+    Transform() : Component(kType) {}
     static Component* Create() { return new Transform(); }
     Component* Clone() const override { return new Transform(*this); }
 

@@ -9,7 +9,7 @@
 #include "gameplay/Script.h"
 #include "scripting/LuaError.h"
 
-ActionList::ActionList() : Component(ComponentType::ActionList)
+ActionList::ActionList() : Component(kType)
 {
     name = "ActionList";
 }

@@ -15,6 +15,8 @@ class Action;
 class ActionList : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::ActionList;
+
     ActionList();
     // Every action copied in order (each loads its script again) with this list as its parent; the queue is
     // not copied.

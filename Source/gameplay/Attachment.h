@@ -10,7 +10,9 @@
 class Attachment : public Component
 {
 public:
-    Attachment() : Component(ComponentType::Attachment) {}
+    static constexpr ComponentType kType = ComponentType::Attachment;
+
+    Attachment() : Component(kType) {}
     Attachment(const Attachment& other) = default;
     Attachment& operator=(const Attachment&) = delete;
     ~Attachment() override = default;

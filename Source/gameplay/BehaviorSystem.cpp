@@ -39,7 +39,7 @@ void BehaviorSystem::Update(float dt)
         return;
     for (int id : components->GetEntityIds())
     {
-        auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, id));
+        auto* list = components->Get<ActionList>(id);
         if (!list)
             continue;
         const Time* time = components->GetTime(id);
@@ -61,7 +61,7 @@ bool BehaviorSystem::HandleMessage(Message* message)
     ComponentManager* components = ComponentManager::GetInstance();
     if (!entity || !components)
         return false;
-    auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, entity->GetId()));
+    auto* list = components->Get<ActionList>(entity->GetId());
     if (!list)
         return false;
     auto* action = new Action();

@@ -8,7 +8,6 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "gameplay/BoxCollider.h"
-#include "gameplay/HookScript.h"
 
 namespace
 {
@@ -35,37 +34,24 @@ bool IsBoxLike(ColliderType type)
 }
 } // namespace
 
-Collider::Collider(ColliderType type) : Component(ComponentType::Collider), colliderType(type)
+Collider::Collider(ColliderType type) : Component(kType), colliderType(type), script(*this, "cs_", HookNames())
 {
-    script = HookScript::Make(*this, HookNames());
 }
 
 Collider::Collider(const Collider& other)
-    : Component(other), colliderType(other.colliderType), colliderTag(other.colliderTag), rigidbody(other.rigidbody),
-      isActive(other.isActive), offset(other.offset)
+    : Component(other), colliderType(other.colliderType), script(*this, "cs_", HookNames()),
+      colliderTag(other.colliderTag), rigidbody(other.rigidbody), isActive(other.isActive), offset(other.offset)
 {
-    script = HookScript::Make(*this, HookNames());
-    // A holder that never had a script has nothing to reload.
-    if (other.script->GetName().size() >= 3)
-    {
-        SetCollisionScript(other.script->GetShortName());
-        script->CopyConstructorArgs(*other.script);
-    }
-}
-
-Collider::~Collider()
-{
-    delete script;
 }
 
 void Collider::SetCollisionScript(const std::string& scriptName)
 {
-    script->Set("cs_" + scriptName);
+    script.Set(scriptName);
 }
 
 std::string Collider::GetScriptName() const
 {
-    return script->GetShortName();
+    return script.GetShortName();
 }
 
 void Collider::ReadCommon(Stream& stream)
@@ -82,7 +68,7 @@ void Collider::ReadCommon(Stream& stream)
         if (!stream.ReadString("collisionScript", scriptName) || scriptName.empty())
             scriptName = "Default";
         SetCollisionScript(scriptName);
-        script->ReadConstructorArgs(stream);
+        script.ReadConstructorArgs(stream);
     }
     else
     {
@@ -109,8 +95,8 @@ void Collider::ReadCommon(Stream& stream)
 void Collider::WriteCommon(Stream& stream) const
 {
     stream.WriteBool("isActive", isActive);
-    stream.WriteString("collisionScript", script->GetShortName());
-    script->WriteConstructorArgs(stream);
+    stream.WriteString("collisionScript", script.GetShortName());
+    script.WriteConstructorArgs(stream);
     stream.WriteString("colliderTag", colliderTag);
     stream.WriteBool("isTrigger", rigidbody.isTrigger);
     stream.WriteBool("isConstrainedX", rigidbody.isConstrainedX);
@@ -220,20 +206,20 @@ void Collider::ClearContact(int entityId)
 
 void Collider::CallOnStart(int otherId)
 {
-    script->Call(OnStart, {otherId});
+    script.Call(OnStart, {otherId});
 }
 
 void Collider::CallOnStay(float dt, int otherId)
 {
-    script->Call(OnStay, {dt, otherId});
+    script.Call(OnStay, {dt, otherId});
 }
 
 void Collider::CallOnExit(int otherId)
 {
-    script->Call(OnExit, {otherId});
+    script.Call(OnExit, {otherId});
 }
 
 void Collider::CallOnExitFresh(int otherId)
 {
-    script->CallFresh("onExit", {otherId});
+    script.CallFresh("onExit", {otherId});
 }

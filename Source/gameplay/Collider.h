@@ -9,14 +9,16 @@
 
 #include "core/Component.h"
 #include "gameplay/ColliderType.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Rigidbody.h"
 
 class BoxCollider;
-class HookScript;
 
 class Collider : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::Collider;
+
     // Indexes of the script's hooks.
     enum Hook : std::size_t
     {
@@ -25,16 +27,16 @@ public:
         OnExit = 2,
     };
 
-    ~Collider() override;
-
     ColliderType GetColliderType() const { return colliderType; }
     void SetOffset(const glm::vec4& value) { offset = value; }
     glm::vec4 GetOffset() const { return offset; }
-    // Loads "cs_" + name; setting it again replaces the environment and the hooks.
+    // Loads "cs_" + name; setting it again replaces the environment and the hooks. A failure is traced.
     void SetCollisionScript(const std::string& scriptName);
+    // The same for scripts: a failure leaves as an exception, which the calling script receives as an error.
+    void LoadCollisionScript(const std::string& scriptName) { script.Load(scriptName); }
     // The script name without "cs_"; empty when none was ever set.
     std::string GetScriptName() const;
-    HookScript* GetScript() const { return script; }
+    const HeldScript& GetScript() const { return script; }
     void SetColliderTag(const std::string& tag) { colliderTag = tag; }
     std::string GetColliderTag() const { return colliderTag; }
     // The collider's own flags: changes made through the reference change the collider.
@@ -68,15 +70,18 @@ public:
 
 protected:
     explicit Collider(ColliderType type);
-    // A copy reloads the source's script into a fresh environment and starts without contacts.
+    // A copy starts without contacts and without a script: the concrete class's copy calls CopyScriptFrom once
+    // every field is in place, so the script's "this" and "constructor" see a whole collider.
     Collider(const Collider& other);
+    // Reloads the source's script into a fresh environment and repeats its constructor.
+    void CopyScriptFrom(const Collider& other) { script.CopyFrom(other.script); }
 
     // The keys every collider shares, read and written inside its own object.
     void ReadCommon(Stream& stream);
     void WriteCommon(Stream& stream) const;
 
     ColliderType colliderType;
-    HookScript* script = nullptr;
+    HeldScript script;
     std::string colliderTag;
     std::vector<int> contacts;
     Rigidbody rigidbody;

@@ -9,7 +9,6 @@
 #include "core/SceneSystem.h"
 #include "core/Trace.h"
 #include "gameplay/Collider.h"
-#include "gameplay/HookScript.h"
 
 CollisionSystem::CollisionSystem()
 {
@@ -96,8 +95,8 @@ void CollisionSystem::Pass(float dt, bool everyPair)
 
 bool CollisionSystem::RunsScripts(const Collider& collider)
 {
-    const HookScript* script = collider.GetScript();
-    return script && typeid(*script) != typeid(HookScript);
+    const HookScript& script = collider.GetScript().Get();
+    return typeid(script) != typeid(HookScript);
 }
 
 CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, bool mayHaveContact)
@@ -166,7 +165,7 @@ bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
         }
         catch (const std::exception& error)
         {
-            Trace::Print("Error in onExit of %s: %s", self.GetScript()->GetName().c_str(), error.what());
+            Trace::Print("Error in onExit of %s: %s", self.GetScript().GetName().c_str(), error.what());
         }
         // Cleared even after an error, so a failing script is not called again every frame.
         self.ClearContact(otherId);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/Stream.h"
-#include "gameplay/HookScript.h"
 
 namespace
 {
@@ -14,39 +13,27 @@ const std::vector<std::string>& HookNames()
 }
 } // namespace
 
-Health::Health() : Component(ComponentType::Health)
+Health::Health() : Component(kType), script(*this, "hs_", HookNames())
 {
-    script = HookScript::Make(*this, HookNames());
 }
 
 Health::Health(const Health& other)
     : Component(other), countdown(other.countdown), objectHealth(other.objectHealth),
       knockbackMult(other.knockbackMult), maxObjectHealth(other.maxObjectHealth), isDead(false),
       allowDamage(other.allowDamage), invulnerable(other.invulnerable), immortal(other.immortal),
-      lastDamageTaken(other.lastDamageTaken), immunityTimer(other.immunityTimer)
+      lastDamageTaken(other.lastDamageTaken), immunityTimer(other.immunityTimer), script(*this, "hs_", HookNames())
 {
-    script = HookScript::Make(*this, HookNames());
-    // A health read without a script has no name to reload.
-    if (other.script->GetName().size() >= 3)
-    {
-        SetScript(other.script->GetShortName());
-        script->CopyConstructorArgs(*other.script);
-    }
-}
-
-Health::~Health()
-{
-    delete script;
+    script.CopyFrom(other.script);
 }
 
 void Health::SetScript(const std::string& scriptName)
 {
-    script->Set("hs_" + scriptName);
+    script.Set(scriptName);
 }
 
 void Health::CallHook(Hook hook)
 {
-    script->Call(hook, {});
+    script.Call(hook, {});
 }
 
 bool Health::ApplyChange(int amount)
@@ -136,6 +123,6 @@ void Health::Write(Stream& stream)
     stream.WriteBool("isDead", isDead);
     stream.WriteBool("invulnerable", invulnerable);
     stream.WriteBool("immortal", immortal);
-    stream.WriteString("script", script->GetShortName());
+    stream.WriteString("script", script.GetShortName());
     stream.Pop();
 }

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "core/Component.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/LastDamageTaken.h"
-
-class HookScript;
 
 class Health : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::Health;
+
     enum Hook : std::size_t
     {
         OnDmg = 0,
@@ -23,7 +24,6 @@ public:
     // Every field but isDead; the script is loaded again into a fresh environment.
     Health(const Health& other);
     Health& operator=(const Health&) = delete;
-    ~Health() override;
     static Component* Create() { return new Health(); }
     Component* Clone() const override { return new Health(*this); }
 
@@ -39,7 +39,7 @@ public:
     void SetLastDamageTaken(LastDamageTaken value) { lastDamageTaken = value; }
     // Loads "hs_" + name and fetches its hooks.
     void SetScript(const std::string& scriptName);
-    HookScript* GetScript() const { return script; }
+    const HeldScript& GetScript() const { return script; }
 
     // Applies a health change; false when there is nothing to change (dead).
     bool ApplyChange(int amount);
@@ -60,6 +60,5 @@ public:
     float immunityTimer = 0.0f;
 
 private:
-
-    HookScript* script = nullptr;
+    HeldScript script;
 };

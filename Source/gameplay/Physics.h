@@ -9,7 +9,9 @@
 class Physics : public Component
 {
 public:
-    Physics() : Component(ComponentType::Physics) {}
+    static constexpr ComponentType kType = ComponentType::Physics;
+
+    Physics() : Component(kType) {}
     Physics(const Physics& other) = default;
     Physics& operator=(const Physics&) = delete;
     ~Physics() override = default;

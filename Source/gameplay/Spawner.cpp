@@ -12,7 +12,6 @@
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
-#include "gameplay/HookScript.h"
 #include "graphics/CameraSystem.h"
 
 namespace
@@ -24,32 +23,20 @@ const std::vector<std::string>& HookNames()
 }
 } // namespace
 
-Spawner::Spawner() : Component(ComponentType::Spawner)
+Spawner::Spawner() : Component(kType), script(*this, "ss_", HookNames())
 {
-    script = HookScript::Make(*this, HookNames());
 }
 
 Spawner::Spawner(const Spawner& other)
     : Component(other), limit(other.limit), spawnDelay(other.spawnDelay), isActive(other.isActive),
-      entityTypes(other.entityTypes)
+      entityTypes(other.entityTypes), script(*this, "ss_", HookNames())
 {
-    script = HookScript::Make(*this, HookNames());
-    // A spawner that was never given a script has no name to reload.
-    if (other.script->GetName().size() >= 3)
-    {
-        SetSpawnScript(other.script->GetShortName());
-        script->CopyConstructorArgs(*other.script);
-    }
-}
-
-Spawner::~Spawner()
-{
-    delete script;
+    script.CopyFrom(other.script);
 }
 
 void Spawner::SetSpawnScript(const std::string& scriptName)
 {
-    script->Set("ss_" + scriptName);
+    script.Set(scriptName);
 }
 
 void Spawner::Read(Stream& stream)
@@ -92,7 +79,7 @@ void Spawner::Write(Stream& stream)
     for (const std::string& typeName : entityTypes)
         stream.WriteArrayString(typeName);
     stream.Pop();
-    stream.WriteString("script", script->GetShortName());
+    stream.WriteString("script", script.GetShortName());
     stream.Pop();
 }
 
@@ -170,9 +157,9 @@ void Spawner::Tick(float dt)
         isActive = false;
         return;
     }
-    if (script->GetName().empty())
+    if (!script.HasScript())
         return;
-    script->Call(Update, {dt});
+    script.Call(Update, {dt});
 }
 
 bool Spawner::OutsideScreenPoint(float cx, float cy, float zoom, int randomValue, float& x, float& y)

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/Component.h"
-
-class HookScript;
+#include "gameplay/HeldScript.h"
 
 class Spawner : public Component
 {
 public:
+    static constexpr ComponentType kType = ComponentType::Spawner;
+
     enum Hook : std::size_t
     {
         Update = 0,
@@ -21,7 +22,6 @@ public:
     Spawner();
     Spawner(const Spawner& other);
     Spawner& operator=(const Spawner&) = delete;
-    ~Spawner() override;
     static Component* Create() { return new Spawner(); }
     Component* Clone() const override { return new Spawner(*this); }
 
@@ -47,9 +47,11 @@ public:
     const std::vector<std::string>& GetEntityTypes() const { return entityTypes; }
     void SetCounter(float value) { counter = value; }
     float GetCounter() const { return counter; }
-    // Loads "ss_" + name and fetches its "update".
+    // Loads "ss_" + name and fetches its "update". A failure is traced.
     void SetSpawnScript(const std::string& scriptName);
-    HookScript* GetScript() const { return script; }
+    // The same for scripts: a failure leaves as an exception, which the calling script receives as an error.
+    void LoadSpawnScript(const std::string& scriptName) { script.Load(scriptName); }
+    const HeldScript& GetScript() const { return script; }
     int GetTotalSpawned() const { return totalSpawned; }
     void ResetTotalSpawned() { totalSpawned = 0; }
     int GetEntitySize() const { return static_cast<int>(entityTypes.size()); }
@@ -75,5 +77,5 @@ private:
     float counter = 0.0f;
     bool isActive = false;
     std::vector<std::string> entityTypes;
-    HookScript* script = nullptr;
+    HeldScript script;
 };

@@ -10,26 +10,18 @@
 #include <glm/vec2.hpp>
 
 #include "core/ComponentManager.h"
-#include "core/InputState.h"
 #include "core/Message.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 
 namespace
 {
-constexpr int kScancodeP = 19;
-constexpr int kScancodeMinus = 45;
-constexpr int kScancodeEquals = 46;
-constexpr int kScancodeRight = 79;
-constexpr int kScancodeLeft = 80;
-constexpr int kScancodeDown = 81;
-constexpr int kScancodeUp = 82;
-constexpr int kScancodeLeftCtrl = 224;
 constexpr float kZoomSpeed = 50.0f;
 constexpr float kFreeSpeed = 2.0f;
 // The share of the distance to the target left after one second of easing.
@@ -114,8 +106,8 @@ void CameraSystem::Follow(float dt)
 
 void CameraSystem::MoveFreely(float unscaledDt)
 {
-    glm::vec2 move((KeyDown(kScancodeRight) ? 1.0f : 0.0f) - (KeyDown(kScancodeLeft) ? 1.0f : 0.0f),
-                   (KeyDown(kScancodeUp) ? 1.0f : 0.0f) - (KeyDown(kScancodeDown) ? 1.0f : 0.0f));
+    glm::vec2 move((KeyDown(Scancode::Right) ? 1.0f : 0.0f) - (KeyDown(Scancode::Left) ? 1.0f : 0.0f),
+                   (KeyDown(Scancode::Up) ? 1.0f : 0.0f) - (KeyDown(Scancode::Down) ? 1.0f : 0.0f));
     if (move.x != 0.0f || move.y != 0.0f)
         move = glm::normalize(move) * (kFreeSpeed * unscaledDt);
     position.x += move.x;
@@ -130,9 +122,9 @@ void CameraSystem::Update(float dt)
     const float unscaledDt = UnscaledFrameTime();
 
     // The zoom keys work on unscaled time, so they keep working while the game is paused.
-    if (KeyDown(kScancodeEquals))
+    if (KeyDown(Scancode::Equals))
         zoom += unscaledDt * kZoomSpeed;
-    if (KeyDown(kScancodeMinus))
+    if (KeyDown(Scancode::Minus))
         zoom -= unscaledDt * kZoomSpeed;
     zoom = std::clamp(zoom, MinZoom, MaxZoom);
 
@@ -151,12 +143,27 @@ void CameraSystem::Update(float dt)
     dirty = false;
 }
 
+bool CameraSystem::ReceiveMatrices(Message* message, glm::mat4& view, glm::mat4& projection)
+{
+    if (const CameraViewMsg* camera = MessageAs<CameraViewMsg>(message))
+    {
+        view = camera->view;
+        return true;
+    }
+    if (const CameraProjMsg* camera = MessageAs<CameraProjMsg>(message))
+    {
+        projection = camera->projection;
+        return true;
+    }
+    return false;
+}
+
 bool CameraSystem::HandleMessage(Message* message)
 {
     if (const InputMsg* input = MessageAs<InputMsg>(message))
     {
-        if (input->key == kScancodeP && input->state == static_cast<int>(InputState::Pressed) &&
-            KeyDown(kScancodeLeftCtrl))
+        if (input->key == Scancode::P && input->state == static_cast<int>(InputState::Pressed) &&
+            KeyDown(Scancode::LeftCtrl))
         {
             // Switching off leaves the camera where it is; switching on resumes the ease from there.
             if (followTarget == "Player")

@@ -13,11 +13,17 @@ class SpriteSource;
 class Sprite : public Component
 {
 public:
-    Sprite() : Component(ComponentType::Sprite) {}
+    static constexpr ComponentType kType = ComponentType::Sprite;
+
+    Sprite() : Component(kType) {}
     // Copies the look; the sheet is asked for again by name from the asset library.
     Sprite(const Sprite& source);
     Sprite& operator=(const Sprite&) = delete;
     ~Sprite() override = default;
+
+    // Takes the source's renderer, colour, frame, layer, fade and sheet (asked for again by name); the id and
+    // the owner stay.
+    void CopyLook(const Sprite& source);
 
     static Sprite* Create() { return new Sprite(); }
     Component* Clone() const override { return new Sprite(*this); }
@@ -48,4 +54,8 @@ public:
     float fade = 1.0f;
     // An asset of the library, not owned.
     SpriteSource* spriteSource = nullptr;
+
+protected:
+    // For UI nodes, which look like sprites but are filed as their own component type.
+    explicit Sprite(ComponentType type) : Component(type) {}
 };

@@ -7,9 +7,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
-#include "core/InputState.h"
 #include "core/Message.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
@@ -18,23 +18,34 @@
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
+#include "platform/InputCodes.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
 #include "platform/PlatformSystem.h"
+#include "scripting/LuaEnvironment.h"
+#include "scripting/LuaError.h"
 #include "ui/ButtonSelectSystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
 // The rebindable actions, in the order of the settings file.
 const char* const kActions[] = {"Attack", "Dash", "Aoe", "TimeStop"};
 
-constexpr int kScancodeEnter = 40;
-constexpr int kScancodeEscape = 41;
-constexpr int kScancodeSpace = 44;
-constexpr int kScancodeW = 26;
-constexpr int kScancodeA = 4;
-constexpr int kScancodeS = 22;
-constexpr int kScancodeD = 7;
-constexpr int kMouseLeft = 1;
-constexpr int kMouseRight = 3;
+// InputCodes.h spells SDL's numbers out so engine code needs no SDL header; this is where SDL events become
+// messages, so the two are held together here.
+static_assert(Scancode::A == SDL_SCANCODE_A && Scancode::D == SDL_SCANCODE_D && Scancode::F == SDL_SCANCODE_F &&
+              Scancode::P == SDL_SCANCODE_P && Scancode::S == SDL_SCANCODE_S && Scancode::W == SDL_SCANCODE_W);
+static_assert(Scancode::Enter == SDL_SCANCODE_RETURN && Scancode::Escape == SDL_SCANCODE_ESCAPE &&
+              Scancode::Space == SDL_SCANCODE_SPACE && Scancode::Minus == SDL_SCANCODE_MINUS &&
+              Scancode::Equals == SDL_SCANCODE_EQUALS && Scancode::LeftCtrl == SDL_SCANCODE_LCTRL);
+static_assert(Scancode::Right == SDL_SCANCODE_RIGHT && Scancode::Left == SDL_SCANCODE_LEFT &&
+              Scancode::Down == SDL_SCANCODE_DOWN && Scancode::Up == SDL_SCANCODE_UP);
+static_assert(PadButton::Back == SDL_CONTROLLER_BUTTON_BACK && PadButton::Start == SDL_CONTROLLER_BUTTON_START &&
+              PadButton::Misc1 == SDL_CONTROLLER_BUTTON_MISC1);
+static_assert(MouseButton::Left == SDL_BUTTON_LEFT && MouseButton::Right == SDL_BUTTON_RIGHT);
+
 constexpr int kAxisLeftTrigger = 4;
 constexpr int kAxisRightTrigger = 5;
 constexpr int kTriggerThreshold = 30000;
@@ -137,27 +148,9 @@ void InputSystem::LoadBindings()
     Stream stream(SettingsFile, false);
     if (!stream.ReadFile())
     {
-        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
-        // does not destroy what the player had.
-        std::optional<std::filesystem::path> folder = SaveFolder::Path();
-        std::error_code error;
-        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
-        {
-            const std::filesystem::path aside = *folder / (std::string(SettingsFile) + UnreadableSuffix);
-            std::filesystem::rename(*folder / SettingsFile, aside, error);
-            if (error)
-            {
-                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                Trace::Print("Could not move the unreadable bindings aside: %s", error.message().c_str());
-                SetDefaultKeys();
-                SetDefaultButtons();
-                return;
-            }
-            Trace::Print("Unreadable bindings moved to %s", aside.filename().string().c_str());
-        }
         SetDefaultKeys();
         SetDefaultButtons();
-        saveAtExit = true;
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 
@@ -464,16 +457,16 @@ bool InputSystem::IsControllerButtonDown(int button) const
 
 bool InputSystem::AnyInput() const
 {
-    return IsPressed(kScancodeEscape) || IsPressed(kScancodeSpace) || IsPressed(kScancodeEnter) ||
-           IsClicked(kMouseLeft) || IsClicked(kMouseRight) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_A) ||
-           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_START) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_BACK) ||
-           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_MISC1) ||
+    return IsPressed(Scancode::Escape) || IsPressed(Scancode::Space) || IsPressed(Scancode::Enter) ||
+           IsClicked(MouseButton::Left) || IsClicked(MouseButton::Right) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_A) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_START) ||
+           IsControllerButtonDown(SDL_CONTROLLER_BUTTON_BACK) || IsControllerButtonDown(SDL_CONTROLLER_BUTTON_MISC1) ||
            IsControllerButtonDown(SDL_CONTROLLER_BUTTON_TOUCHPAD);
 }
 
 bool InputSystem::PlayerMove() const
 {
-    return IsPressed(kScancodeW) || IsPressed(kScancodeA) || IsPressed(kScancodeS) || IsPressed(kScancodeD) ||
+    return IsPressed(Scancode::W) || IsPressed(Scancode::A) || IsPressed(Scancode::S) || IsPressed(Scancode::D) ||
            leftStick.x != 0.0f || leftStick.y != 0.0f;
 }
 
@@ -672,9 +665,34 @@ Entity* InputSystem::FindPopup()
     return scenes ? scenes->GetEntityByName("RebindPopup") : nullptr;
 }
 
-void InputSystem::SetPopupText(Entity*, const std::string&)
+void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 {
-    // Nothing to write into yet: UI text components do not exist in the engine so far.
+    const ComponentManager* components = ComponentManager::Existing();
+    UIObject* root = components ? components->GetUI(popup->GetId()) : nullptr;
+    UIObject* first = root ? root->GetChild(0) : nullptr;
+    if (first && first->GetUIType() == UITYPE::Text)
+        static_cast<UIText*>(first)->SetText(text);
+}
+
+void InputSystem::RemovePopupLater(Entity* popup)
+{
+    const ComponentManager* components = ComponentManager::Existing();
+    auto* actions =
+        components ? components->Get<ActionList>(popup->GetId()) : nullptr;
+    if (!actions)
+        return;
+    // Real time: the popup also leaves from the pause menu's options.
+    Action* remove = actions->PushBackScript("delete", {1.0f});
+    if (!remove)
+        return;
+    try
+    {
+        LuaEnvironment::Call(remove->GetScript().GetField("setIgnoreDt"), {true});
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
 }
 
 void InputSystem::ShowRebindSuccess()
@@ -684,6 +702,7 @@ void InputSystem::ShowRebindSuccess()
     if (!popup)
         return;
     SetPopupText(popup, " Action \n\nRebound!");
+    RemovePopupLater(popup);
 }
 
 void InputSystem::ShowRebindFailure()

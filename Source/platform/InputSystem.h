@@ -13,6 +13,7 @@
 #include <SDL2/SDL_gamecontroller.h>
 #include <glm/vec2.hpp>
 
+#include "core/SaveFolder.h"
 #include "core/System.h"
 
 class Entity;
@@ -91,7 +92,7 @@ public:
 
     // The settings file in the save folder, and the name a file that cannot be parsed is moved to.
     static constexpr const char* SettingsFile = "sys_InputSystem.json";
-    static constexpr const char* UnreadableSuffix = ".unreadable";
+    static constexpr const char* UnreadableSuffix = SaveFolder::UnreadableSuffix;
 
 private:
     using NamePair = std::pair<std::string, std::string>;
@@ -120,6 +121,8 @@ private:
     static Entity* FindPopup();
     // The popup's first UI child, when it is a text, gets this text.
     static void SetPopupText(Entity* popup, const std::string& text);
+    // Appends a "delete" action after one second of real time, so the popup leaves by itself.
+    static void RemovePopupLater(Entity* popup);
 
     int numKeys = 0;
     std::vector<unsigned char> keys;

@@ -28,11 +28,16 @@ private:
     void BindingVec2();
     void BindingVec3();
     void BindingVec4();
-    // Each in its own Binding<Name>.cpp.
+    // One registration routine per file, Binding<Name>.cpp; BindingAll runs them in their fixed order.
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    void BindingInput();
+    void BindingCamera();
     void BindingMessage();
+    void BindingScene();
+    void BindingMisc();
+    void BindingDialogue();
 
     LuaInterpreter interpreter;
 };

@@ -1,4 +1,5 @@
-// Moves the selection between buttons with a game controller.
+// Lets the game controller operate the menus: the d-pad moves a selection over the buttons on screen (lowest
+// first), A presses the selected button and B closes the current menu.
 #pragma once
 
 #include <vector>
@@ -6,6 +7,7 @@
 #include "core/System.h"
 
 class UIButton;
+class UIObject;
 
 class ButtonSelectSystem : public SingletonSystem<ButtonSelectSystem>
 {
@@ -14,8 +16,11 @@ public:
     ~ButtonSelectSystem() override;
 
     bool Initialize() override;
+    // Only the selected button keeps its highlight.
     void Update(float dt) override;
     void Render() override;
+    // ButtonInput: d-pad, A and B.
+    bool HandleMessage(Message* message) override;
 
     // -1 means nothing is selected; keyboard and mouse input and a starting rebind clear it.
     int GetSelected() const { return selected; }
@@ -24,8 +29,14 @@ public:
     // Rebuilds the list of selectable buttons after the scene stack changed; nothing stays selected.
     void RefreshButtons();
     const std::vector<UIButton*>& GetButtons() const { return buttons; }
+    // Every button below the node, depth first in child order; the node itself is not included.
+    static std::vector<UIButton*> CollectButtons(const UIObject* node);
+    // A button being deleted leaves the list, so the list never points at a deleted button.
+    static void ForgetButton(const UIButton* button);
 
 private:
+    void Press(int state);
+
     // Not owned: the buttons of the live UI trees, lowest first.
     std::vector<UIButton*> buttons;
     int selected = -1;

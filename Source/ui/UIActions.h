@@ -23,6 +23,45 @@ class UIActions
 public:
     // Replaces the current scene with S at once, without a fade.
     static void MenuSwitch(const std::string& scene);
+    // A menu switch to S that "back" can return from.
+    static void OpenMenu(const std::string& scene);
+
+    static void Quit(UIButton* button);
+    static void StartLevel(UIButton* button);
+    static void StartTutorial(UIButton* button);
+    static void HighScores(UIButton* button);
+    static void ConfirmQuit(UIButton* button);
+    static void Options(UIButton* button);
+    static void Credits(UIButton* button);
+    static void Controls(UIButton* button);
+    static void ResetInputs(UIButton* button);
+    static void Rebind(UIButton* button);
+    static void MainMenu(UIButton* button);
+    static void Leaderboard(UIButton* button);
+    static void FinalScreen(UIButton* button);
+    static void Unpause(UIButton* button);
+    static void EnableChildren(UIButton* button);
+    static void EnterName(UIButton* button);
+    static void ConfirmSave(UIButton* button);
+    static void DeclineSave(UIButton* button);
+    static void Fullscreen(UIButton* button);
     // Goes back one menu: a menu switch to the top of the history, which is popped.
     static void Back(UIButton* button);
+    static void FollowMouseX(UIButton* button);
+    static void DecreaseVolumeHold(UIButton* button);
+    static void IncreaseVolumeHold(UIButton* button);
+    static void DecreaseVolume(UIButton* button);
+    static void IncreaseVolume(UIButton* button);
+
+    // The group named by the button's entity (after its 13-character prefix), moved by delta within [0, 1].
+    static void ChangeVolume(UIButton* button, float delta);
+
+    // The button entity's run-time name without its first `prefix` characters and its "#id" suffix; false with a
+    // trace line when the name is missing or no longer than the prefix.
+    static bool NameAfterPrefix(UIButton* button, std::size_t prefix, std::string& result);
+
+private:
+    // Fades into "Win" (green) or "Lose" (crimson) and makes it the current scene.
+    static void FadeToResult(bool won);
+    static void HeldVolume(UIButton* button, float delta);
 };

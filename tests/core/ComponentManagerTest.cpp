@@ -4,6 +4,9 @@
 #include "core/Engine.h"
 #include "core/Messages.h"
 #include "core/Time.h"
+#include "core/Transform.h"
+#include "gameplay/BoxCollider.h"
+#include "graphics/Sprite.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -49,6 +52,24 @@ TEST_F(ComponentManagerTest, LookupsOfUnknownIdsGiveNullAndAddNothing)
     EXPECT_EQ(manager->GetTime(42), nullptr);
     EXPECT_EQ(manager->Get(ComponentType::Transform, 42), nullptr);
     EXPECT_TRUE(manager->GetComponents(42).empty());
+}
+
+TEST_F(ComponentManagerTest, TypedLookupsReadTheStoreTheClassNames)
+{
+    auto* transform = new Transform();
+    transform->SetId(3);
+    manager->AddComponent(transform);
+    auto* box = new BoxCollider();
+    box->SetId(3);
+    manager->AddComponent(box);
+
+    EXPECT_EQ(manager->Get<Transform>(3), transform);
+    EXPECT_EQ(manager->GetTransform(3), transform);
+    // Both collider kinds share the Collider store.
+    EXPECT_EQ(manager->Get<Collider>(3), box);
+    EXPECT_EQ(manager->GetCollider(3), box);
+    EXPECT_EQ(manager->Get<Sprite>(3), nullptr);
+    EXPECT_EQ(manager->Get<Transform>(4), nullptr);
 }
 
 TEST_F(ComponentManagerTest, ComponentsComeBackInTheEntityOrder)

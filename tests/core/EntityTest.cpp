@@ -162,8 +162,9 @@ TEST_F(EntityTest, ComponentKeysAreReadInTheirFixedOrderWhateverTheFileOrder)
     std::vector<std::string> built;
     for (const std::string& line : TraceLines())
     {
+        // Only the factory's lines: a UI node's script load writes its own.
         const auto colon = line.find(": ");
-        if (colon != std::string::npos)
+        if (colon != std::string::npos && line.rfind("Script Error", 0) != 0)
             built.push_back(line.substr(colon + 2));
     }
     // A key is traced once when it is built, or once as unknown while no class answers for it; other

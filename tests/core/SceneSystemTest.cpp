@@ -12,20 +12,21 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "platform/InputCodes.h"
 #include "scripting/LuaCall.h"
 #include "ui/UIActions.h"
 
 namespace
 {
-constexpr int kEscape = 41;
-constexpr int kPressed = 2;
-constexpr int kReleased = 1;
-
 class SceneSystemTest : public SceneFixture
 {
 protected:
     void Post(Message* message) { MessageSystem::PostMessage(message); }
     std::size_t Queued() const { return MessageSystem::GetInstance()->QueueSize(); }
+    void Escape(InputState state = InputState::Pressed)
+    {
+        Post(new InputMsg(Scancode::Escape, static_cast<int>(state)));
+    }
 
     // A live entity with a transform, owned by nobody yet.
     Entity* MakeLiveEntity()
@@ -52,7 +53,7 @@ protected:
     {
         std::vector<std::string> described;
         const int id = scenes->GetEntityId("Transitioner");
-        auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, id));
+        auto* list = components->Get<ActionList>(id);
         if (!list)
             return described;
         for (Action* action : list->GetActions())
@@ -160,17 +161,17 @@ TEST_F(SceneSystemTest, EscapeInAGameplaySceneTogglesThePauseOverlay)
 {
     EnterGameplay();
     const std::size_t queued = Queued();
-    Post(new InputMsg(kEscape, kPressed));
+    Escape();
     EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "MVP"}));
     EXPECT_EQ(TimeScale(), 0.0f);
     EXPECT_TRUE(scenes->IsPaused());
     EXPECT_EQ(CurrentSceneName, "Pause");
     EXPECT_EQ(Queued(), queued);
 
-    Post(new InputMsg(kEscape, kReleased));
+    Escape(InputState::Released);
     EXPECT_EQ(Stack().size(), 2u) << "only a press toggles";
 
-    Post(new InputMsg(kEscape, kPressed));
+    Escape();
     EXPECT_EQ(Stack(), std::vector<std::string>{"MVP"});
     EXPECT_EQ(TimeScale(), 1.0f);
     EXPECT_FALSE(scenes->IsPaused());
@@ -183,18 +184,19 @@ TEST_F(SceneSystemTest, TheControllersBackStartAndMiscButtonsPauseToo)
     struct Case
     {
         int button;
-        int state;
+        InputState state;
         bool pauses;
     };
-    const Case cases[] = {{4, kPressed, true},   {6, kPressed, true},  {15, kPressed, true},
-                          {6, kReleased, false}, {0, kPressed, false}, {5, kPressed, false}};
+    const Case cases[] = {{4, InputState::Pressed, true},  {6, InputState::Pressed, true},
+                          {15, InputState::Pressed, true}, {6, InputState::Released, false},
+                          {0, InputState::Pressed, false}, {5, InputState::Pressed, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.button);
-        Post(new ButtonInput(c.button, c.state));
+        Post(new ButtonInput(c.button, static_cast<int>(c.state)));
         EXPECT_EQ(scenes->GetScene("Pause") != nullptr, c.pauses);
         if (scenes->GetScene("Pause"))
-            Post(new InputMsg(kEscape, kPressed));
+            Escape();
         ASSERT_EQ(scenes->GetScene("Pause"), nullptr);
     }
 }
@@ -204,14 +206,14 @@ TEST_F(SceneSystemTest, EscapeInAMenuGoesBackUnlessATransitionRuns)
     SceneHistory = {"MainMenu"};
     CurrentSceneName = "Options";
     scenes->LoadScene(SceneSystem::TransitionScene);
-    Post(new InputMsg(kEscape, kPressed));
+    Escape();
     EXPECT_EQ(SceneHistory.size(), 1u);
     EXPECT_EQ(CurrentSceneName, "Options");
     EXPECT_EQ(scenes->GetScene("Pause"), nullptr);
 
     Post(new RemoveScene(SceneSystem::TransitionScene));
     const std::size_t queued = Queued();
-    Post(new InputMsg(kEscape, kPressed));
+    Escape();
     EXPECT_TRUE(SceneHistory.empty());
     EXPECT_EQ(CurrentSceneName, "MainMenu");
     EXPECT_EQ(Queued(), queued + 1) << "the menu switch back";
@@ -221,7 +223,7 @@ TEST_F(SceneSystemTest, ASwitchWhilePausedDropsTheOverlayAtOnceAndReplacesOnlyTh
 {
     EnterGameplay();
     scenes->LoadScene("Options");
-    Post(new InputMsg(kEscape, kPressed));
+    Escape();
     ASSERT_EQ(Stack(), (std::vector<std::string>{"Pause", "Options", "MVP"}));
 
     Post(new SwitchScene("MainMenu"));

@@ -5,11 +5,11 @@
 
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
-#include "core/InputState.h"
 #include "core/Messages.h"
 #include "core/PRNG.h"
 #include "core/Time.h"
 #include "core/TimeSystem.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 
 #include "support/TempWorkspace.h"
@@ -193,7 +193,7 @@ TEST_F(TimeSystemTest, CtrlFTogglesFastForwardButNotWhilePaused)
         event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         input->HandleEvent(event);
     };
-    InputMsg f(9, static_cast<int>(InputState::Pressed));
+    InputMsg f(Scancode::F, static_cast<int>(InputState::Pressed));
 
     time->HandleMessage(&f); // F alone does nothing
     EXPECT_EQ(frame->timeScale, 1.0f);

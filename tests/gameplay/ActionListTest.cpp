@@ -7,7 +7,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
-#include "gameplay/ScriptWorld.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {

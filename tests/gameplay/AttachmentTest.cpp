@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/Attachment.h"
-#include "gameplay/GameplayWorld.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {

@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
+        workspace->CopyFixtureFile("scripts", "Data/script/as_recorder.lua");
         TimeSystem::SetClock([this]() { return ticks; });
         engine = Engine::GetInstance();
         engine->CreateSystems();

@@ -1,8 +1,12 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/Health.h"
 #include "gameplay/HealthSystem.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
+#include "support/JsonIo.h"
 
 namespace
 {
@@ -21,16 +25,102 @@ struct ChangeCase
 };
 
 const ChangeCase kChanges[] = {
-    {"damage clamps at zero", 3, 5, true, false, false, -5, 0, false, "onDmg"},
-    {"damage", 4, 5, true, false, false, -1, 3, false, "onDmg"},
-    {"heal clamps at max during immunity", 4, 5, false, false, false, 3, 5, false, "onHeal"},
-    {"damage while immune is ignored", 4, 5, false, false, false, -2, 4, false, ""},
-    {"zero counts as a heal", 2, 5, false, false, false, 0, 2, false, "onHeal"},
-    {"immortal heal calls onDmg", 2, 5, true, false, true, 10, 2, true, "onDmg"},
-    {"immortal damage changes nothing", 2, 5, true, false, true, -10, 2, true, "onDmg"},
-    {"invulnerable ignores everything", 2, 5, true, true, true, -1, 2, true, ""},
-    {"no maximum clamps to zero", 2, 0, true, false, false, 3, 0, true, "onHeal"},
+    {.what = "damage clamps at zero",
+     .health = 3,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -5,
+     .expectedHealth = 0,
+     .expectedAllowDamage = false,
+     .expectedHook = "onDmg"},
+    {.what = "damage",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -1,
+     .expectedHealth = 3,
+     .expectedAllowDamage = false,
+     .expectedHook = "onDmg"},
+    {.what = "heal clamps at max during immunity",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 3,
+     .expectedHealth = 5,
+     .expectedAllowDamage = false,
+     .expectedHook = "onHeal"},
+    {.what = "damage while immune is ignored",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -2,
+     .expectedHealth = 4,
+     .expectedAllowDamage = false,
+     .expectedHook = ""},
+    {.what = "zero counts as a heal",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 0,
+     .expectedHealth = 2,
+     .expectedAllowDamage = false,
+     .expectedHook = "onHeal"},
+    {.what = "immortal heal calls onDmg",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = true,
+     .amount = 10,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = "onDmg"},
+    {.what = "immortal damage changes nothing",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = true,
+     .amount = -10,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = "onDmg"},
+    {.what = "invulnerable ignores everything",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = true,
+     .immortal = true,
+     .amount = -1,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = ""},
+    {.what = "no maximum clamps to zero",
+     .health = 2,
+     .maxHealth = 0,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 3,
+     .expectedHealth = 0,
+     .expectedAllowDamage = true,
+     .expectedHook = "onHeal"},
 };
+
+void PrintTo(const ChangeCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class HealthChange : public ::testing::TestWithParam<ChangeCase>
 {
@@ -63,7 +153,7 @@ TEST_P(HealthChange, ChangeHealthFollowsTheRules)
     delete system;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(DamageAndHeal, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
 
 TEST(HealthSystemTest, EmptiedHealthDiesOnceAtTheNextUpdateAndIgnoresLaterHeals)
 {
@@ -141,7 +231,7 @@ TEST(HealthTest, ReadsDefaultsAndWritesTheTimerBack)
     EXPECT_EQ(health.countdown, 0.5f);
     EXPECT_TRUE(health.immortal);
     EXPECT_FALSE(health.invulnerable);
-    EXPECT_EQ(health.GetScript()->GetName(), "hs_player");
+    EXPECT_EQ(health.GetScript().GetName(), "hs_player");
 
     const std::string text = json_io::Written(*world.workspace, health);
     EXPECT_NE(text.find("\"immunityTimer\": 0.5"), std::string::npos) << text;
@@ -164,10 +254,10 @@ TEST(HealthTest, CopyStartsAliveAndReloadsItsScript)
     const auto& clone = static_cast<const Health&>(*copy);
     EXPECT_FALSE(clone.isDead);
     EXPECT_EQ(clone.immunityTimer, 0.25f);
-    EXPECT_EQ(clone.GetScript()->GetName(), "hs_enemy");
+    EXPECT_EQ(clone.GetScript().GetName(), "hs_enemy");
     EXPECT_EQ(world.log, std::vector<std::string>{"0 load hs_enemy"});
 
     Health plain;
     std::unique_ptr<Component> plainCopy(plain.Clone());
-    EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript()->GetName(), "");
+    EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript().GetName(), "");
 }

@@ -69,8 +69,7 @@ TEST_F(TransitionScriptsTest, FadeOutReplacesFadeInFinishesAndRemoveSceneCleansU
     scenes->LoadScene(SceneSystem::TransitionScene);
     Entity* transitioner = scenes->GetEntityByName("Transitioner");
     ASSERT_NE(transitioner, nullptr);
-    auto* list = static_cast<ActionList*>(
-        ComponentManager::GetInstance()->Get(ComponentType::ActionList, transitioner->GetId()));
+    auto* list = ComponentManager::GetInstance()->Get<ActionList>(transitioner->GetId());
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->PushBackScript("fadeOut", {0.1f, false, true, "Next", "SplashScreen", false}), nullptr);
     ASSERT_NE(list->PushBackScript("fadeIn", {0.1f, false}), nullptr);

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Engine.h"
-#include "core/InputState.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/TimeSystem.h"
 #include "graphics/CameraSystem.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "support/TempWorkspace.h"
 

@@ -12,7 +12,6 @@
 
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
-#include "core/InputState.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
@@ -138,11 +137,11 @@ TEST_F(InputEngineTest, KeysReachTheStateInTheirFrameAndTheOtherSystemsAtTheNext
 
     Key(SDL_SCANCODE_SPACE, false);
     Frame();
-    const std::vector<Received> pressed = {{'k', 44, kPressed}, {'k', 44, kHeld}};
+    const std::vector<Received> pressed = {{'k', 44, InputState::Pressed}, {'k', 44, InputState::Held}};
     EXPECT_EQ(Take(), pressed);
     EXPECT_FALSE(input->PlayerTimeStop());
     Frame();
-    const std::vector<Received> released = {{'k', 44, kReleased}, {'k', 44, kUp}};
+    const std::vector<Received> released = {{'k', 44, InputState::Released}, {'k', 44, InputState::Up}};
     EXPECT_EQ(Take(), released);
     Frame();
     EXPECT_TRUE(Take().empty());
@@ -187,7 +186,7 @@ TEST_F(InputEngineTest, APadPluggedInWhilePlayingDrivesButtonsTriggersAndHotUnpl
     Take();
     Frame(); // delivers Pressed; this frame's input update queues Held
     Frame();
-    const std::vector<Received> held = {{'b', 0, kPressed}, {'b', 0, kHeld}};
+    const std::vector<Received> held = {{'b', 0, InputState::Pressed}, {'b', 0, InputState::Held}};
     EXPECT_EQ(Take(), held);
 
     pad->SetTrigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -203,7 +202,7 @@ TEST_F(InputEngineTest, APadPluggedInWhilePlayingDrivesButtonsTriggersAndHotUnpl
     EXPECT_FALSE(input->PlayerDash());
     Take();
     Frame();
-    const std::vector<Received> last = {{'b', 0, kHeld}, {'b', 0, kReleased}};
+    const std::vector<Received> last = {{'b', 0, InputState::Held}, {'b', 0, InputState::Released}};
     EXPECT_EQ(Take(), last);
     Frame();
     EXPECT_TRUE(Take().empty());

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "core/Engine.h"
-#include "core/InputState.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "platform/InputRecorder.h"
@@ -134,8 +133,11 @@ TEST_F(InputSystemTest, AHeldKeySendsPressedOnceThenHeldForEveryRepeatAndRelease
     EXPECT_TRUE(input->IsPressed(SDL_SCANCODE_SPACE));
     EXPECT_TRUE(input->AnyInput());
     const std::vector<Received> down = Delivered();
-    const std::vector<Received> expectedDown = {
-        {'k', 44, kPressed}, {'k', 44, kHeld}, {'k', 44, kHeld}, {'k', 44, kHeld}, {'k', 44, kHeld}};
+    const std::vector<Received> expectedDown = {{'k', 44, InputState::Pressed},
+                                                {'k', 44, InputState::Held},
+                                                {'k', 44, InputState::Held},
+                                                {'k', 44, InputState::Held},
+                                                {'k', 44, InputState::Held}};
     EXPECT_EQ(down, expectedDown);
 
     Key(SDL_SCANCODE_SPACE, false);
@@ -144,7 +146,8 @@ TEST_F(InputSystemTest, AHeldKeySendsPressedOnceThenHeldForEveryRepeatAndRelease
     Poll();
     EXPECT_FALSE(input->IsPressed(SDL_SCANCODE_SPACE));
     const std::vector<Received> up = Delivered();
-    const std::vector<Received> expectedUp = {{'k', 44, kReleased}, {'k', 44, kUp}, {'k', SDL_SCANCODE_Q, kUp}};
+    const std::vector<Received> expectedUp = {
+        {'k', 44, InputState::Released}, {'k', 44, InputState::Up}, {'k', SDL_SCANCODE_Q, InputState::Up}};
     EXPECT_EQ(up, expectedUp);
 }
 
@@ -259,13 +262,41 @@ TEST_F(InputSystemTest, StickValuesHonourTheDeadZoneAndPointUpForPositiveY)
         bool entersControllerMode;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 3999, {0.0f, 0.0f}, {0.0f, 0.0f}, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, -3999, {0.0f, 0.0f}, {0.0f, 0.0f}, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, 4000, {0.1221f, 0.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, {1.0f, 0.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_LEFTY, -32768, {0.0f, 1.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_RIGHTX, -32768, {0.0f, 0.0f}, {-1.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, {0.0f, 0.0f}, {0.0f, -1.0f}, true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 3999,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = false},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = -3999,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = false},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 4000,
+         .left = {0.1221f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 32767,
+         .left = {1.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTY,
+         .value = -32768,
+         .left = {0.0f, 1.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_RIGHTX,
+         .value = -32768,
+         .left = {0.0f, 0.0f},
+         .right = {-1.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_RIGHTY,
+         .value = 32767,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, -1.0f},
+         .entersControllerMode = true},
     };
     Start();
     Plug();
@@ -336,7 +367,8 @@ TEST_F(InputSystemTest, ControllerButtonsEnterControllerModeAndSendHeldOncePerUp
     EXPECT_EQ(select->GetSelected(), 3) << "controller input keeps the selection";
     input->Update(0.0f);
     input->Update(0.0f);
-    const std::vector<Received> expectedDown = {{'b', 0, kPressed}, {'b', 0, kHeld}, {'b', 0, kHeld}};
+    const std::vector<Received> expectedDown = {
+        {'b', 0, InputState::Pressed}, {'b', 0, InputState::Held}, {'b', 0, InputState::Held}};
     EXPECT_EQ(Delivered(), expectedDown);
 
     pad->SetButton(SDL_CONTROLLER_BUTTON_A, false);
@@ -344,7 +376,7 @@ TEST_F(InputSystemTest, ControllerButtonsEnterControllerModeAndSendHeldOncePerUp
     input->Update(0.0f);
     EXPECT_FALSE(input->PlayerDash());
     EXPECT_TRUE(input->ControllerInput()) << "a release changes no mode";
-    const std::vector<Received> expectedUp = {{'b', 0, kReleased}};
+    const std::vector<Received> expectedUp = {{'b', 0, InputState::Released}};
     EXPECT_EQ(Delivered(), expectedUp);
 
     // A key press returns to keyboard mode: the dash now reads left Shift.
@@ -367,14 +399,14 @@ TEST_F(InputSystemTest, UnpluggingInControllerModeClosesThePadAndSendsTheLastHel
     input->Update(0.0f);
     EXPECT_EQ(input->GetController(), nullptr);
     EXPECT_FALSE(input->ControllerInput());
-    const std::vector<Received> held = {{'b', 1, kHeld}};
+    const std::vector<Received> held = {{'b', 1, InputState::Held}};
     EXPECT_EQ(Delivered(), held);
 
     // The release SDL sends for the vanished pad arrives after the close; no Held follows it.
     Poll();
     input->Update(0.0f);
     for (const Received& received : Delivered())
-        EXPECT_NE(std::get<2>(received), kHeld);
+        EXPECT_NE(std::get<2>(received), InputState::Held);
     EXPECT_FALSE(input->PlayerTimeStop());
 }
 
@@ -441,8 +473,18 @@ TEST_F(InputSystemTest, ControllerNamesFollowThePadType)
         const char* leftStick;
     };
     const Case cases[] = {
-        {VirtualPad::Kind::Xbox, "aButton", "xbXButton", "lbButton", "rtButton", "leftStick"},
-        {VirtualPad::Kind::PlayStation, "psXButton", "squareButton", "l1Button", "r2Button", "leftStick"},
+        {.kind = VirtualPad::Kind::Xbox,
+         .a = "aButton",
+         .x = "xbXButton",
+         .leftShoulder = "lbButton",
+         .rightTrigger = "rtButton",
+         .leftStick = "leftStick"},
+        {.kind = VirtualPad::Kind::PlayStation,
+         .a = "psXButton",
+         .x = "squareButton",
+         .leftShoulder = "l1Button",
+         .rightTrigger = "r2Button",
+         .leftStick = "leftStick"},
     };
     for (const Case& c : cases)
     {
@@ -534,7 +576,7 @@ TEST_F(InputSystemTest, RebindingTakesTheNextSuitableInputAndFailuresKeepWaiting
     Poll();
     EXPECT_TRUE(input->IsRebinding());
     EXPECT_EQ(input->GetKeyBindings().at("Dash"), 225);
-    const std::vector<Received> escape = {{'k', 41, kPressed}, {'k', 41, kHeld}};
+    const std::vector<Received> escape = {{'k', 41, InputState::Pressed}, {'k', 41, InputState::Held}};
     EXPECT_EQ(Delivered(), escape);
 
     // Start has no name either, and stick motion does not take part.

@@ -9,7 +9,7 @@
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/System.h"
-#include "gameplay/ScriptWorld.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include "core/Stream.h"
 #include "core/Time.h"
-#include "gameplay/ScriptWorld.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaHookScript.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {

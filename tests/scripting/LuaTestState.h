@@ -4,8 +4,8 @@
 #include <string>
 
 #include "scripting/LuaCall.h"
-#include "scripting/LuaChunk.h"
 #include "scripting/LuaInterpreter.h"
+#include "support/LuaChunk.h"
 
 class LuaTestState
 {

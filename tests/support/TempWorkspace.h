@@ -24,6 +24,8 @@ public:
     // The whole text of a file under the workspace (an absolute path is read as it is).
     std::string ReadText(const std::filesystem::path& relative) const;
     void WriteText(const std::filesystem::path& relative, const std::string& text) const;
+    // Copies one file of another fixture folder to the same place here, so fixtures share it without a copy.
+    void CopyFixtureFile(const std::string& fixture, const std::filesystem::path& relative) const;
     // The lines of Trace.log as written so far.
     std::vector<std::string> TraceLines() const;
 

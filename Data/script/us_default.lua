@@ -1,0 +1,1 @@
+-- The script of every UI node whose data names none: it does nothing.
