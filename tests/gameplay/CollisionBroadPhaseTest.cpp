@@ -10,6 +10,7 @@
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/CollisionSystem.h"
+#include "support/CaseName.h"
 #include "support/GameplayWorld.h"
 #include "gameplay/Physics.h"
 

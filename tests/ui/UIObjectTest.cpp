@@ -12,7 +12,7 @@
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "gameplay/Script.h"
-#include "gameplay/ScriptWorld.h"
+#include "support/ScriptWorld.h"
 #include "ui/UIButton.h"
 #include "ui/UIObject.h"
 #include "ui/UIText.h"
