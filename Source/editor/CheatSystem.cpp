@@ -1,20 +1,9 @@
 #include "editor/CheatSystem.h"
 
-#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
-
-namespace
-{
-constexpr int kScancodeR = 21;
-constexpr int kScancodeM = 16;
-constexpr int kScancodeGrave = 53;
-constexpr int kScancodeG = 10;
-constexpr int kScancodeReturn = 40;
-constexpr int kScancodeI = 12;
-constexpr int kScancodeLeftCtrl = 224;
-} // namespace
 
 CheatSystem::CheatSystem() = default;
 
@@ -23,12 +12,12 @@ CheatSystem::~CheatSystem() = default;
 bool CheatSystem::Initialize()
 {
     cheatTable.clear();
-    cheatTable.emplace(kScancodeR, std::make_unique<SwitchScene>("MVP"));
-    cheatTable.emplace(kScancodeM, std::make_unique<SwitchScene>("MainMenu"));
-    cheatTable.emplace(kScancodeGrave, std::make_unique<DebugDraw>());
-    cheatTable.emplace(kScancodeG, std::make_unique<EnableGodMode>("Player"));
-    cheatTable.emplace(kScancodeReturn, std::make_unique<Fullscreen>());
-    cheatTable.emplace(kScancodeI, std::make_unique<ViewDearImGui>());
+    cheatTable.emplace(Scancode::R, std::make_unique<SwitchScene>("MVP"));
+    cheatTable.emplace(Scancode::M, std::make_unique<SwitchScene>("MainMenu"));
+    cheatTable.emplace(Scancode::Grave, std::make_unique<DebugDraw>());
+    cheatTable.emplace(Scancode::G, std::make_unique<EnableGodMode>("Player"));
+    cheatTable.emplace(Scancode::Enter, std::make_unique<Fullscreen>());
+    cheatTable.emplace(Scancode::I, std::make_unique<ViewDearImGui>());
     return true;
 }
 
@@ -51,7 +40,7 @@ bool CheatSystem::HandleMessage(Message* message)
         return false;
     // Control is read now, at delivery: a key pressed before Control went down does not count.
     const InputSystem* keyboard = InputSystem::Existing();
-    if (!keyboard || !keyboard->IsPressed(kScancodeLeftCtrl))
+    if (!keyboard || !keyboard->IsPressed(Scancode::LeftCtrl))
         return false;
     MessageSystem::QueueMessage(entry->second->Clone(), 0.0f);
     return true;

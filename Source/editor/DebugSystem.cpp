@@ -7,6 +7,7 @@
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Transform.h"
+#include "editor/EditorSystem.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "graphics/Renderer.h"
@@ -45,6 +46,9 @@ bool DebugSystem::HandleMessage(Message* message)
     if (MessageAs<DebugDraw>(message))
     {
         enabled = !enabled;
+        // The overlay follows the outlines, whatever state the editor's own toggle left it in.
+        if (EditorSystem* editor = EditorSystem::Existing())
+            editor->SetVisible(enabled);
         return true;
     }
     return false;

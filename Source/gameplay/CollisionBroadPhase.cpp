@@ -13,8 +13,11 @@ namespace
 {
 // A shape wider than this many cells goes on the list every row looks at, rather than into hundreds of cells.
 constexpr double kMaxCellsAcross = 16.0;
-// Cell coordinates beyond this are not worth the grid either (and would not fit its keys).
+// Cell coordinates beyond this are not worth the grid either.
 constexpr double kMaxCellCoordinate = 1.0e9;
+// The grid covers the shapes' extent at the pass start with at most this many cells per shape (plus a few);
+// larger cells are used when the shapes are spread thinly over a wide area.
+constexpr double kCellsPerShape = 4.0;
 } // namespace
 
 void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const ComponentManager& components, bool everyPair)
@@ -29,20 +32,76 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     if (exhaustive)
         return;
 
-    std::unordered_map<int, std::uint32_t> indexOf;
-    indexOf.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
+    // Where each id stands in the pass, to find a contact's index: a table over the span of ids when they are
+    // close together, else the ids sorted. An id listed twice makes the pairs ambiguous.
+    const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
+    const std::int64_t span = n == 0 ? 0 : static_cast<std::int64_t>(*highest) - *lowest + 1;
+    idBase = n == 0 ? 0 : *lowest;
+    byId.clear();
+    indexById.clear();
+    if (span <= static_cast<std::int64_t>(8 * n + 1024))
     {
-        if (!indexOf.emplace(ids[i], static_cast<std::uint32_t>(i)).second)
+        indexById.assign(static_cast<std::size_t>(span), kNoIndex);
+        for (std::size_t i = 0; i < n; ++i)
         {
-            exhaustive = true;
-            return;
+            std::uint32_t& slot = indexById[static_cast<std::size_t>(ids[i] - idBase)];
+            if (slot != kNoIndex)
+            {
+                exhaustive = true;
+                return;
+            }
+            slot = static_cast<std::uint32_t>(i);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            byId.emplace_back(ids[i], static_cast<std::uint32_t>(i));
+        std::sort(byId.begin(), byId.end());
+        for (std::size_t i = 1; i < byId.size(); ++i)
+        {
+            if (byId[i].first == byId[i - 1].first)
+            {
+                exhaustive = true;
+                return;
+            }
         }
     }
 
+    // Each shape's bounds, and every pair whose contact has to end wherever its shapes are.
     bounds.resize(n);
+    colliders.resize(n);
+    transforms.resize(n);
+    foundContacts.clear();
     for (std::size_t i = 0; i < n; ++i)
-        bounds[i] = Measure(ids[i]);
+    {
+        Collider* collider = manager->GetCollider(ids[i]);
+        colliders[i] = collider;
+        transforms[i] = manager->GetTransform(ids[i]);
+        bounds[i] = Measure(collider, transforms[i]);
+        if (!collider)
+            continue;
+        for (int contact : collider->GetContacts())
+        {
+            if (contact == 0)
+                continue;
+            const std::uint32_t other = IndexOf(contact);
+            if (other == kNoIndex || other == i)
+                continue;
+            const auto index = static_cast<std::uint32_t>(i);
+            foundContacts.emplace_back(std::min(index, other), std::max(index, other));
+        }
+    }
+    // Partners by lower index, in one array: contactPartners[contactStart[a] .. contactStart[a + 1]).
+    contactStart.assign(n + 1, 0);
+    for (const auto& [low, high] : foundContacts)
+        ++contactStart[low + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        contactStart[i + 1] += contactStart[i];
+    contactPartners.resize(foundContacts.size());
+    contactFill.assign(contactStart.begin(), contactStart.end() - 1);
+    for (const auto& [low, high] : foundContacts)
+        contactPartners[contactFill[low]++] = high;
 
     // Cells about the size of a typical shape: most shapes then sit in one to four cells.
     std::vector<float> extents;
@@ -62,36 +121,19 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
             cellSize = *middle;
     }
 
-    grid.clear();
+    for (Bounds& b : bounds)
+    {
+        // Measured before the cell size was known.
+        Classify(b);
+    }
+    PlaceGrid();
     hugeIndexes.clear();
     cells.assign(n, CellRange{});
     for (std::size_t i = 0; i < n; ++i)
-    {
-        // Measured before the cell size was known.
-        Classify(bounds[i]);
         Insert(i);
-    }
-
-    // A pair whose contact has to end is a candidate wherever its shapes are.
-    contactPairs.clear();
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        Collider* collider = manager->GetCollider(ids[i]);
-        if (!collider)
-            continue;
-        for (int contact : collider->GetContacts())
-        {
-            const auto other = contact == 0 ? indexOf.end() : indexOf.find(contact);
-            if (other == indexOf.end() || other->second == i)
-                continue;
-            const auto index = static_cast<std::uint32_t>(i);
-            contactPairs.emplace_back(std::min(index, other->second), std::max(index, other->second));
-        }
-    }
-    std::sort(contactPairs.begin(), contactPairs.end());
-    contactPairs.erase(std::unique(contactPairs.begin(), contactPairs.end()), contactPairs.end());
 
     queuedInRow.assign(n, 0);
+    contactInRow.assign(n, 0);
     rowStamp = 0;
     refreshes = 0;
 }
@@ -106,17 +148,19 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     if (++rowStamp == 0)
     {
         std::fill(queuedInRow.begin(), queuedInRow.end(), 0);
+        std::fill(contactInRow.begin(), contactInRow.end(), 0);
         rowStamp = 1;
     }
+    rowBox = bounds[row];
     QueryRow();
-    const auto first = std::lower_bound(contactPairs.begin(), contactPairs.end(),
-                                        std::make_pair(static_cast<std::uint32_t>(a), std::uint32_t{0}));
-    for (auto pair = first; pair != contactPairs.end() && pair->first == a; ++pair)
+    for (std::size_t k = contactStart[a]; k < contactStart[a + 1]; ++k)
     {
-        if (queuedInRow[pair->second] != rowStamp)
+        const std::uint32_t partner = contactPartners[k];
+        contactInRow[partner] = rowStamp;
+        if (queuedInRow[partner] != rowStamp)
         {
-            queuedInRow[pair->second] = rowStamp;
-            queued.push_back(pair->second);
+            queuedInRow[partner] = rowStamp;
+            queued.push_back(partner);
             std::push_heap(queued.begin(), queued.end(), std::greater<>());
         }
     }
@@ -140,12 +184,33 @@ std::size_t CollisionBroadPhase::Next()
 
 void CollisionBroadPhase::Refresh(std::size_t index)
 {
-    if (exhaustive || index >= ids.size() || !Update(index, Measure(ids[index])) || row == kNone)
+    if (exhaustive || index >= ids.size() || !Update(index, Measure(colliders[index], transforms[index])) ||
+        row == kNone)
         return;
-    if (index == row)
-        QueryRow();
-    else
+    if (index != row)
+    {
         Offer(index);
+        return;
+    }
+    // Everything overlapping the row's box has been offered; a push that keeps the shape inside it (the usual
+    // small one) needs no new look-up.
+    const Bounds& moved = bounds[row];
+    if (!moved.present || (rowBox.present && !rowBox.huge && !moved.huge && moved.minX >= rowBox.minX &&
+                           moved.minY >= rowBox.minY && moved.maxX <= rowBox.maxX && moved.maxY <= rowBox.maxY))
+        return;
+    if (rowBox.present)
+    {
+        rowBox.minX = std::min(rowBox.minX, moved.minX);
+        rowBox.minY = std::min(rowBox.minY, moved.minY);
+        rowBox.maxX = std::max(rowBox.maxX, moved.maxX);
+        rowBox.maxY = std::max(rowBox.maxY, moved.maxY);
+        rowBox.huge = rowBox.huge || moved.huge;
+    }
+    else
+    {
+        rowBox = moved;
+    }
+    QueryRow();
 }
 
 void CollisionBroadPhase::RefreshAll()
@@ -160,14 +225,34 @@ void CollisionBroadPhase::RefreshAll()
         return;
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        colliders[i] = manager->GetCollider(ids[i]);
+        transforms[i] = manager->GetTransform(ids[i]);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
         Refresh(i);
 }
 
-CollisionBroadPhase::Bounds CollisionBroadPhase::Measure(int id) const
+std::uint32_t CollisionBroadPhase::IndexOf(int id) const
+{
+    if (!byId.empty())
+    {
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::uint32_t{0}));
+        return found != byId.end() && found->first == id ? found->second : kNoIndex;
+    }
+    const std::int64_t slot = static_cast<std::int64_t>(id) - idBase;
+    return slot >= 0 && slot < static_cast<std::int64_t>(indexById.size()) ? indexById[static_cast<std::size_t>(slot)]
+                                                                           : kNoIndex;
+}
+
+Collider* CollisionBroadPhase::ColliderAt(std::size_t index) const
+{
+    return exhaustive ? manager->GetCollider(ids[index]) : colliders[index];
+}
+
+CollisionBroadPhase::Bounds CollisionBroadPhase::Measure(const Collider* collider, const Transform* transform) const
 {
     Bounds b;
-    Collider* collider = manager->GetCollider(id);
-    const Transform* transform = manager->GetTransform(id);
     if (!collider || !transform || collider->GetColliderType() == ColliderType::Line)
         return b;
 
@@ -215,10 +300,52 @@ void CollisionBroadPhase::Classify(Bounds& b) const
              farthest / cellSize > kMaxCellCoordinate;
 }
 
+void CollisionBroadPhase::PlaceGrid()
+{
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    std::size_t placed = 0;
+    for (const Bounds& b : bounds)
+    {
+        if (!b.present || b.huge)
+            continue;
+        minX = placed == 0 ? b.minX : std::min<double>(minX, b.minX);
+        minY = placed == 0 ? b.minY : std::min<double>(minY, b.minY);
+        maxX = placed == 0 ? b.maxX : std::max<double>(maxX, b.maxX);
+        maxY = placed == 0 ? b.maxY : std::max<double>(maxY, b.maxY);
+        ++placed;
+    }
+    const double limit = kCellsPerShape * static_cast<double>(placed) + 16.0;
+    double size = cellSize;
+    while (((maxX - minX) / size + 1.0) * ((maxY - minY) / size + 1.0) > limit)
+        size *= 2.0;
+    // Larger cells only turn fewer shapes away as too large.
+    cellSize = static_cast<float>(size);
+    originX = minX;
+    originY = minY;
+    gridColumns = static_cast<std::int64_t>((maxX - minX) / size) + 1;
+    gridRows = static_cast<std::int64_t>((maxY - minY) / size) + 1;
+    const auto count = static_cast<std::size_t>(gridColumns * gridRows);
+    if (grid.size() > count)
+        grid.resize(count);
+    for (std::vector<std::uint32_t>& cell : grid)
+        cell.clear();
+    grid.resize(count);
+}
+
 CollisionBroadPhase::CellRange CollisionBroadPhase::CellsOf(const Bounds& b) const
 {
-    const auto cell = [this](float value) { return static_cast<std::int64_t>(std::floor(value / cellSize)); };
-    return {cell(b.minX), cell(b.minY), cell(b.maxX), cell(b.maxY)};
+    // Clamped to the grid: shapes that wander off it share its edge cells, and since clamping keeps the order of
+    // coordinates, overlapping bounds still share a cell.
+    const auto cell = [this](float value, double origin, std::int64_t count)
+    {
+        const double at = std::floor((static_cast<double>(value) - origin) / cellSize);
+        return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(count - 1)));
+    };
+    return {cell(b.minX, originX, gridColumns), cell(b.minY, originY, gridRows), cell(b.maxX, originX, gridColumns),
+            cell(b.maxY, originY, gridRows)};
 }
 
 bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
@@ -230,9 +357,9 @@ bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-std::uint64_t CollisionBroadPhase::Key(std::int64_t x, std::int64_t y)
+std::vector<std::uint32_t>& CollisionBroadPhase::Cell(std::int64_t x, std::int64_t y)
 {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+    return grid[static_cast<std::size_t>(y * gridColumns + x)];
 }
 
 bool CollisionBroadPhase::Update(std::size_t index, const Bounds& newBounds)
@@ -268,7 +395,7 @@ void CollisionBroadPhase::Insert(std::size_t index)
     for (std::int64_t x = range.x0; x <= range.x1; ++x)
     {
         for (std::int64_t y = range.y0; y <= range.y1; ++y)
-            grid[Key(x, y)].push_back(value);
+            Cell(x, y).push_back(value);
     }
 }
 
@@ -297,16 +424,19 @@ void CollisionBroadPhase::Remove(std::size_t index)
     {
         for (std::int64_t y = range.y0; y <= range.y1; ++y)
         {
-            const auto cell = grid.find(Key(x, y));
-            if (cell != grid.end())
-                drop(cell->second);
+            drop(Cell(x, y));
         }
     }
 }
 
+bool CollisionBroadPhase::MayHaveContact(std::size_t index) const
+{
+    return exhaustive || contactInRow[index] == rowStamp;
+}
+
 void CollisionBroadPhase::QueryRow()
 {
-    const Bounds& self = bounds[row];
+    const Bounds& self = rowBox;
     if (!self.present)
         return;
     if (self.huge)
@@ -322,10 +452,7 @@ void CollisionBroadPhase::QueryRow()
     {
         for (std::int64_t y = range.y0; y <= range.y1; ++y)
         {
-            const auto cell = grid.find(Key(x, y));
-            if (cell == grid.end())
-                continue;
-            for (std::uint32_t j : cell->second)
+            for (std::uint32_t j : Cell(x, y))
                 Offer(j);
         }
     }
@@ -333,7 +460,7 @@ void CollisionBroadPhase::QueryRow()
 
 void CollisionBroadPhase::Offer(std::size_t index)
 {
-    if (current == kNone || index <= current || queuedInRow[index] == rowStamp || !Overlap(bounds[row], bounds[index]))
+    if (current == kNone || index <= current || queuedInRow[index] == rowStamp || !Overlap(rowBox, bounds[index]))
         return;
     queuedInRow[index] = rowStamp;
     queued.push_back(static_cast<std::uint32_t>(index));

@@ -7,11 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class Collider;
 class ComponentManager;
+class Transform;
 
 class CollisionBroadPhase
 {
@@ -29,6 +30,12 @@ public:
     void Refresh(std::size_t index);
     // A script ran: anything may have moved, grown, appeared or gone.
     void RefreshAll();
+    // False when neither collider of the row's pair with the index held the other at the pass start, so neither
+    // holds it now: only the visit of the pair itself adds a contact.
+    bool MayHaveContact(std::size_t index) const;
+    // The collider of the entity at the index, or null. Read at the pass start and again after every script, as
+    // only scripts add or remove components.
+    Collider* ColliderAt(std::size_t index) const;
 
 private:
     struct Bounds
@@ -52,17 +59,19 @@ private:
         bool operator==(const CellRange&) const = default;
     };
 
-    Bounds Measure(int id) const;
+    Bounds Measure(const Collider* collider, const Transform* transform) const;
     // Marks bounds the grid should not hold: not finite, or too large for the cell size.
     void Classify(Bounds& b) const;
     CellRange CellsOf(const Bounds& bounds) const;
     static bool Overlap(const Bounds& a, const Bounds& b);
-    static std::uint64_t Key(std::int64_t x, std::int64_t y);
+    // Lays the grid over the shapes' extent and empties its cells, growing the cells when the extent is wide.
+    void PlaceGrid();
+    std::vector<std::uint32_t>& Cell(std::int64_t x, std::int64_t y);
     // Files the index under its new bounds; true when the bounds changed.
     bool Update(std::size_t index, const Bounds& bounds);
     void Insert(std::size_t index);
     void Remove(std::size_t index);
-    // Queues every index after the current pair whose bounds overlap the row's.
+    // Queues every index after the current pair whose bounds overlap the row's box.
     void QueryRow();
     // Queues one index when it comes after the current pair, is not queued yet and may pair with the row.
     void Offer(std::size_t index);
@@ -70,13 +79,31 @@ private:
     const ComponentManager* manager = nullptr;
     std::vector<int> ids;
     std::vector<Bounds> bounds;
+    std::vector<Collider*> colliders;
+    std::vector<const Transform*> transforms;
     std::vector<CellRange> cells;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+    // Row-major cells of the index lists, kept from pass to pass for their capacity.
+    std::vector<std::vector<std::uint32_t>> grid;
+    double originX = 0.0;
+    double originY = 0.0;
+    std::int64_t gridColumns = 1;
+    std::int64_t gridRows = 1;
     std::vector<std::uint32_t> hugeIndexes;
     float cellSize = 1.0f;
 
-    // Pairs (lower index, higher index) holding a contact at the start of the pass, sorted.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> contactPairs;
+    static constexpr std::uint32_t kNoIndex = static_cast<std::uint32_t>(-1);
+    // The index of the id in the pass, or kNoIndex.
+    std::uint32_t IndexOf(int id) const;
+    // Index by id - idBase when the ids lie close together; else (id, index) sorted by id.
+    std::vector<std::uint32_t> indexById;
+    int idBase = 0;
+    std::vector<std::pair<int, std::uint32_t>> byId;
+    // Pairs (lower index, higher index) holding a contact at the start of the pass, and the higher indexes
+    // grouped by the lower one.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> foundContacts;
+    std::vector<std::size_t> contactStart;
+    std::vector<std::size_t> contactFill;
+    std::vector<std::uint32_t> contactPartners;
 
     std::size_t row = kNone;
     std::size_t current = kNone;
@@ -84,6 +111,10 @@ private:
     std::vector<std::uint32_t> queued;
     // queuedInRow[i] == rowStamp while i is queued or done in this row.
     std::vector<std::uint32_t> queuedInRow;
+    // contactInRow[i] == rowStamp when the row and i held a contact at the pass start.
+    std::vector<std::uint32_t> contactInRow;
+    // Every place the row's shape has been in during the row: whatever overlaps it has been offered.
+    Bounds rowBox;
     std::uint32_t rowStamp = 0;
 
     std::size_t refreshes = 0;

@@ -65,19 +65,19 @@ void CollisionSystem::Pass(float dt, bool everyPair)
     broadPhase.Begin(ids, *manager, everyPair);
     for (std::size_t a = 0; a < ids.size(); ++a)
     {
-        if (!manager->GetCollider(ids[a]))
+        if (!broadPhase.ColliderAt(a))
             continue;
         broadPhase.StartRow(a);
         for (std::size_t b = broadPhase.Next(); b != CollisionBroadPhase::kNone; b = broadPhase.Next())
         {
-            // Fetched afresh for every pair: a hook may have removed a component since.
-            Collider* colliderB = manager->GetCollider(ids[b]);
+            // Fetched for every pair: a hook may have removed a component since.
+            Collider* colliderB = broadPhase.ColliderAt(b);
             if (!colliderB)
                 continue;
-            Collider* colliderA = manager->GetCollider(ids[a]);
+            Collider* colliderA = broadPhase.ColliderAt(a);
             if (!colliderA)
                 break;
-            switch (ProcessPair(*colliderA, *colliderB, dt))
+            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.MayHaveContact(b)))
             {
             case PairOutcome::Scripted:
                 broadPhase.RefreshAll();
@@ -99,27 +99,27 @@ bool CollisionSystem::RunsScripts(const Collider& collider)
     return typeid(script) != typeid(HookScript);
 }
 
-CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt)
+CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, bool mayHaveContact)
 {
     const bool activeA = a.GetIsActive();
     const bool activeB = b.GetIsActive();
     if (!activeA && !activeB)
         return PairOutcome::Nothing;
     if (!activeA)
-        return EndContactsUnprotected(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
+        return mayHaveContact && EndContactsUnprotected(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
     if (!activeB || !a.IsColliding(b))
-        return EndContacts(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
+        return mayHaveContact && EndContacts(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
 
     // Checked before the hooks run: a hook may replace either collider.
     const bool scripted = RunsScripts(a) || RunsScripts(b);
     const int idA = a.GetId();
     const int idB = b.GetId();
-    if (!a.HasContact(idB))
+    if (!mayHaveContact || !a.HasContact(idB))
     {
         a.CallOnStart(idB);
         a.AddContact(idB);
     }
-    if (!b.HasContact(idA))
+    if (!mayHaveContact || !b.HasContact(idA))
     {
         b.CallOnStart(idA);
         b.AddContact(idA);

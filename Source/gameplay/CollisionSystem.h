@@ -35,7 +35,8 @@ private:
     };
 
     void Pass(float dt, bool everyPair);
-    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt);
+    // mayHaveContact false: the broad phase knows neither holds the other, so the contact lists need no search.
+    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, bool mayHaveContact);
     // Ends the contact each side holds of the other through the stored, protected "onExit"; true when a hook
     // was called.
     static bool EndContacts(Collider& a, Collider& b);

@@ -14,6 +14,7 @@
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
 #include "editor/DebugSystem.h"
+#include "editor/EditorSystem.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "graphics/CameraSystem.h"
@@ -173,6 +174,7 @@ TEST_F(DebugShortcutsTest, CtrlGraveDrawsEveryColliderOutlineOverTheSpritesAndAS
 
     Shortcut(SDL_SCANCODE_GRAVE);
     EXPECT_EQ(Take(), std::vector<std::string>{"DebugDraw"});
+    EXPECT_TRUE(EditorSystem::Existing()->IsVisible()) << "the editor opens with the outlines";
     Draw();
     // The player's circle: a red ring just inside the radius, over the sprite; the fill lets the sprite show.
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kRed));
@@ -194,6 +196,7 @@ TEST_F(DebugShortcutsTest, CtrlGraveDrawsEveryColliderOutlineOverTheSpritesAndAS
 
     Shortcut(SDL_SCANCODE_GRAVE);
     EXPECT_EQ(Take(), std::vector<std::string>{"DebugDraw"});
+    EXPECT_FALSE(EditorSystem::Existing()->IsVisible());
     Draw();
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kBlue));
     EXPECT_FALSE(ColourAround(-140.0f, 50.0f, kRed));
@@ -247,10 +250,23 @@ TEST_F(DebugShortcutsTest, CtrlReturnTogglesFullScreenAndBack)
     EXPECT_FALSE(PlatformSystem::IsFullscreen());
 }
 
-TEST_F(DebugShortcutsTest, CtrlISendsTheEditorToggle)
+TEST_F(DebugShortcutsTest, CtrlIOpensTheEditorAloneAndTheOutlinesThenTakeItOver)
 {
+    const EditorSystem* editor = EditorSystem::Existing();
+    ASSERT_FALSE(editor->IsVisible());
     Shortcut(SDL_SCANCODE_I);
     EXPECT_EQ(Take(), std::vector<std::string>{"ViewDearImGui"});
+    EXPECT_TRUE(editor->IsVisible());
+    EXPECT_FALSE(DebugSystem::Existing()->enabled);
+
+    // The outlines come on and the editor stays open; turning them off closes it too.
+    Shortcut(SDL_SCANCODE_GRAVE);
+    EXPECT_TRUE(DebugSystem::Existing()->enabled);
+    EXPECT_TRUE(editor->IsVisible());
+    Shortcut(SDL_SCANCODE_GRAVE);
+    EXPECT_FALSE(DebugSystem::Existing()->enabled);
+    EXPECT_FALSE(editor->IsVisible());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"DebugDraw", "DebugDraw"}));
 }
 
 TEST_F(DebugShortcutsTest, CtrlFFastForwardsAndCtrlPFreesTheCameraWithoutSendingAnything)
