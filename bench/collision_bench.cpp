@@ -1,4 +1,4 @@
-// The collision pass's cost per frame: every pair of live colliders tested, no broad phase.
+// The collision pass's cost per frame, through the broad phase and testing every pair of live colliders.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,13 +47,13 @@ void Populate(ComponentManager& manager, int count)
     }
 }
 
-void BM_CollisionPass(benchmark::State& state)
+template <void (CollisionSystem::*Pass)(float)> void BM_CollisionPass(benchmark::State& state)
 {
     ComponentManager* manager = ComponentManager::GetInstance();
     Populate(*manager, static_cast<int>(state.range(0)));
     CollisionSystem* system = CollisionSystem::GetInstance();
     for (auto _ : state)
-        system->ProcessCollisions(1.0f / 60.0f);
+        (system->*Pass)(1.0f / 60.0f);
     const double pairs = static_cast<double>(state.range(0)) * static_cast<double>(state.range(0) - 1) / 2.0;
     state.counters["pairs"] = pairs;
     state.counters["ns_per_pair"] =
@@ -63,6 +63,17 @@ void BM_CollisionPass(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_CollisionPass)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionPass<&CollisionSystem::ProcessCollisions>)
+    ->Name("BM_CollisionPass")
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollisionPass<&CollisionSystem::ProcessAllPairs>)
+    ->Name("BM_CollisionPassAllPairs")
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

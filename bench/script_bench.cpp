@@ -1,7 +1,8 @@
-// The cost of the scripts the engine runs every frame: one action hook through ScriptFunction, and a whole
-// action list pass.
+// The cost of the scripts the engine runs every frame: one action hook through ScriptFunction, a whole
+// action list pass, and a busy script with and without the runaway-script watchdog.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/BehaviorSystem.h"
+#include "scripting/LuaInterpreter.h"
 
 namespace
 {
@@ -19,12 +21,16 @@ namespace fs = std::filesystem;
 // A working directory with one action script, and the Lua state of the BehaviorSystem.
 struct Fixture
 {
-    Fixture()
+    explicit Fixture(bool watchdog = true)
     {
+        // The watchdog's count hook is put on a Lua state when the state is made.
+        LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(watchdog ? 5000 : 0));
         root = fs::temp_directory_path() / ("quarrelwick_script_bench_" + std::to_string(std::rand()));
         fs::create_directories(root / "Data" / "script");
         std::ofstream(root / "Data" / "script" / "as_bench.lua")
             << "count = 0\nfunction update(dt) count = count + dt end\n";
+        std::ofstream(root / "Data" / "script" / "as_busy.lua")
+            << "total = 0\nfunction update(dt) local s = 0 for i = 1, 1000 do s = s + i * dt end total = s end\n";
         previous = fs::current_path();
         fs::current_path(root);
         BehaviorSystem::GetInstance();
@@ -69,6 +75,28 @@ void ActionListPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(ActionListPass)->Arg(1)->Arg(100);
+
+// An update that runs a thousand-step loop: what the watchdog's count hook costs a busy script (argument 1:
+// with the watchdog, 0: without).
+void BusyScript(benchmark::State& state)
+{
+    Fixture fixture(state.range(0) != 0);
+    Action action;
+    action.SetScript("busy");
+    for (auto _ : state)
+        action.CallUpdate(0.016f);
+}
+BENCHMARK(BusyScript)->Arg(0)->Arg(1);
+// The small hook again, without the watchdog, beside ActionHook above.
+void ActionHookWithoutWatchdog(benchmark::State& state)
+{
+    Fixture fixture(false);
+    Action action;
+    action.SetScript("bench");
+    for (auto _ : state)
+        action.CallUpdate(0.016f);
+}
+BENCHMARK(ActionHookWithoutWatchdog);
 } // namespace
 
 BENCHMARK_MAIN();

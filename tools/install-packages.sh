@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/packages.txt that are missing (as root, or through sudo).
+# Installs the Debian packages that are missing (as root, or through sudo): those of tools/packages.txt, or
+# of the list file given as the only argument, or the package names given as arguments.
+# Waits up to five minutes for the package manager's lock, which an unattended upgrade may be holding.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+if [ $# -eq 0 ]; then
+    list="$here/packages.txt"
+elif [ $# -eq 1 ] && [ -f "$1" ]; then
+    list="$1"
+else
+    list=""
+fi
+if [ -n "$list" ]; then
+    mapfile -t wanted < <(grep -v '^\s*#' "$list" | grep -v '^\s*$')
+else
+    wanted=("$@")
+fi
 missing=()
 for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
@@ -11,5 +24,6 @@ done
 echo "Installing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+wait_for_lock=(-o DPkg::Lock::Timeout=300)
+"${sudo[@]}" apt-get "${wait_for_lock[@]}" update -q
+"${sudo[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -11,6 +11,7 @@ import zlib
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GAME_IMAGES = os.path.join(ROOT, "Data", "images")
 TEST_IMAGES = os.path.join(ROOT, "tests", "fixtures", "render", "Data", "images")
+BACKGROUND_TEST_IMAGES = os.path.join(ROOT, "tests", "fixtures", "background", "Data", "images")
 
 # PNG colour types by channel count: grey, grey + alpha, RGB, RGBA.
 COLOR_TYPES = {1: 0, 2: 4, 3: 2, 4: 6}
@@ -67,22 +68,242 @@ def flame(image, cx, base_y, height, sway):
                 image[y][x] = (255, 236, 140, 255) if d <= half * 0.45 and t < 0.8 else (245, 128, 36, 255)
 
 
-def wick_frame(sway, blink, lean):
-    """Wick the candle-knight, 32 x 32: a wax body under a steel helm, a flame on top."""
+def wick_frame(sway, blink, lean, flame_height=9, melt=0):
+    """Wick the candle-knight, 32 x 32: a wax body under a steel helm, a flame on top. melt lowers the body and
+    helm by that many pixels (the death sheet); a flame_height of 0 puts the flame out."""
     image = canvas(32, 32)
     wax = (240, 228, 200, 255)
     shade = (214, 196, 160, 255)
     steel = (120, 132, 150, 255)
-    box(image, 10 + lean, 14, 22 + lean, 29, wax)
-    box(image, 19 + lean, 14, 22 + lean, 29, shade)
-    box(image, 9 + lean, 12, 23 + lean, 18, steel)  # helm
-    box(image, 11 + lean, 15, 21 + lean, 16, (40, 40, 52, 255))  # visor slit
+    top = 14 + melt
+    box(image, 10 + lean, top, 22 + lean, 29, wax)
+    box(image, 19 + lean, top, 22 + lean, 29, shade)
+    box(image, 9 + lean, top - 2, 23 + lean, top + 4, steel)  # helm
+    box(image, 11 + lean, top + 1, 21 + lean, top + 2, (40, 40, 52, 255))  # visor slit
     if not blink:
-        box(image, 13 + lean, 15, 14 + lean, 16, (255, 220, 120, 255))
-        box(image, 18 + lean, 15, 19 + lean, 16, (255, 220, 120, 255))
+        box(image, 13 + lean, top + 1, 14 + lean, top + 2, (255, 220, 120, 255))
+        box(image, 18 + lean, top + 1, 19 + lean, top + 2, (255, 220, 120, 255))
     box(image, 8, 29, 24, 31, (90, 70, 56, 255))  # candle dish
-    box(image, 15 + lean, 10, 17 + lean, 12, (60, 50, 40, 255))  # the wick itself
-    flame(image, 16 + lean, 10, 9, sway)
+    box(image, 15 + lean, top - 4, 17 + lean, top - 2, (60, 50, 40, 255))  # the wick itself
+    if flame_height > 0:
+        flame(image, 16 + lean, top - 4, flame_height, sway)
+    return image
+
+
+def shifted(image, dx, dy):
+    """The image moved by whole pixels; what moves out is lost, what moves in is transparent."""
+    height, width = len(image), len(image[0])
+    out = canvas(width, height)
+    for y in range(height):
+        for x in range(width):
+            if 0 <= x - dx < width and 0 <= y - dy < height:
+                out[y][x] = image[y - dy][x - dx]
+    return out
+
+
+def outlined(image, color=(34, 24, 40, 200)):
+    """A soft dark outline round the opaque pixels, kept off the outermost ring so frames keep a clear margin."""
+    height, width = len(image), len(image[0])
+    out = [row[:] for row in image]
+    for y in range(1, height - 1):
+        for x in range(1, width - 1):
+            if image[y][x][3] > 0:
+                continue
+            if any(image[y + dy][x + dx][3] > 128 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                out[y][x] = color
+    for y in range(height):
+        for x in range(width):
+            if x in (0, width - 1) or y in (0, height - 1):
+                out[y][x] = (0, 0, 0, 0)
+    return out
+
+
+def doubled(image):
+    """Each pixel as a 2 x 2 block: the 32 px drawings become 64 px cells with a 2 px margin."""
+    out = []
+    for row in image:
+        wide = [p for p in row for _ in range(2)]
+        out.append(wide)
+        out.append(wide[:])
+    return out
+
+
+def ellipse(image, cx, cy, rx, ry, color):
+    for y, row in enumerate(image):
+        for x in range(len(row)):
+            if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1.0:
+                row[x] = color
+
+
+def chaser_frame(sx, sy, dx=0, squint=False):
+    """The chaser, a crimson soot blob with white eyes, squashed by sx, sy and pushed dx pixels forward."""
+    image = canvas(32, 32)
+    cx, base = 16 + dx, 29
+    ry = 9 * sy
+    cy = base - ry
+    ellipse(image, cx, cy, 10 * sx, ry, (150, 22, 42, 255))
+    ellipse(image, cx + 2, cy + 3, 7 * sx, ry * 0.6, (118, 14, 32, 255))
+    for wx, wy, r in ((-5, -ry + 1, 2.2), (0, -ry, 2.6), (5, -ry + 1.5, 2.0)):
+        disc(image, cx + wx, cy + wy, r, (52, 30, 40, 255))  # soot tufts
+    eye_h = 1.2 if squint else 2.6
+    for ex in (-4, 3):
+        ellipse(image, cx + ex, cy - 1, 2.4, eye_h, (250, 250, 250, 255))
+        if not squint:
+            disc(image, cx + ex + 0.8, cy - 0.5, 1.1, (20, 10, 16, 255))
+    return outlined(image)
+
+
+def bomber_frame(bob, spark, flash=False):
+    """The bomber, an orange powder keg on a lit fuse; flash tints it red while the fuse burns down."""
+    image = canvas(32, 32)
+    body = (236, 84, 40, 255) if flash else (214, 122, 44, 255)
+    shade = (190, 60, 30, 255) if flash else (176, 94, 34, 255)
+    top = 12 + bob
+    ellipse(image, 16, top + 9, 8, 9, body)
+    box(image, 19, top + 2, 24, top + 16, shade)
+    for band in (top + 4, top + 13):
+        box(image, 8, band, 24, band + 1, (92, 60, 40, 255))  # hoops
+    for ex in (12, 18):
+        box(image, ex, top + 7, ex + 2, top + 9, (30, 20, 20, 255))
+    for i in range(5):  # the fuse, curling up and right
+        box(image, 16 + i, top - 1 - i, 17 + i, top - i, (70, 56, 44, 255))
+    disc(image, 21.5, top - 5.5, spark, (255, 236, 120, 255))
+    disc(image, 21.5, top - 5.5, spark * 0.5, (255, 255, 255, 255))
+    return outlined(image)
+
+
+def ranger_frame(bob, hem, glow):
+    """The ranger, a violet hooded figure holding out a lantern whose glow grows before it shoots."""
+    image = canvas(32, 32)
+    cloak = (118, 62, 168, 255)
+    dark = (84, 40, 124, 255)
+    top = 4 + bob
+    for y in range(top, 29):
+        t = (y - top) / (29 - top)
+        half = 3 + 8 * t
+        shift = hem * t * t
+        for x in range(32):
+            if abs(x + 0.5 - 15 - shift) <= half:
+                image[y][x] = dark if x + 0.5 > 15 + shift + half * 0.45 else cloak
+    ellipse(image, 15, top + 7, 3.6, 3.2, (26, 16, 36, 255))  # face in the hood
+    for ex in (13.6, 16.4):
+        disc(image, ex, top + 7, 0.8, (255, 214, 120, 255))
+    box(image, 22, top + 12, 23, top + 16, (60, 50, 60, 255))  # lantern hook
+    if glow > 2:
+        disc(image, 23, top + 18, glow + 1.5, (255, 210, 110, 90))
+    box(image, 21, top + 16, 25, top + 21, (80, 70, 70, 255))
+    disc(image, 23, top + 18.5, min(glow, 2.0), (255, 228, 130, 255))
+    return outlined(image)
+
+
+def strip(frames):
+    """A single-row sheet of 64 px cells from 32 px drawings."""
+    return sheet([doubled(f) for f in frames], len(frames), 1, 64)
+
+
+def tileable_disc_alpha(x, y, cx, cy, radius, width, height):
+    """Distance-based coverage of a disc on a surface that wraps at its edges."""
+    dx = min(abs(x - cx), width - abs(x - cx))
+    dy = min(abs(y - cy), height - abs(y - cy))
+    return math.hypot(dx, dy) / radius
+
+
+def menu_background():
+    """512 x 288, tileable: dark violet with faint clock faces, one 400 x 225 u repeat of the menus."""
+    width, height = 512, 288
+    clocks = [(96, 80, 58, 0.3), (352, 60, 44, 1.9), (250, 200, 66, 4.1), (460, 222, 38, 2.6), (30, 230, 30, 5.2)]
+    image = canvas(width, height)
+    for y in range(height):
+        for x in range(width):
+            grain = ((x * 73 + y * 151) * 2654435761 >> 11) % 7
+            r, g, b = 38 + grain, 26 + grain, 58 + grain
+            for cx, cy, radius, hand in clocks:
+                d = tileable_disc_alpha(x, y, cx, cy, radius, width, height)
+                if d > 1.0:
+                    continue
+                dx = ((x - cx + width / 2) % width) - width / 2
+                dy = ((y - cy + height / 2) % height) - height / 2
+                angle = math.atan2(dy, dx)
+                rim = abs(d - 0.92) < 0.04
+                tick = d > 0.78 and d < 0.88 and abs(((angle / (math.pi / 6)) + 0.5) % 1.0 - 0.5) < 0.09
+                hour = d < 0.5 and abs(math.sin(angle - hand)) * d * radius < 1.2 and math.cos(angle - hand) > 0
+                minute = d < 0.75 and abs(math.sin(angle - hand * 3.1)) * d * radius < 0.8 and \
+                    math.cos(angle - hand * 3.1) > 0
+                if rim or tick or hour or minute:
+                    r, g, b = r + 22, g + 18, b + 30
+                elif d < 0.9:
+                    r, g, b = r + 5, g + 4, b + 8
+            image[y][x] = (min(r, 255), min(g, 255), min(b, 255), 255)
+    return image
+
+
+def arena_floor():
+    """256 x 256, tileable: big worn flagstones in staggered rows, with drips of candle wax."""
+    size = 256
+    drips = [(40, 60, 9), (180, 30, 6), (120, 150, 11), (230, 200, 7), (70, 220, 5), (200, 110, 4)]
+    image = canvas(size, size)
+    for y in range(size):
+        row = y // 64
+        for x in range(size):
+            xs = (x + (row % 2) * 32) % size
+            stone = ((xs // 64) * 5 + row * 3) % 4
+            grain = ((x * 31 + y * 17) * 2654435761 >> 13) % 11
+            edge = min(xs % 64, 63 - xs % 64, y % 64, 63 - y % 64)
+            if edge < 2:
+                color = (46, 42, 48)
+            else:
+                v = 86 + stone * 7 + grain - (4 if edge < 4 else 0)
+                color = (v, v - 5, v - 10)
+            for cx, cy, radius in drips:
+                d = tileable_disc_alpha(x, y, cx, cy, radius, size, size)
+                if d <= 1.0:
+                    color = (236, 226, 196) if d < 0.7 else (214, 200, 168)
+            image[y][x] = color + (255,)
+    return image
+
+
+def spark():
+    """16 x 16 white four-pointed spark with a soft glow; emitters tint it."""
+    image = canvas(16, 16)
+    for y in range(16):
+        for x in range(16):
+            dx, dy = abs(x + 0.5 - 8), abs(y + 0.5 - 8)
+            star = max(0.0, 1.0 - (dx * dy) / 3.0 - math.hypot(dx, dy) / 8.0)
+            if star > 0:
+                image[y][x] = (255, 255, 255, int(255 * min(1.0, star * 1.6)))
+    return image
+
+
+def smoke():
+    """32 x 32 soft grey puff of three lumps, fading out at the edges."""
+    image = canvas(32, 32)
+    lumps = [(13, 17, 9), (20, 14, 8), (18, 21, 7)]
+    for y in range(32):
+        for x in range(32):
+            cover = 0.0
+            for cx, cy, radius in lumps:
+                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / radius
+                cover = max(cover, 1.0 - d)
+            if cover > 0:
+                v = 200 + int(40 * cover)
+                image[y][x] = (v, v, v, int(255 * min(1.0, cover * 1.8)))
+    return image
+
+
+def explosion_frame(step):
+    """One of six explosion frames: a flash growing into a fireball and thinning into smoke."""
+    image = canvas(32, 32)
+    t = step / 5.0
+    radius = 5 + 10 * min(1.0, t * 1.6)
+    if step < 4:
+        disc(image, 16, 16, radius, (240, 110, 40, 255))
+        disc(image, 16, 16, radius * (0.7 - 0.15 * step), (255, 214, 90, 255))
+        if step < 2:
+            disc(image, 16, 16, radius * 0.35, (255, 255, 230, 255))
+    else:
+        alpha = 200 if step == 4 else 110
+        for cx, cy, r in ((12, 14, radius * 0.55), (20, 13, radius * 0.5), (16, 20, radius * 0.6)):
+            disc(image, cx, cy, r, (96, 86, 90, alpha))
     return image
 
 
@@ -92,19 +313,6 @@ def sheet(frames, cols, rows, cell):
         col, row = index % cols, index // cols
         for y in range(cell):
             image[row * cell + y][col * cell:(col + 1) * cell] = frame[y]
-    return image
-
-
-def courtyard_tile():
-    """A 64 x 64 tile of worn flagstones that repeats without seams."""
-    image = canvas(64, 64)
-    for y in range(64):
-        for x in range(64):
-            stone = ((x // 16) * 7 + (y // 16) * 13) % 5
-            grain = ((x * 31 + y * 17) * 2654435761 >> 13) % 9
-            value = 92 + stone * 6 + grain
-            mortar = x % 16 == 0 or y % 16 == 0
-            image[y][x] = (58, 52, 60, 255) if mortar else (value, value - 6, value + 4, 255)
     return image
 
 
@@ -121,17 +329,51 @@ def ember():
 
 
 def game_images():
+    idle = [wick_frame(sway, blink, 0) for sway, blink in [(0, False), (1, False), (0, False), (-1, True)]]
+    run = [shifted(wick_frame(sway, False, lean), 0, bob) for sway, lean, bob in
+           [(-1, 1, 0), (-2, 1, -1), (-2, 1, 0), (-1, 1, 0), (-2, 1, -1), (-3, 1, 0)]]
+    dash = [wick_frame(-3, False, 2, 7), shifted(wick_frame(-4, True, 2, 6), 1, 0)]
+    death = [wick_frame(0, True, 0, height, melt) for height, melt in [(9, 0), (7, 2), (5, 4), (3, 6), (1, 8), (0, 10)]]
+    wick_sheets = {"player_idle": idle, "player_run": run, "player_dash": dash, "player_death": death}
+    for name, frames in wick_sheets.items():
+        write_png(os.path.join(GAME_IMAGES, name + ".png"), 64 * len(frames), 64, 4,
+                  strip([outlined(f) for f in frames]))
+
+    enemy_sheets = {
+        "chaser_walk": [chaser_frame(1.0, 1.0), chaser_frame(1.08, 0.92), chaser_frame(1.0, 1.0),
+                        chaser_frame(0.93, 1.07)],
+        "chaser_attack": [chaser_frame(1.16, 0.84, -1, True), chaser_frame(0.86, 1.08, 3),
+                          chaser_frame(1.0, 1.0, 1, True)],
+        "bomber_walk": [bomber_frame(0, 1.4), bomber_frame(-1, 1.9), bomber_frame(0, 1.4), bomber_frame(1, 1.1)],
+        "bomber_fuse": [bomber_frame(0, 2.2, True), bomber_frame(0, 1.4), bomber_frame(-1, 2.6, True),
+                        bomber_frame(0, 1.6)],
+        "ranger_walk": [ranger_frame(0, 0, 1.2), ranger_frame(-1, 1, 1.2), ranger_frame(0, 0, 1.2),
+                        ranger_frame(-1, -1, 1.2)],
+        "ranger_shoot": [ranger_frame(0, 0, 2), ranger_frame(0, 0, 3.5), ranger_frame(0, 0, 5)],
+        "explosion": [explosion_frame(step) for step in range(6)],
+    }
+    for name, frames in enemy_sheets.items():
+        write_png(os.path.join(GAME_IMAGES, name + ".png"), 64 * len(frames), 64, 4, strip(frames))
+
+    # The splash scene's Wick: the original eight idle frames, now in one row.
     frames = [wick_frame(sway, blink, lean) for sway, blink, lean in
               [(0, False, 0), (1, False, 0), (2, False, 0), (1, True, 0),
                (-1, False, 0), (-2, False, 1), (-1, False, 1), (0, True, 0)]]
-    write_png(os.path.join(GAME_IMAGES, "wick_idle.png"), 128, 64, 4, sheet(frames, 4, 2, 32))
+    write_png(os.path.join(GAME_IMAGES, "wick_idle.png"), 256, 32, 4, sheet(frames, 8, 1, 32))
     write_png(os.path.join(GAME_IMAGES, "ember.png"), 32, 32, 4, ember())
-    write_png(os.path.join(GAME_IMAGES, "courtyard.png"), 64, 64, 4, courtyard_tile())
+    write_png(os.path.join(GAME_IMAGES, "menu_background.png"), 512, 288, 4, menu_background())
+    write_png(os.path.join(GAME_IMAGES, "arena_floor.png"), 256, 256, 4, arena_floor())
+    write_png(os.path.join(GAME_IMAGES, "spark.png"), 16, 16, 4, spark())
+    write_png(os.path.join(GAME_IMAGES, "smoke.png"), 32, 32, 4, smoke())
+    write_png(os.path.join(GAME_IMAGES, "color.png"), 4, 4, 4, canvas(4, 4, (255, 255, 255, 255)))
 
 
-# The colours of the test sheet's cells, frame 0 at the top left, row by row.
+# The colours of the test sheet's cells as drawn, top left first, row by row.
 CELL_COLORS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0),
                (0, 255, 255), (255, 0, 255), (255, 255, 255), (255, 128, 0)]
+
+# The background fixture's quadrants: top left, top right, bottom left, bottom right.
+QUADRANT_COLORS = [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 0, 255)]
 
 
 def test_images():
@@ -144,6 +386,9 @@ def test_images():
               [[p] * 3 for p in ((60, 255), (180, 255), (240, 128))])
     write_png(os.path.join(TEST_IMAGES, "rgb.png"), 5, 3, 3, [[p] * 5 for p in ((255, 0, 0), (0, 255, 0), (0, 0, 255))])
     write_png(os.path.join(TEST_IMAGES, "rgba.png"), 2, 2, 4, [[p] * 2 for p in ((255, 64, 0, 255), (0, 64, 255, 255))])
+    # Four flat quadrants, so that where the repeating background lands can be read off a pixel's colour.
+    quadrants = [[QUADRANT_COLORS[(y >= 8) * 2 + (x >= 8)] for x in range(16)] for y in range(16)]
+    write_png(os.path.join(BACKGROUND_TEST_IMAGES, "quadrants.png"), 16, 16, 4, quadrants)
 
 if __name__ == "__main__":
     game_images()

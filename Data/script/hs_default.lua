@@ -7,7 +7,7 @@ function onHeal()
 end
 
 function onEmpty()
-    local entity = getEntity(this:getId())
+    local entity = Scene.getEntity(this:getId())
     if entity then
         entity:destroy()
     end

@@ -24,6 +24,5 @@ void main()
     local = position.xy;
     mat4 lens = screenSpace > 0.5 ? ortho : projection;
     gl_Position = lens * view * world;
-    float cellHeight = texCoordShift.w - texCoordShift.y;
-    uv = vec2(mix(texCoordShift.x, texCoordShift.z, texCoord.x), texCoordShift.y + (texCoord.y - 1.0) * cellHeight);
+    uv = mix(texCoordShift.xy, texCoordShift.zw, texCoord.xy);
 }

@@ -9,9 +9,8 @@ uniform mat4 view;
 uniform mat4 projection;
 uniform mat4 ortho;
 uniform float screenSpace;
-// The texture window: u runs from x to z; v covers one window height (w - y) ending at y. The frame formula
-// puts y at the top edge of a sheet cell, so this is the cell itself, numbered from the picture's top left; other
-// windows are shifted down by their own height, which repeating textures do not show.
+// The texture window: u runs from x to z and v from y to w across the quad. Windows past 1 (sheet frames, the
+// scrolling background) rely on the texture repeating.
 uniform vec4 texCoordShift;
 
 out vec2 uv;
@@ -23,6 +22,5 @@ void main()
     worldPosition = world.xy;
     mat4 lens = screenSpace > 0.5 ? ortho : projection;
     gl_Position = lens * view * world;
-    float cellHeight = texCoordShift.w - texCoordShift.y;
-    uv = vec2(mix(texCoordShift.x, texCoordShift.z, texCoord.x), texCoordShift.y + (texCoord.y - 1.0) * cellHeight);
+    uv = mix(texCoordShift.xy, texCoordShift.zw, texCoord.xy);
 }

@@ -13,7 +13,7 @@ AudioEmitter::~AudioEmitter()
     }
 }
 
-const AudioChannel* AudioEmitter::Find(const std::string& soundName) const
+const Voice* AudioEmitter::Find(const std::string& soundName) const
 {
     const auto found = channels.find(soundName);
     return found == channels.end() || found->second.IsNull() ? nullptr : &found->second;
@@ -21,7 +21,7 @@ const AudioChannel* AudioEmitter::Find(const std::string& soundName) const
 
 void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
 {
-    if (const AudioChannel* existing = Find(soundName))
+    if (const Voice* existing = Find(soundName))
     {
         bool playing = false;
         existing->IsPlaying(&playing);
@@ -38,7 +38,7 @@ void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
     if (!sound || !audio)
         return;
 
-    AudioChannel channel;
+    Voice channel;
     // Started paused so that its first samples already have their pitch and volume.
     audio->CheckResult(audio->StartChannel(sound->fmodSound, sound->channelGroup, &channel));
     channel.SetPitch(sound->RandomPitch());
@@ -50,7 +50,7 @@ void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
 
 bool AudioEmitter::IsPlaying(const std::string& soundName) const
 {
-    const AudioChannel* channel = Find(soundName);
+    const Voice* channel = Find(soundName);
     bool playing = false;
     if (channel)
         channel->IsPlaying(&playing);
@@ -59,7 +59,7 @@ bool AudioEmitter::IsPlaying(const std::string& soundName) const
 
 unsigned int AudioEmitter::GetMode(const std::string& soundName) const
 {
-    const AudioChannel* channel = Find(soundName);
+    const Voice* channel = Find(soundName);
     unsigned int mode = 0;
     if (channel && channel->GetMode(&mode) != AudioResult::Ok)
         mode = 0;
@@ -68,16 +68,16 @@ unsigned int AudioEmitter::GetMode(const std::string& soundName) const
 
 void AudioEmitter::SetMode(const std::string& soundName, unsigned int mode)
 {
-    if (const AudioChannel* channel = Find(soundName))
+    if (const Voice* channel = Find(soundName))
         channel->SetMode(mode);
 }
 
 float AudioEmitter::GetRemainingTime(const std::string& soundName) const
 {
-    const AudioChannel* channel = Find(soundName);
+    const Voice* channel = Find(soundName);
     if (!channel)
         return 0.0f;
-    AudioSound sound;
+    Sample sound;
     unsigned int length = 0;
     unsigned int position = 0;
     if (channel->GetCurrentSound(&sound) != AudioResult::Ok || sound.GetLength(&length) != AudioResult::Ok ||
@@ -88,13 +88,13 @@ float AudioEmitter::GetRemainingTime(const std::string& soundName) const
 
 void AudioEmitter::SetPitch(const std::string& soundName, float pitch)
 {
-    if (const AudioChannel* channel = Find(soundName))
+    if (const Voice* channel = Find(soundName))
         channel->SetPitch(pitch);
 }
 
 float AudioEmitter::GetPitch(const std::string& soundName) const
 {
-    const AudioChannel* channel = Find(soundName);
+    const Voice* channel = Find(soundName);
     float pitch = 0.0f;
     if (channel && channel->GetPitch(&pitch) != AudioResult::Ok)
         pitch = 0.0f;
@@ -103,7 +103,7 @@ float AudioEmitter::GetPitch(const std::string& soundName) const
 
 void AudioEmitter::ResetPitch(const std::string& soundName)
 {
-    const AudioChannel* channel = Find(soundName);
+    const Voice* channel = Find(soundName);
     if (!channel)
         return;
     AssetLibrary* library = AssetLibrary::GetInstance();
@@ -113,6 +113,6 @@ void AudioEmitter::ResetPitch(const std::string& soundName)
 
 void AudioEmitter::Reset(const std::string& soundName)
 {
-    if (const AudioChannel* channel = Find(soundName))
+    if (const Voice* channel = Find(soundName))
         channel->SetPosition(0);
 }

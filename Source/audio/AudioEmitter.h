@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "audio/AudioChannel.h"
+#include "audio/mixer/Voice.h"
 #include "core/Component.h"
 
 class AudioEmitter : public Component
@@ -34,12 +34,12 @@ public:
     // Back to the start of the sound.
     void Reset(const std::string& soundName);
 
-    const std::unordered_map<std::string, AudioChannel>& GetChannels() const { return channels; }
+    const std::unordered_map<std::string, Voice>& GetChannels() const { return channels; }
 
 private:
     AudioEmitter(const AudioEmitter& other) : Component(other) {}
     // The channel for the name, or null when there is none.
-    const AudioChannel* Find(const std::string& soundName) const;
+    const Voice* Find(const std::string& soundName) const;
 
-    std::unordered_map<std::string, AudioChannel> channels;
+    std::unordered_map<std::string, Voice> channels;
 };

@@ -10,6 +10,7 @@
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/Messages.h"
+#include "core/SaveFolder.h"
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
@@ -41,7 +42,7 @@ void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
 } // namespace
 
 AudioSystem::AudioSystem()
-    : emitter(new AudioEmitter()), fmodSystem(std::make_unique<AudioEngine>()), pitchLerp(std::make_unique<PitchLerp>())
+    : emitter(new AudioEmitter()), fmodSystem(std::make_unique<Mixer>()), pitchLerp(std::make_unique<PitchLerp>())
 {
     name = "AudioSystem";
 }
@@ -54,7 +55,7 @@ AudioSystem::~AudioSystem()
         CheckResult(fmodSystem->Close());
     musicGroup.Release();
     sfxGroup.Release();
-    for (AudioSoundGroup& group : soundGroups)
+    for (SampleGroup& group : soundGroups)
         group.Release();
     fmodSystem.reset();
     pitchLerp.reset();
@@ -89,7 +90,7 @@ bool AudioSystem::Initialize()
         if (!CheckResult(fmodSystem->CreateSoundGroup(SoundGroupNames[i], &soundGroups[i])))
             return false;
         soundGroups[i].SetMaxAudible(SoundGroupLimits[i]);
-        soundGroups[i].SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest);
+        soundGroups[i].SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest);
     }
     if (!CheckResult(fmodSystem->Set3DNumListeners(1)))
         return false;
@@ -110,17 +111,22 @@ bool AudioSystem::Initialize()
 
 void AudioSystem::ReadSettings()
 {
+    std::fill(std::begin(volumes), std::end(volumes), DefaultVolume);
     Stream stream(SettingsFile, false);
-    if (!stream.ReadFile())
+    if (!stream.ReadFile() || !stream.IsObject())
     {
-        std::fill(std::begin(volumes), std::end(volumes), 1.0f);
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
+    saveAtExit = true;
     for (int i = 0; i < 3; ++i)
     {
-        // Integers are not read as volumes: 1 rather than 1.0 counts as missing.
-        double value = 0.0;
-        stream.ReadDouble(VolumeKeys[i], value);
+        // A volume written as 1 rather than 1.0 is still that volume; a missing or mistyped one keeps the
+        // default rather than muting its group.
+        double value = DefaultVolume;
+        int whole = 0;
+        if (!stream.ReadDouble(VolumeKeys[i], value) && stream.ReadInt(VolumeKeys[i], whole))
+            value = whole;
         // The file is the user's to edit; a volume outside 0..1 would amplify or invert the mix.
         volumes[i] = std::clamp(static_cast<float>(value), 0.0f, 1.0f);
     }
@@ -128,6 +134,8 @@ void AudioSystem::ReadSettings()
 
 void AudioSystem::WriteSettings() const
 {
+    if (!saveAtExit)
+        return;
     Stream stream(SettingsFile, false);
     stream.NewDocument();
     for (int i = 0; i < 3; ++i)
@@ -222,7 +230,7 @@ bool AudioSystem::HandleMessage(Message* message)
             return false;
         volumes[control->channel] = control->volume;
         volumesDirty = true;
-        const AudioChannelGroup group = GetChannelGroup(control->channel);
+        const Bus group = GetChannelGroup(control->channel);
         group.SetPitch(control->pitch);
         group.SetReverbProperties(0, control->reverbWet);
         return false;
@@ -235,7 +243,7 @@ bool AudioSystem::HandleMessage(Message* message)
     return false;
 }
 
-AudioChannelGroup AudioSystem::GetChannelGroup(int group) const
+Bus AudioSystem::GetChannelGroup(int group) const
 {
     switch (group)
     {
@@ -248,9 +256,9 @@ AudioChannelGroup AudioSystem::GetChannelGroup(int group) const
     }
 }
 
-AudioSoundGroup AudioSystem::GetSoundGroup(int index) const
+SampleGroup AudioSystem::GetSoundGroup(int index) const
 {
-    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : AudioSoundGroup{};
+    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : SampleGroup{};
 }
 
 void AudioSystem::LoadSound(Sound* sound)
@@ -269,14 +277,13 @@ void AudioSystem::ReleaseSound(Sound* sound)
     if (!sound || sound->fmodSound.IsNull())
         return;
     CheckResult(sound->fmodSound.Release());
-    sound->fmodSound = AudioSound{};
+    sound->fmodSound = Sample{};
 }
 
-AudioResult AudioSystem::StartChannel(const AudioSound& sound, int channelGroup, AudioChannel* channel)
+AudioResult AudioSystem::StartChannel(const Sample& sound, int channelGroup, Voice* channel)
 {
     // Group 2 has no group of its own and plays straight under the master group.
-    const AudioChannelGroup group =
-        channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : AudioChannelGroup{};
+    const Bus group = channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : Bus{};
     return fmodSystem->PlaySound(sound, group, true, channel);
 }
 

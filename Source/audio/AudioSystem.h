@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioChannelGroup.h"
-#include "audio/AudioEngine.h"
-#include "audio/AudioSoundGroup.h"
-#include "audio/AudioTypes.h"
 #include "audio/ChannelGroup.h"
+#include "audio/mixer/Bus.h"
+#include "audio/mixer/Mixer.h"
+#include "audio/mixer/MixerTypes.h"
+#include "audio/mixer/SampleGroup.h"
 #include "core/System.h"
 
 class AudioEmitter;
@@ -27,6 +27,8 @@ class AudioSystem : public SingletonSystem<AudioSystem>
 {
 public:
     static constexpr const char* SettingsFile = "sys_AudioSystem.json";
+    // Every volume when the file is missing or unreadable, and a volume whose key is missing or mistyped.
+    static constexpr float DefaultVolume = 1.0f;
     static constexpr int SoundGroupCount = 3;
 
     AudioSystem();
@@ -53,16 +55,16 @@ public:
     // Frees the sound's audio data (its channels stop first).
     void ReleaseSound(Sound* sound);
     // A new channel, paused, for the sound in the group of that ChannelGroup index.
-    AudioResult StartChannel(const AudioSound& sound, int channelGroup, AudioChannel* channel);
+    AudioResult StartChannel(const Sample& sound, int channelGroup, Voice* channel);
 
     // Asks the next update to apply the music and sound-effect volumes again.
     void MarkVolumesDirty() { volumesDirty = true; }
     bool AreVolumesDirty() const { return volumesDirty; }
-    AudioEngine* GetEngine() const { return fmodSystem.get(); }
+    Mixer* GetEngine() const { return fmodSystem.get(); }
     AudioEmitter* GetEmitter() const { return emitter; }
     // The channel group of a ChannelGroup index; the master group for any other value.
-    AudioChannelGroup GetChannelGroup(int group) const;
-    AudioSoundGroup GetSoundGroup(int index) const;
+    Bus GetChannelGroup(int group) const;
+    SampleGroup GetSoundGroup(int index) const;
     const PitchLerp& GetPitchLerp() const { return *pitchLerp; }
     AudioResult GetLastResult() const { return lastResult; }
 
@@ -73,13 +75,15 @@ private:
     void PlaceListener();
 
     bool volumesDirty = false;
+    // Set once the settings were read, or set aside: never write over a file that was not read.
+    bool saveAtExit = false;
     AudioEmitter* emitter;
-    std::unique_ptr<AudioEngine> fmodSystem;
-    AudioChannelGroup masterGroup;
+    std::unique_ptr<Mixer> fmodSystem;
+    Bus masterGroup;
     std::unique_ptr<PitchLerp> pitchLerp;
-    AudioChannelGroup musicGroup;
-    AudioChannelGroup sfxGroup;
-    AudioSoundGroup soundGroups[SoundGroupCount];
+    Bus musicGroup;
+    Bus sfxGroup;
+    SampleGroup soundGroups[SoundGroupCount];
     AudioResult lastResult = AudioResult::Ok;
     float volumes[3] = {0.0f, 0.0f, 0.0f};
 };

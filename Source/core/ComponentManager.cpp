@@ -17,6 +17,8 @@
 #include "gameplay/Spawner.h"
 #include "graphics/Sprite.h"
 #include "ui/UIObject.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 
 namespace
 {
@@ -124,6 +126,16 @@ Spawner* ComponentManager::GetSpawner(int id) const
 AudioEmitter* ComponentManager::GetAudio(int id) const
 {
     return Get<AudioEmitter>(id);
+}
+
+Animation* ComponentManager::GetAnimation(int id) const
+{
+    return Get<Animation>(id);
+}
+
+ParticleEmitter* ComponentManager::GetEmitter(int id) const
+{
+    return Get<ParticleEmitter>(id);
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

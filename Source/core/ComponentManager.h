@@ -10,10 +10,12 @@
 
 class Component;
 class ActionList;
+class Animation;
 class Attachment;
 class AudioEmitter;
 class Collider;
 class Health;
+class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;
@@ -51,6 +53,8 @@ public:
     AudioEmitter* GetAudio(int id) const;
     // The root of the entity's UI tree (a window, button or text too).
     UIObject* GetUI(int id) const;
+    Animation* GetAnimation(int id) const;
+    ParticleEmitter* GetEmitter(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }

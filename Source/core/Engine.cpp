@@ -117,16 +117,17 @@ void Engine::RunFrame()
 {
     for (std::size_t i = 0; i < systems.size(); ++i)
     {
-        Trace::Print("Update: %s", systems[i]->GetName().c_str());
+        Trace::PrintFrame("Update: %s", systems[i]->GetName().c_str());
         systems[i]->Update(ScaledFrameTime());
     }
     if (ShouldStop())
         running = false;
     for (std::size_t i = 0; i < systems.size(); ++i)
     {
-        Trace::Print("Render: %s", systems[i]->GetName().c_str());
+        Trace::PrintFrame("Render: %s", systems[i]->GetName().c_str());
         systems[i]->Render();
     }
+    Trace::Flush();
 }
 
 void Engine::Run()

@@ -1,4 +1,5 @@
-// Every concrete message class with its payload. Strings are owned copies; pointers are not owned.
+// Every concrete message class with its payload. Strings are owned copies; pointers are not owned, except
+// NewEntity's entity.
 #pragma once
 
 #include <string>
@@ -63,11 +64,20 @@ public:
     int id;
 };
 
-// An entity for a scene to take; an empty scene name means the base scene.
+// An entity for a scene to take; an empty scene name means the base scene. The message owns the entity
+// until a scene takes it, so one still queued at shut-down goes with the queue instead of leaking.
 class NewEntity : public MessageOf<NewEntity, MessageType::NewEntity>
 {
 public:
     explicit NewEntity(Entity* entity, std::string sceneName = "") : entity(entity), sceneName(std::move(sceneName)) {}
+    // A clone carries a clone of the entity: two messages never own one entity.
+    NewEntity(const NewEntity& source);
+    NewEntity& operator=(const NewEntity&) = delete;
+    // Deletes an entity no scene took, components included.
+    ~NewEntity() override;
+    // Hands the entity over; the message holds none from then on.
+    Entity* Take();
+
     Entity* entity;
     std::string sceneName;
 };

@@ -19,7 +19,9 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
 #include "graphics/Font.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/SpriteSourceText.h"
@@ -38,6 +40,7 @@ const std::pair<const char*, ObjectFactory::Creator> kCreators[] = {
     {"entity", []() -> Object* { return Entity::Create(); }},
     {"action", []() -> Object* { return Action::Create(); }},
     {"actionList", []() -> Object* { return ActionList::Create(); }},
+    {"animation", []() -> Object* { return Animation::Create(); }},
     {"attachment", []() -> Object* { return Attachment::Create(); }},
     {"audioEmitter", []() -> Object* { return AudioEmitter::Create(); }},
     {"circleCollider", []() -> Object* { return CircleCollider::Create(); }},
@@ -51,6 +54,7 @@ const std::pair<const char*, ObjectFactory::Creator> kCreators[] = {
     {"spriteSourceText", []() -> Object* { return SpriteSourceText::Create(); }},
     {"scene", []() -> Object* { return Scene::Create(); }},
     {"sound", []() -> Object* { return Sound::Create(); }},
+    {"particleEmitter", []() -> Object* { return ParticleEmitter::Create(); }},
     {"time", []() -> Object* { return Time::Create(); }},
     {"uiObject", []() -> Object* { return UIObject::Create(); }},
     {"uiWindow", []() -> Object* { return UIWindow::Create(); }},

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/Trace.h"
+
 namespace
 {
 // An empty value counts as unset: it would otherwise turn the save folder into a path relative to
@@ -25,4 +27,24 @@ std::optional<std::filesystem::path> SaveFolder::Path()
     else
         return std::nullopt;
     return base / "Quarrelwick" / "Saved";
+}
+
+bool SaveFolder::SetAsideUnreadable(const std::string& fileName)
+{
+    const std::optional<std::filesystem::path> folder = Path();
+    std::error_code error;
+    if (!folder || !std::filesystem::exists(*folder / fileName, error))
+        return true;
+    // An earlier unreadable file is kept as well: each one may be all the user has.
+    std::filesystem::path aside = *folder / (fileName + UnreadableSuffix);
+    for (int n = 2; std::filesystem::exists(aside, error) && n < 100; ++n)
+        aside = *folder / (fileName + UnreadableSuffix + std::to_string(n));
+    std::filesystem::rename(*folder / fileName, aside, error);
+    if (error)
+    {
+        Trace::Print("Could not move the unreadable %s aside: %s", fileName.c_str(), error.message().c_str());
+        return false;
+    }
+    Trace::Print("Unreadable %s moved to %s", fileName.c_str(), aside.filename().string().c_str());
+    return true;
 }

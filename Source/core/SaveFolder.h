@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 class SaveFolder
 {
@@ -11,4 +12,10 @@ public:
     // Read from the environment on every call. Empty when none of the three is set: save-folder files are
     // then neither read nor written.
     static std::optional<std::filesystem::path> Path();
+
+    // For a settings file that could not be read: when it is there, renames it aside (".unreadable", or
+    // ".unreadable2" and on when that is taken) with a trace line, so that the defaults saved at exit do
+    // not destroy the user's file. False when it is there and could not be moved: leave it alone at exit.
+    static bool SetAsideUnreadable(const std::string& fileName);
+    static constexpr const char* UnreadableSuffix = ".unreadable";
 };

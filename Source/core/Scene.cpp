@@ -59,10 +59,10 @@ void Scene::Write(Stream& stream)
 
 bool Scene::HandleMessage(Message* message)
 {
-    const NewEntity* added = MessageAs<NewEntity>(message);
+    NewEntity* added = MessageAs<NewEntity>(message);
     if (!added || !added->entity)
         return false;
-    entities->entities.push_back(added->entity);
+    entities->entities.push_back(added->Take());
     return true;
 }
 

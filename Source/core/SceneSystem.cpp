@@ -319,11 +319,8 @@ void SceneSystem::TakeNewEntity(Message* message)
     Scene* target = added->sceneName.empty() ? GetActiveScene() : GetScene(added->sceneName);
     if (target && target->HandleMessage(message))
         return;
-    // Nobody owns it now: take it off the manager rather than leave a live entity without a scene.
+    // The message deletes the entity with itself, rather than leave a live entity without a scene.
     Trace::Print("No Scene Took Entity: %s", added->entity->GetName().c_str());
-    if (ComponentManager* components = ComponentManager::Existing())
-        components->RemoveEntity(added->entity->GetId());
-    delete added->entity;
 }
 
 void SceneSystem::StartTransition(const Transition& transition)

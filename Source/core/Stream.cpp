@@ -1,14 +1,15 @@
 #include "core/Stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <unistd.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/istreamwrapper.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -92,6 +93,39 @@ std::optional<std::filesystem::path> FilePath(const std::string& fileName, bool 
     return *folder / fileName;
 }
 
+// Deeper files are refused: the writer and every reader of a document walk it recursively, and no file of
+// ours comes near this.
+constexpr int kMaxNestingDepth = 256;
+
+// The deepest nesting of arrays and objects in JSON text, brackets inside strings not counted.
+int NestingDepth(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return deepest;
+}
+
 // Writes the whole text to a fresh file and reports whether every byte reached it.
 bool WriteWhole(const std::string& path, const char* text, std::size_t size)
 {
@@ -134,28 +168,33 @@ bool Stream::ReadFile()
     std::error_code error;
     std::ifstream file;
     if (!std::filesystem::is_directory(*path, error))
-        file.open(*path);
+        file.open(*path, std::ios::binary);
     if (!file.is_open())
     {
         Trace::Print("Failed to Open File to Read: %s", fileName.c_str());
         return false;
     }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    const std::string text = contents.str();
+    const bool readFailed = file.bad();
+    file.close();
 
-    // Parsed beside the current root so that a failure leaves the root as it was.
-    rapidjson::Document parsed(&document->root.GetAllocator());
-    rapidjson::IStreamWrapper input(file);
-    parsed.ParseStream(input);
-    if (parsed.HasParseError() || file.bad())
+    // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
+    // previous document's memory goes with it when the new one takes its place.
+    rapidjson::Document parsed;
+    // A plain string stream: strict JSON, so a byte-order mark is not skipped.
+    rapidjson::StringStream input(text.c_str());
+    if (readFailed || NestingDepth(text) > kMaxNestingDepth ||
+        parsed.ParseStream<rapidjson::kParseIterativeFlag>(input).HasParseError())
     {
         Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
         return false;
     }
-    file.close();
 
     // Nodes of an earlier document are gone once the root is replaced.
     document->nodeStack.clear();
-    // Only the values change places: the parsed tree lives in the root's pool, which the root keeps.
-    static_cast<rapidjson::Value&>(document->root).Swap(parsed);
+    document->root.Swap(parsed);
     document->nodeStack.push_back(&document->root);
     return true;
 }
@@ -163,7 +202,9 @@ bool Stream::ReadFile()
 void Stream::NewDocument()
 {
     document->nodeStack.clear();
-    document->root.SetObject();
+    rapidjson::Document fresh;
+    fresh.SetObject();
+    document->root.Swap(fresh);
     document->nodeStack.push_back(&document->root);
 }
 
@@ -182,15 +223,22 @@ bool Stream::WriteFile()
         return false;
     }
 
+    if (!ReplaceFile(path->string(), std::string(buffer.GetString(), buffer.GetSize())))
+    {
+        Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Stream::ReplaceFile(const std::string& path, const std::string& text)
+{
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
-    const std::string target = path->string();
-    const std::string temporary = target + ".tmp";
-    if (!WriteWhole(temporary, buffer.GetString(), buffer.GetSize()) ||
-        std::rename(temporary.c_str(), target.c_str()) != 0)
+    const std::string temporary = path + ".tmp";
+    if (!WriteWhole(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
-        Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
         return false;
     }
     return true;
@@ -217,6 +265,12 @@ void Stream::Pop()
 bool Stream::HasMember(const std::string& key) const
 {
     return document->Member(key) != nullptr;
+}
+
+bool Stream::IsObject() const
+{
+    const rapidjson::Value* node = document->Current();
+    return node && node->IsObject();
 }
 
 unsigned Stream::GetArraySize() const

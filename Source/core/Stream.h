@@ -34,6 +34,8 @@ public:
     void EnterElement(int index);
     void Pop();
     bool HasMember(const std::string& key) const;
+    // Whether the current node is an object, as every settings file's root must be.
+    bool IsObject() const;
     // The element count of the current node when it is an array, otherwise 0.
     unsigned GetArraySize() const;
 
@@ -84,6 +86,10 @@ public:
     bool WriteArrayInt(int value);
     bool WriteArrayDouble(double value);
     bool WriteArrayBool(bool value);
+
+    // Replaces the file at path with text the same way: through a temporary beside it, renamed over the
+    // target only once every byte is on disk. False, with the old file untouched, on any failure.
+    static bool ReplaceFile(const std::string& path, const std::string& text);
 
     const std::string& GetFileName() const { return fileName; }
     bool UsesDataFolder() const;

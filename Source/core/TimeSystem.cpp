@@ -1,5 +1,7 @@
 #include "core/TimeSystem.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL_timer.h>
 
 #include "core/ComponentManager.h"
@@ -12,6 +14,8 @@
 namespace
 {
 constexpr float kFastForward = 2.5f;
+// Longer frames (a scene load, a stall) reach the systems as this, so nothing tunnels or jumps.
+constexpr float kMaxFrameTime = 0.1f;
 } // namespace
 
 TimeSystem::TimeSystem()
@@ -41,6 +45,9 @@ bool TimeSystem::Initialize()
     {
         frameTime = new FrameTime();
         frameTime->ticks = Now();
+        // The timer starts here, after the start-up scene has loaded and just before the first frame: the time
+        // since the process started is no frame's time.
+        frameTime->lastTicks = frameTime->ticks;
     }
     return true;
 }
@@ -50,7 +57,7 @@ void TimeSystem::Update(float dt)
     if (!frameTime)
         return;
     // One frame late: the interval between the two previous updates.
-    frameTime->dt = static_cast<float>(frameTime->ticks - frameTime->lastTicks) / 1000.0f;
+    frameTime->dt = std::min(static_cast<float>(frameTime->ticks - frameTime->lastTicks) / 1000.0f, kMaxFrameTime);
     frameTime->lastTicks = frameTime->ticks;
     frameTime->ticks = Now();
     if (frameTime->timeScale != 0.0f)

@@ -1,4 +1,5 @@
-// Measures the frame time with a millisecond tick counter and eases the entities' Time scalers.
+// Measures the frame time with a millisecond tick counter, from just before the first frame on and at most 0.1 s a
+// frame, and eases the entities' Time scalers.
 #pragma once
 
 #include <cstdint>

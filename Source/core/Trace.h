@@ -1,13 +1,14 @@
 // The trace log: Trace.log in the working directory, one line per Print, written by every subsystem.
+// Lines reach the file before Print returns, so the log explains a crash, a hang or a kill.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 class Trace
 {
 public:
     // Opens "Trace.log" for writing (truncating it); when the open fails, every Print is dropped.
+    // While it is open, a fatal signal writes out the lines still held before the process dies.
     Trace();
     ~Trace();
     Trace(const Trace&) = delete;
@@ -15,11 +16,14 @@ public:
 
     // printf-style; text made from names or scripts is passed as a "%s" argument, never as the format.
     static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // For the loop's per-system lines: held until Flush or the next Print, so a frame costs one write.
+    static void PrintFrame(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Writes out the lines PrintFrame holds.
+    static void Flush();
 
     const std::string& GetFileName() const { return fileName; }
-    static bool IsOpen() { return file != nullptr; }
+    static bool IsOpen();
 
 private:
     std::string fileName = "Trace.log";
-    static inline std::FILE* file = nullptr;
 };

@@ -1,29 +1,257 @@
 #include "editor/EditorSystem.h"
 
-#include <SDL2/SDL_video.h>
+#include <fstream>
+#include <vector>
 
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "core/FileDirectory.h"
+#include "core/Messages.h"
+#include "core/Scene.h"
+#include "core/SceneSystem.h"
+#include "editor/CreationForms.h"
+#include "editor/EditorFiles.h"
+#include "editor/EditorWidgets.h"
+#include "editor/EntityEditor.h"
+#include "editor/SceneEditor.h"
 #include "platform/PlatformSystem.h"
 
 EditorSystem::EditorSystem()
+    : sceneEditor(std::make_unique<SceneEditor>(*this)), entityEditor(std::make_unique<EntityEditor>(*this)),
+      creationForms(std::make_unique<CreationForms>(*this))
 {
     name = "EditorSystem";
 }
 
-EditorSystem::~EditorSystem() = default;
+EditorSystem::~EditorSystem()
+{
+    creationForms.reset();
+    sceneEditor.reset();
+    ReleaseBackends();
+    PlatformSystem::SetEventHook(nullptr);
+    PlatformSystem::SetCloseHook(nullptr);
+    if (ownsContext && ImGui::GetCurrentContext())
+        ImGui::DestroyContext();
+}
 
 bool EditorSystem::Initialize()
 {
+    visible = false;
+    if (!ImGui::GetCurrentContext())
+    {
+        ImGui::CreateContext();
+        ownsContext = true;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    // This ImGui has no docking, so only the two navigation switches are set.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    ImGui::StyleColorsDark();
+
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    if (platform && platform->GetWindow() && platform->GetGLContext())
+    {
+        window = platform->GetWindow();
+        backendsRunning = ImGui_ImplSDL2_InitForOpenGL(window, platform->GetGLContext());
+        if (backendsRunning && !ImGui_ImplOpenGL3_Init(nullptr))
+        {
+            ImGui_ImplSDL2_Shutdown();
+            backendsRunning = false;
+        }
+        PlatformSystem::SetEventHook(&EditorSystem::ForwardEvent);
+        PlatformSystem::SetCloseHook(&EditorSystem::ReleaseBackends);
+    }
     return true;
 }
 
-void EditorSystem::Update(float)
+void EditorSystem::ReleaseBackends()
 {
+    EditorSystem* editor = Existing();
+    if (!editor || !editor->backendsRunning)
+        return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    editor->backendsRunning = false;
+    editor->window = nullptr;
+}
+
+void EditorSystem::ForwardEvent(const SDL_Event& event)
+{
+    const EditorSystem* editor = Existing();
+    if (editor && editor->backendsRunning)
+        ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+bool EditorSystem::HandleMessage(Message* message)
+{
+    if (message && message->Is(MessageType::ViewDearImGui))
+        visible = !visible;
+    return false;
+}
+
+void EditorSystem::DrawOverlay()
+{
+    if (!backendsRunning)
+        return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ShowDebugWindow();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void EditorSystem::Render()
 {
-    // The frame ends here: the editor's overlay, when shown, goes on top of everything drawn before the swap.
+    if (visible)
+        DrawOverlay();
+    // Everything drawn this frame is presented here, overlay or not.
     const PlatformSystem* platform = PlatformSystem::Existing();
     if (platform && platform->GetWindow() && platform->GetGLContext())
         SDL_GL_SwapWindow(platform->GetWindow());
+}
+
+void EditorSystem::ShowDebugWindow()
+{
+    ImGui::Begin("Debug", nullptr, windowFlags);
+    const float framerate = ImGui::GetIO().Framerate;
+    ImGui::Text("Application average %.3f ms/frame (%.1f FPS)", framerate > 0.0f ? 1000.0f / framerate : 0.0f,
+                framerate);
+    if (EditorWidgets::Button("Save Active Scene"))
+        SaveActiveScene();
+    if (!EditorFiles::LastResult().empty())
+    {
+        const ImVec4 colour =
+            EditorFiles::LastSucceeded() ? ImVec4(0.6f, 1.0f, 0.6f, 1.0f) : ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
+        ImGui::TextColored(colour, "%s", EditorFiles::LastResult().c_str());
+    }
+    EditorWidgets::Check("File Editor", showFileEditor);
+    EditorWidgets::Check("Scene Editor", showSceneEditor);
+    EditorWidgets::Check("Archetype Editor", showArchetypeEditor);
+    const int ticked = int(showFileEditor) + int(showSceneEditor) + int(showArchetypeEditor);
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    panelHeight = ticked > 1 ? (ImGui::GetContentRegionAvail().y - spacing * float(ticked - 1)) / float(ticked) : 0.0f;
+    if (showFileEditor)
+        ShowFileEditor(windowFlags);
+    if (showSceneEditor)
+        ShowSceneEditor(windowFlags);
+    if (showArchetypeEditor)
+        ShowArchetypeEditor(windowFlags);
+    ImGui::End();
+}
+
+void EditorSystem::ShowSceneEditor(int flags)
+{
+    sceneEditor->ShowSceneEditor(flags);
+}
+
+void EditorSystem::ShowArchetypeEditor(int flags)
+{
+    sceneEditor->ShowArchetypeEditor(flags);
+}
+
+void EditorSystem::ShowCreateScene()
+{
+    sceneEditor->ShowCreateScene();
+}
+
+void EditorSystem::ShowBuildScene()
+{
+    sceneEditor->ShowBuildScene();
+}
+
+void EditorSystem::ShowEntityEditor(EntityContainer* container)
+{
+    entityEditor->ShowEntityEditor(container);
+}
+
+void EditorSystem::ShowEntityInspector(Entity* entity)
+{
+    entityEditor->ShowEntityInspector(entity);
+}
+
+void EditorSystem::ShowAddComponent(Entity* entity)
+{
+    creationForms->ShowAddComponent(entity);
+}
+
+void EditorSystem::ShowCreateEntity(EntityContainer* container)
+{
+    creationForms->ShowCreateEntity(container);
+}
+
+void EditorSystem::ShowBuildEntity(EntityContainer* container)
+{
+    creationForms->ShowBuildEntity(container);
+}
+
+void EditorSystem::SaveEntity(Entity& entity)
+{
+    EntityEditor::SaveEntity(entity);
+}
+
+void EditorSystem::SaveActiveScene()
+{
+    const SceneSystem* scenes = SceneSystem::Existing();
+    Scene* scene = scenes ? scenes->GetActiveScene() : nullptr;
+    if (!scene || !EditorFiles::AcceptName(scene->GetName(), "Scene"))
+        return;
+    EditorFiles::SaveObject(*scene, "scn_" + scene->GetName() + ".json", scene->GetName());
+}
+
+const std::string* EditorSystem::SelectedPath() const
+{
+    const FileDirectory* files = FileDirectory::Existing();
+    if (!files)
+        return nullptr;
+    const std::vector<std::string>& paths = selectedFolder == 0 ? files->dataPaths : files->scriptPaths;
+    const int index = selectedFolder == 0 ? selectedDataFile : selectedScriptFile;
+    if (index < 0 || index >= static_cast<int>(paths.size()))
+        return nullptr;
+    return &paths[index];
+}
+
+void EditorSystem::ForgetFileText()
+{
+    fileText.clear();
+    fileLoaded = 0;
+}
+
+void EditorSystem::OpenSelectedFile()
+{
+    const std::string* path = SelectedPath();
+    if (!path)
+        return;
+    std::ifstream file(*path);
+    while (file && std::getline(file, lineBuffer))
+        fileText += lineBuffer + "\n";
+    // A file that cannot be read still counts as loaded, so Clear is needed before trying again.
+    ++fileLoaded;
+}
+
+void EditorSystem::ShowFileEditor(int flags)
+{
+    ImGui::BeginChild("File Editor", ImVec2(0.0f, panelHeight), false, flags);
+    const FileDirectory* files = FileDirectory::Existing();
+    static const std::vector<std::string> noEntries;
+    const std::vector<std::string>& folders = files ? files->folders : noEntries;
+    if (EditorWidgets::List("Directory Path", folders, selectedFolder))
+        ForgetFileText();
+    const bool dataFolder = selectedFolder == 0;
+    const std::vector<std::string>& names = !files ? noEntries : dataFolder ? files->dataNames : files->scriptNames;
+    if (EditorWidgets::List("Data Files", names, dataFolder ? selectedDataFile : selectedScriptFile))
+        ForgetFileText();
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Open File") && fileLoaded == 0)
+        OpenSelectedFile();
+    EditorWidgets::MultilineText("input text", fileText, ImVec2(700.0f, 700.0f), textFlags);
+    // Saving without a loaded file would replace the file with one empty line, so it waits for "Open File".
+    const std::string* path = SelectedPath();
+    if (EditorWidgets::Button("Save Edits") && fileLoaded > 0 && path)
+        EditorFiles::SaveText(*path, fileText + "\n");
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Clear"))
+        ForgetFileText();
+    ImGui::EndChild();
 }

@@ -29,5 +29,6 @@ private:
     BoxCollider(const BoxCollider& other)
         : Collider(other), dimensions(other.dimensions), rotationOffset(other.rotationOffset)
     {
+        CopyScriptFrom(other);
     }
 };

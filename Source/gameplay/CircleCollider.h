@@ -21,5 +21,5 @@ public:
     float radius = 0.0f;
 
 private:
-    CircleCollider(const CircleCollider& other) : Collider(other), radius(other.radius) {}
+    CircleCollider(const CircleCollider& other) : Collider(other), radius(other.radius) { CopyScriptFrom(other); }
 };

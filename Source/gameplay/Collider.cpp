@@ -42,7 +42,6 @@ Collider::Collider(const Collider& other)
     : Component(other), colliderType(other.colliderType), script(*this, "cs_", HookNames()),
       colliderTag(other.colliderTag), rigidbody(other.rigidbody), isActive(other.isActive), offset(other.offset)
 {
-    script.CopyFrom(other.script);
 }
 
 void Collider::SetCollisionScript(const std::string& scriptName)

@@ -30,8 +30,10 @@ public:
     ColliderType GetColliderType() const { return colliderType; }
     void SetOffset(const glm::vec4& value) { offset = value; }
     glm::vec4 GetOffset() const { return offset; }
-    // Loads "cs_" + name; setting it again replaces the environment and the hooks.
+    // Loads "cs_" + name; setting it again replaces the environment and the hooks. A failure is traced.
     void SetCollisionScript(const std::string& scriptName);
+    // The same for scripts: a failure leaves as an exception, which the calling script receives as an error.
+    void LoadCollisionScript(const std::string& scriptName) { script.Load(scriptName); }
     // The script name without "cs_"; empty when none was ever set.
     std::string GetScriptName() const;
     const HeldScript& GetScript() const { return script; }
@@ -68,8 +70,11 @@ public:
 
 protected:
     explicit Collider(ColliderType type);
-    // A copy reloads the source's script into a fresh environment and starts without contacts.
+    // A copy starts without contacts and without a script: the concrete class's copy calls CopyScriptFrom once
+    // every field is in place, so the script's "this" and "constructor" see a whole collider.
     Collider(const Collider& other);
+    // Reloads the source's script into a fresh environment and repeats its constructor.
+    void CopyScriptFrom(const Collider& other) { script.CopyFrom(other.script); }
 
     // The keys every collider shares, read and written inside its own object.
     void ReadCommon(Stream& stream);

@@ -1,6 +1,7 @@
 #include "gameplay/CollisionSystem.h"
 
 #include <exception>
+#include <typeinfo>
 
 #include "core/ComponentManager.h"
 #include "core/Message.h"
@@ -8,6 +9,7 @@
 #include "core/SceneSystem.h"
 #include "core/Trace.h"
 #include "gameplay/Collider.h"
+#include "gameplay/HeldScript.h"
 
 CollisionSystem::CollisionSystem()
 {
@@ -47,46 +49,70 @@ bool CollisionSystem::HandleMessage(Message* message)
 
 void CollisionSystem::ProcessCollisions(float dt)
 {
+    Pass(dt, false);
+}
+
+void CollisionSystem::ProcessAllPairs(float dt)
+{
+    Pass(dt, true);
+}
+
+void CollisionSystem::Pass(float dt, bool everyPair)
+{
     ComponentManager* manager = ComponentManager::GetInstance();
     if (!manager)
         return;
     const std::vector<int> ids = manager->GetEntityIds();
-    const std::size_t n = ids.size();
-    for (std::size_t a = 0; a < n; ++a)
+    broadPhase.Begin(ids, *manager, everyPair);
+    for (std::size_t a = 0; a < ids.size(); ++a)
     {
-        // Fetched afresh for every pair: a hook may have removed a component since.
         if (!manager->GetCollider(ids[a]))
             continue;
-        for (std::size_t b = a + 1; b < n; ++b)
+        broadPhase.StartRow(a);
+        for (std::size_t b = broadPhase.Next(); b != CollisionBroadPhase::kNone; b = broadPhase.Next())
         {
+            // Fetched afresh for every pair: a hook may have removed a component since.
             Collider* colliderB = manager->GetCollider(ids[b]);
             if (!colliderB)
                 continue;
             Collider* colliderA = manager->GetCollider(ids[a]);
             if (!colliderA)
                 break;
-            ProcessPair(*colliderA, *colliderB, dt);
+            switch (ProcessPair(*colliderA, *colliderB, dt))
+            {
+            case PairOutcome::Scripted:
+                broadPhase.RefreshAll();
+                break;
+            case PairOutcome::Pushed:
+                broadPhase.Refresh(a);
+                broadPhase.Refresh(b);
+                break;
+            case PairOutcome::Nothing:
+                break;
+            }
         }
     }
 }
 
-void CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt)
+bool CollisionSystem::RunsScripts(const Collider& collider)
+{
+    const HookScript& script = collider.GetScript().Get();
+    return typeid(script) != typeid(HookScript);
+}
+
+CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt)
 {
     const bool activeA = a.GetIsActive();
     const bool activeB = b.GetIsActive();
     if (!activeA && !activeB)
-        return;
+        return PairOutcome::Nothing;
     if (!activeA)
-    {
-        EndContactsUnprotected(a, b);
-        return;
-    }
+        return EndContactsUnprotected(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
     if (!activeB || !a.IsColliding(b))
-    {
-        EndContacts(a, b);
-        return;
-    }
+        return EndContacts(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
 
+    // Checked before the hooks run: a hook may replace either collider.
+    const bool scripted = RunsScripts(a) || RunsScripts(b);
     const int idA = a.GetId();
     const int idB = b.GetId();
     if (!a.HasContact(idB))
@@ -103,30 +129,37 @@ void CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt)
     a.ResolveOverlap(b);
     b.CallOnStay(dt, idA);
     b.ResolveOverlap(a);
+    return scripted ? PairOutcome::Scripted : PairOutcome::Pushed;
 }
 
-void CollisionSystem::EndContacts(Collider& a, Collider& b)
+bool CollisionSystem::EndContacts(Collider& a, Collider& b)
 {
+    bool scripted = false;
     const int idA = a.GetId();
     const int idB = b.GetId();
     if (a.HasContact(idB))
     {
+        scripted = scripted || RunsScripts(a);
         a.CallOnExit(idB);
         a.ClearContact(idB);
     }
     if (b.HasContact(idA))
     {
+        scripted = scripted || RunsScripts(b);
         b.CallOnExit(idA);
         b.ClearContact(idA);
     }
+    return scripted;
 }
 
-void CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
+bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
 {
-    const auto endOne = [](Collider& self, int otherId)
+    bool scripted = false;
+    const auto endOne = [&scripted](Collider& self, int otherId)
     {
         if (!self.HasContact(otherId))
             return;
+        scripted = scripted || RunsScripts(self);
         try
         {
             self.CallOnExitFresh(otherId);
@@ -140,4 +173,5 @@ void CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
     };
     endOne(a, b.GetId());
     endOne(b, a.GetId());
+    return scripted;
 }

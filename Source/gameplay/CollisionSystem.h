@@ -1,8 +1,10 @@
-// Tests every pair of live colliders once per frame, keeps their contact lists, calls their collision
-// scripts as contacts start, last and end, and pushes overlapping entities apart. No broad phase.
+// Visits the pairs of live colliders once per frame, keeps their contact lists, calls their collision scripts as
+// contacts start, last and end, and pushes overlapping entities apart. A broad phase skips the pairs that can do
+// nothing, keeping the all-pairs visiting order, so every hook, push and random draw happens as without it.
 #pragma once
 
 #include "core/System.h"
+#include "gameplay/CollisionBroadPhase.h"
 
 class Collider;
 
@@ -18,13 +20,29 @@ public:
     // EnableGodMode toggles the named entity's collider on or off.
     bool HandleMessage(Message* message) override;
 
-    // One pass over all pairs in live-id order; dt is the unscaled frame time handed to "onStay".
+    // One pass in live-id order through the broad phase; dt is the unscaled frame time handed to "onStay".
     void ProcessCollisions(float dt);
+    // The same pass testing every pair: what the broad phase must match exactly.
+    void ProcessAllPairs(float dt);
 
 private:
-    static void ProcessPair(Collider& a, Collider& b, float dt);
-    // Ends the contact each side holds of the other through the stored, protected "onExit".
-    static void EndContacts(Collider& a, Collider& b);
+    // What a pair's rule did, so the broad phase knows what to read again.
+    enum class PairOutcome
+    {
+        Nothing,
+        Pushed,
+        Scripted,
+    };
+
+    void Pass(float dt, bool everyPair);
+    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt);
+    // Ends the contact each side holds of the other through the stored, protected "onExit"; true when a hook
+    // was called.
+    static bool EndContacts(Collider& a, Collider& b);
     // The same with "onExit" looked up afresh and called unprotected; its error is traced and the pass goes on.
-    static void EndContactsUnprotected(Collider& a, Collider& b);
+    static bool EndContactsUnprotected(Collider& a, Collider& b);
+    // Whether the collider's hooks may run code: the name-only kind of script runs none.
+    static bool RunsScripts(const Collider& collider);
+
+    CollisionBroadPhase broadPhase;
 };

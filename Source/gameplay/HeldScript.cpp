@@ -14,6 +14,11 @@ void HeldScript::Set(const std::string& name)
     script->Set(prefix + name);
 }
 
+void HeldScript::Load(const std::string& name)
+{
+    script->Load(prefix + name);
+}
+
 void HeldScript::CopyFrom(const HeldScript& source)
 {
     if (!source.HasScript())

@@ -24,8 +24,10 @@ public:
     HeldScript& operator=(const HeldScript&) = delete;
     ~HeldScript();
 
-    // Loads prefix + name; a load that fails keeps the new name with the previous hooks (see HookScript::Set).
+    // Loads prefix + name; a load that fails is traced and keeps the new name with the previous hooks.
     void Set(const std::string& name);
+    // The same for a script that sets a script: a load that fails throws, so that the error reaches it.
+    void Load(const std::string& name);
     // Whether a script was ever set. Holders made in code (a Lua constructor, the editor) start without one.
     bool HasScript() const { return script->GetName().size() >= prefix.size(); }
     // The name with its prefix; empty while no script is set.

@@ -30,8 +30,11 @@ public:
     std::string GetShortName() const { return name.size() >= 3 ? name.substr(3) : std::string(); }
 
     // Loads the script of that full name into a fresh environment whose "this" is the owner and fetches the
-    // hooks. The name is stored first, so a load that fails keeps the new name with the previous hooks.
+    // hooks. The name is stored first, so a load that fails keeps the new name with the previous hooks; the
+    // failure is traced here, at the edge of the engine code that sets scripts.
     virtual void Set(const std::string& fullName) { name = fullName; }
+    // The same for a caller that is itself a script: a load that fails throws, so the error reaches it.
+    virtual void Load(const std::string& fullName) { Set(fullName); }
     // Protected call of a hook fetched when the script was set; errors and results are dropped.
     virtual void Call(std::size_t, std::initializer_list<HookArg>) {}
     // Looks the function up afresh in the environment and calls it without protection: errors propagate.

@@ -86,6 +86,10 @@ void Script::WriteConstructorArgs(Stream& stream) const
         case ScriptArgumentType::Bool:
             stream.WriteArrayBool(std::get<bool>(value));
             break;
+        case ScriptArgumentType::Vec2:
+        case ScriptArgumentType::Vec4:
+            // Positions come from engine code, which calls the constructor itself; a file has no form for them.
+            break;
         }
     }
     stream.Pop();

@@ -47,8 +47,10 @@ public:
     const std::vector<std::string>& GetEntityTypes() const { return entityTypes; }
     void SetCounter(float value) { counter = value; }
     float GetCounter() const { return counter; }
-    // Loads "ss_" + name and fetches its "update".
+    // Loads "ss_" + name and fetches its "update". A failure is traced.
     void SetSpawnScript(const std::string& scriptName);
+    // The same for scripts: a failure leaves as an exception, which the calling script receives as an error.
+    void LoadSpawnScript(const std::string& scriptName) { script.Load(scriptName); }
     const HeldScript& GetScript() const { return script; }
     int GetTotalSpawned() const { return totalSpawned; }
     void ResetTotalSpawned() { totalSpawned = 0; }

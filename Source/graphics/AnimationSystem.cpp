@@ -1,7 +1,12 @@
 #include "graphics/AnimationSystem.h"
 
+#include "core/ComponentManager.h"
+#include "core/Time.h"
+#include "graphics/Animation.h"
+
 AnimationSystem::AnimationSystem()
-{}
+{
+}
 
 AnimationSystem::~AnimationSystem() = default;
 
@@ -10,8 +15,19 @@ bool AnimationSystem::Initialize()
     return true;
 }
 
-void AnimationSystem::Update(float)
+void AnimationSystem::Update(float dt)
 {
+    const ComponentManager* components = ComponentManager::GetInstance();
+    if (!components)
+        return;
+    for (int id : components->GetEntityIds())
+    {
+        Animation* animation = components->GetAnimation(id);
+        if (!animation)
+            continue;
+        const Time* time = components->GetTime(id);
+        animation->Step(time ? dt * time->GetScaler() : dt);
+    }
 }
 
 void AnimationSystem::Render()

@@ -1,11 +1,16 @@
-// Draws the scrolling background, whose colour and texture every scene file may set for all scenes.
+// Draws the scrolling background: one textured quad that follows the camera while its texture window moves with
+// the camera position, so the repeated pattern stays put in the world. Every scene file may set its colour and
+// texture, for all scenes.
 #pragma once
 
 #include <string>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "core/System.h"
+#include "core/Transform.h"
 #include "graphics/Sprite.h"
 
 class BackgroundSystem : public SingletonSystem<BackgroundSystem>
@@ -14,9 +19,13 @@ public:
     BackgroundSystem();
     ~BackgroundSystem() override;
 
+    // The catalogue sheet "background", unless a scene read before this already chose one.
     bool Initialize() override;
+    // Centres the quad on the camera.
     void Update(float dt) override;
     void Render() override;
+    // CameraViewMsg and CameraProjMsg give the camera matrices.
+    bool HandleMessage(Message* message) override;
 
     // The background is global state: these act on the running instance and do nothing without one.
     static void SetBackgroundColor(const glm::vec4& color);
@@ -26,9 +35,25 @@ public:
     // The catalogue name of the background's sprite sheet, "" when it has none.
     static std::string GetBackgroundTextureName();
 
+    // The world point under the lower-left corner of the view, on the plane z = 0.
+    static glm::vec2 ScreenToWorld();
+    // The texture window for a quad centred at (x, y): one repeat per tile / tileRepeat world units.
+    glm::vec4 TexCoordShift(float x, float y) const;
+
     const Sprite& GetSprite() const { return sprite; }
+    const Transform& GetTransform() const { return transform; }
+
+    float tileRepeat = 2.0f;
+    float tileWidth = 1.0f;
+    float tileHeight = 1.0f;
+    glm::mat4 view{0.0f};
+    glm::mat4 projection{1.0f};
 
 private:
+    // Position and size of the quad.
+    Transform transform;
     // The look of the background quad; not an entity's, so the ComponentManager does not hold it.
     Sprite sprite;
+    // Set once a scene has chosen the texture, so that start-up does not replace the first scene's choice.
+    bool textureChosen = false;
 };

@@ -143,6 +143,21 @@ void CameraSystem::Update(float dt)
     dirty = false;
 }
 
+bool CameraSystem::ReceiveMatrices(Message* message, glm::mat4& view, glm::mat4& projection)
+{
+    if (const CameraViewMsg* camera = MessageAs<CameraViewMsg>(message))
+    {
+        view = camera->view;
+        return true;
+    }
+    if (const CameraProjMsg* camera = MessageAs<CameraProjMsg>(message))
+    {
+        projection = camera->projection;
+        return true;
+    }
+    return false;
+}
+
 bool CameraSystem::HandleMessage(Message* message)
 {
     if (const InputMsg* input = MessageAs<InputMsg>(message))

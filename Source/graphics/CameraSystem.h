@@ -27,6 +27,10 @@ public:
     // Ctrl+P toggles following; ScreenResize takes the new aspect. True for every InputMsg.
     bool HandleMessage(Message* message) override;
 
+    // For the passes that draw in world space: a CameraViewMsg sets view, a CameraProjMsg projection; true for
+    // those two only.
+    static bool ReceiveMatrices(Message* message, glm::mat4& view, glm::mat4& projection);
+
     // Brings the camera closer by amount per unscaled second of this frame; the next update clamps.
     float SetZoom(float amount);
     void ResetZoom();

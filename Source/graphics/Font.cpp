@@ -8,6 +8,7 @@
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 
 void Font::Read(Stream& stream)
 {
@@ -34,9 +35,10 @@ void Font::LoadGlyphs()
         return;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), 0, &face))
+    if (const FT_Error error = FT_New_Face(library, path.c_str(), 0, &face))
     {
-        Trace::Print("ERROR: Failed to load font");
+        const char* reason = FT_Error_String(error);
+        Trace::Print("ERROR: Failed to load font: %s: %s", path.c_str(), reason ? reason : "FreeType error");
         FT_Done_FreeType(library);
         return;
     }
@@ -44,9 +46,9 @@ void Font::LoadGlyphs()
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size > 0 ? size : 0));
 
     const bool hasContext = Renderer::HasContext();
-    const unsigned char red = static_cast<unsigned char>(color.r * 255.0f);
-    const unsigned char green = static_cast<unsigned char>(color.g * 255.0f);
-    const unsigned char blue = static_cast<unsigned char>(color.b * 255.0f);
+    const unsigned char red = Texture::ColorByte(color.r);
+    const unsigned char green = Texture::ColorByte(color.g);
+    const unsigned char blue = Texture::ColorByte(color.b);
     for (int code = 0; code < 128; ++code)
     {
         if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
@@ -81,10 +83,9 @@ void Font::LoadGlyphs()
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          texels.empty() ? nullptr : texels.data());
-            // Repeat, not clamp: the shaders take a texture window's v one window below its "texCoordShift"
-            // values, which a repeating texture maps back onto the whole glyph.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            // Clamped, so that the edge texels of a glyph do not bleed into the opposite edge.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         }

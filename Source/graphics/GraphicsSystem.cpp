@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/Transform.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
 
@@ -43,17 +44,7 @@ void GraphicsSystem::Update(float)
 
 bool GraphicsSystem::HandleMessage(Message* message)
 {
-    if (const CameraViewMsg* camera = MessageAs<CameraViewMsg>(message))
-    {
-        view = camera->view;
-        return true;
-    }
-    if (const CameraProjMsg* camera = MessageAs<CameraProjMsg>(message))
-    {
-        projection = camera->projection;
-        return true;
-    }
-    return false;
+    return CameraSystem::ReceiveMatrices(message, view, projection);
 }
 
 void GraphicsSystem::Render()

@@ -1,7 +1,12 @@
-// Steps and draws the particle emitters.
+// Steps every particle emitter with its entity's time scale and draws the particles, before the sprite pass,
+// through each emitter's own sprite and the camera matrices it receives by message.
 #pragma once
 
+#include <glm/mat4x4.hpp>
+
 #include "core/System.h"
+
+class ParticleEmitter;
 
 class ParticleSystem : public SingletonSystem<ParticleSystem>
 {
@@ -12,4 +17,12 @@ public:
     bool Initialize() override;
     void Update(float dt) override;
     void Render() override;
+    // CameraViewMsg and CameraProjMsg give the matrices; true for those two only.
+    bool HandleMessage(Message* message) override;
+
+    // One emitter's particles, in list order.
+    void DrawEmitter(const ParticleEmitter& emitter) const;
+
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
 };

@@ -241,11 +241,17 @@ glm::vec4 Renderer::FrameCell(int rows, int cols, int frame)
 
 void Renderer::SetFrame(SpriteSource* source, int frame)
 {
-    if (!source || !HasContext())
+    if (!source)
         return;
-    const glm::vec4 cell = FrameCell(source->rows, source->cols, frame);
+    SetTexCoordShift(FrameCell(source->rows, source->cols, frame));
+}
+
+void Renderer::SetTexCoordShift(const glm::vec4& window)
+{
+    if (!HasContext())
+        return;
     glUseProgram(program);
-    glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(cell));
+    glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(window));
     glUseProgram(0);
 }
 

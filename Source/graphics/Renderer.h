@@ -37,6 +37,8 @@ public:
     virtual void SetSpriteSource(SpriteSource* source);
     // Points "texCoordShift" at the frame's cell; a null source leaves it as it is.
     virtual void SetFrame(SpriteSource* source, int frame);
+    // The window of texture coordinates the quad shows: u from x to z, v from y to w.
+    void SetTexCoordShift(const glm::vec4& window);
     virtual void ClearTexture();
     virtual void DrawOutline(const glm::vec4& color, float fade);
     virtual void Draw(const glm::vec4& color, float fade);
@@ -47,8 +49,9 @@ public:
     // Keeps the amount unclamped for restoring later; the shader gets it clamped to [0, 1].
     void SetGrayscale(float amount, float thickness);
 
-    // The cell of a frame as (uMin, vMin, uMax, vMax): v from the cell's top edge up by one cell, which the
-    // shaders read back as the cell itself. Zero rows or columns count as one.
+    // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
+    // to its bottom edge, so frame 0 of a sheet of several rows is in the picture's bottom row. Zero rows or
+    // columns count as one.
     static glm::vec4 FrameCell(int rows, int cols, int frame);
     // Whether GL calls can be made: a context is current and the entry points are loaded.
     static bool HasContext();

@@ -4,12 +4,22 @@
 #include "core/Stream.h"
 #include "graphics/SpriteSource.h"
 
-Sprite::Sprite(const Sprite& source)
-    : Component(source), renderer(source.renderer), color(source.color), frame(source.frame), layer(source.layer),
-      fade(source.fade)
+Sprite::Sprite(const Sprite& source) : Component(source)
 {
-    if (source.spriteSource)
-        spriteSource = AssetLibrary::GetInstance()->GetSpriteSource(source.spriteSource->GetName());
+    CopyLook(source);
+}
+
+void Sprite::CopyLook(const Sprite& source)
+{
+    if (&source == this)
+        return;
+    renderer = source.renderer;
+    color = source.color;
+    frame = source.frame;
+    layer = source.layer;
+    fade = source.fade;
+    spriteSource =
+        source.spriteSource ? AssetLibrary::GetInstance()->GetSpriteSource(source.spriteSource->GetName()) : nullptr;
 }
 
 void Sprite::Read(Stream& stream)

@@ -21,6 +21,10 @@ public:
     Sprite& operator=(const Sprite&) = delete;
     ~Sprite() override = default;
 
+    // Takes the source's renderer, colour, frame, layer, fade and sheet (asked for again by name); the id and
+    // the owner stay.
+    void CopyLook(const Sprite& source);
+
     static Sprite* Create() { return new Sprite(); }
     Component* Clone() const override { return new Sprite(*this); }
 

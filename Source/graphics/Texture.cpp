@@ -9,6 +9,12 @@
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
 
+unsigned char Texture::ColorByte(float component)
+{
+    const float clamped = component > 0.0f ? (component < 1.0f ? component : 1.0f) : 0.0f;
+    return static_cast<unsigned char>(clamped * 255.0f);
+}
+
 GLenum Texture::FormatForChannels(int channels)
 {
     switch (channels)
@@ -85,7 +91,9 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 100);
     if (!font)
     {
+        // Standard error alone is lost with the console; the trace is where a missing font is looked for.
         std::fprintf(stderr, "TTL_OpenFont Error: %s\n", TTF_GetError());
+        Trace::Print("TTL_OpenFont Error: %s", TTF_GetError());
         return;
     }
     path = fontPath;
@@ -97,12 +105,12 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
 
-    const SDL_Color sdlColor = {static_cast<Uint8>(color.r * 255.0f), static_cast<Uint8>(color.g * 255.0f),
-                                static_cast<Uint8>(color.b * 255.0f), static_cast<Uint8>(color.a * 255.0f)};
+    const SDL_Color sdlColor = {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)};
     SDL_Surface* rendered = TTF_RenderText_Blended(font, text.c_str(), sdlColor);
     if (!rendered)
     {
         std::fprintf(stderr, "TTF_RenderText_Blended Error: %s\n", TTF_GetError());
+        Trace::Print("TTF_RenderText_Blended Error: %s", TTF_GetError());
         TTF_CloseFont(font);
         glBindTexture(GL_TEXTURE_2D, 0);
         return;
@@ -113,6 +121,7 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
     if (!surface)
     {
         std::fprintf(stderr, "TTF_RenderText_Blended Error: %s\n", SDL_GetError());
+        Trace::Print("TTF_RenderText_Blended Error: %s", SDL_GetError());
         TTF_CloseFont(font);
         glBindTexture(GL_TEXTURE_2D, 0);
         return;

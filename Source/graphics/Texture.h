@@ -18,7 +18,8 @@ public:
     // Decodes the file (flipped so its first row is the picture's bottom) into a new texture. A failure is
     // traced and leaves the texture without an image.
     void LoadImage(const std::string& imagePath, bool linear);
-    // Renders one line of Latin-1 text at point size 100 in the colour; failures go to standard error.
+    // Renders one line of Latin-1 text at point size 100 in the colour; failures go to standard error and
+    // to the trace.
     void LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color);
 
     GLuint GetId() const { return id; }
@@ -26,6 +27,9 @@ public:
 
     // The GL pixel format matching a decoded image's channel count (grey, grey + alpha, RGB, RGBA).
     static GLenum FormatForChannels(int channels);
+    // A colour component from data as a byte: clamped to 0..1 first (not a number gives 0), then times 255
+    // and truncated.
+    static unsigned char ColorByte(float component);
 
     GLuint id = 0;
     std::string path;

@@ -148,27 +148,9 @@ void InputSystem::LoadBindings()
     Stream stream(SettingsFile, false);
     if (!stream.ReadFile())
     {
-        // A file that is there but cannot be read is moved aside, so that saving the defaults at exit
-        // does not destroy what the player had.
-        std::optional<std::filesystem::path> folder = SaveFolder::Path();
-        std::error_code error;
-        if (folder && std::filesystem::exists(*folder / SettingsFile, error))
-        {
-            const std::filesystem::path aside = *folder / (std::string(SettingsFile) + UnreadableSuffix);
-            std::filesystem::rename(*folder / SettingsFile, aside, error);
-            if (error)
-            {
-                // Still in the way: this run plays on the defaults and leaves the file alone at exit.
-                Trace::Print("Could not move the unreadable bindings aside: %s", error.message().c_str());
-                SetDefaultKeys();
-                SetDefaultButtons();
-                return;
-            }
-            Trace::Print("Unreadable bindings moved to %s", aside.filename().string().c_str());
-        }
         SetDefaultKeys();
         SetDefaultButtons();
-        saveAtExit = true;
+        saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 
@@ -696,7 +678,7 @@ void InputSystem::RemovePopupLater(Entity* popup)
 {
     const ComponentManager* components = ComponentManager::Existing();
     auto* actions =
-        components ? static_cast<ActionList*>(components->Get(ComponentType::ActionList, popup->GetId())) : nullptr;
+        components ? components->Get<ActionList>(popup->GetId()) : nullptr;
     if (!actions)
         return;
     // Real time: the popup also leaves from the pause menu's options.

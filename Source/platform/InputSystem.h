@@ -13,6 +13,7 @@
 #include <SDL2/SDL_gamecontroller.h>
 #include <glm/vec2.hpp>
 
+#include "core/SaveFolder.h"
 #include "core/System.h"
 
 class Entity;
@@ -91,7 +92,7 @@ public:
 
     // The settings file in the save folder, and the name a file that cannot be parsed is moved to.
     static constexpr const char* SettingsFile = "sys_InputSystem.json";
-    static constexpr const char* UnreadableSuffix = ".unreadable";
+    static constexpr const char* UnreadableSuffix = SaveFolder::UnreadableSuffix;
 
 private:
     using NamePair = std::pair<std::string, std::string>;

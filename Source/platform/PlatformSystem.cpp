@@ -11,6 +11,7 @@
 #include "core/Message.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "core/SaveFolder.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
@@ -32,6 +33,8 @@ PlatformSystem::PlatformSystem()
 
 PlatformSystem::~PlatformSystem()
 {
+    if (closeHook)
+        closeHook();
     delete assetLibrary;
     assetLibrary = nullptr;
     // The context goes with the window, so that an engine started again in the same process begins clean.
@@ -231,14 +234,21 @@ void PlatformSystem::ToggleFullscreen()
 void PlatformSystem::ReadSettings()
 {
     Stream settings(kSettingsFile, false);
-    if (!settings.ReadFile())
+    if (!settings.ReadFile() || !settings.IsObject())
+    {
+        // As on a first run: full screen.
+        saveAtExit = SaveFolder::SetAsideUnreadable(kSettingsFile);
         return;
+    }
+    saveAtExit = true;
     if (!settings.ReadBool("Fullscreen", fullscreen))
         fullscreen = false;
 }
 
 void PlatformSystem::WriteSettings() const
 {
+    if (!saveAtExit)
+        return;
     Stream settings(kSettingsFile, false);
     settings.NewDocument();
     settings.WriteBool("Fullscreen", fullscreen);

@@ -24,6 +24,9 @@ public:
     };
     // Sees every polled event after the input system; the editor installs its Dear ImGui back end here.
     using EventHook = void (*)(const SDL_Event& event);
+    // Runs first in the destructor, while the GL context and SDL still exist, for those who must release
+    // what they made with them (the editor's Dear ImGui back ends).
+    using CloseHook = void (*)();
 
     // Creates the asset library when there is none yet.
     PlatformSystem();
@@ -54,6 +57,7 @@ public:
     std::uint64_t GetFramePeriod() const { return framePeriod; }
 
     static void SetEventHook(EventHook hook) { eventHook = hook; }
+    static void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
     static Viewport FitViewport(int width, int height);
     // The ticks to wait before a frame that starts at now, moving due on by one period. A frame more than a
@@ -70,11 +74,14 @@ private:
     int RefreshRate() const;
 
     static inline EventHook eventHook = nullptr;
+    static inline CloseHook closeHook = nullptr;
 
     AssetLibrary* assetLibrary = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext glContext = nullptr;
     bool fullscreen = true;
+    // Set once the settings were read, or set aside: never write over a file that was not read.
+    bool saveAtExit = false;
     int windowWidth = 1280;
     int windowHeight = 720;
     int viewportWidth = 0;

@@ -1,7 +1,15 @@
-// The component manager and the components for scripts.
+// The component manager, the asset library, renderers, sprite sources and the components for scripts, with the
+// tables UIType and LastDamageTaken.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/AudioEmitter.h"
+#include "core/AssetLibrary.h"
 #include "core/Component.h"
 #include "core/ComponentManager.h"
 #include "core/Time.h"
+#include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Attachment.h"
@@ -9,7 +17,12 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
+#include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Renderer.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "scripting/LuaHookScript.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
@@ -17,28 +30,68 @@
 
 namespace
 {
-// Lists take over only actions that the factories made and no list holds yet.
-void PushBack(ActionList& list, LuaTake<Action> action)
+// A component stays usable while the manager still files it under its entity's id; once the entity is removed
+// or the component replaced, the script gets a Lua error instead of freed memory.
+template <class T> bool FiledUnder(void* object, int id)
+{
+    const ComponentManager* manager = ComponentManager::Existing();
+    return manager && manager->Get<T>(id) == static_cast<T*>(object);
+}
+
+template <class T> LuaTracked<T> GetComponent(ComponentManager& manager, int id)
+{
+    return {manager.Get<T>(id), id, &FiledUnder<T>};
+}
+
+// The object it is called on is not used: the renderers are always the engine library's, in no set order.
+std::vector<Renderer*> GetRenderers(AssetLibrary&)
+{
+    std::vector<Renderer*> renderers;
+    for (const auto& [name, renderer] : AssetLibrary::GetInstance()->GetRenderers())
+        renderers.push_back(renderer);
+    return renderers;
+}
+
+SpriteSource* BuildSpriteSource(const std::string& name)
+{
+    return AssetLibrary::GetInstance()->GetSpriteSource(name);
+}
+
+// A copy of the holder's script (same environment); scripts can only hand it back. Nil for a holder whose
+// script is not a Lua one (no Lua state was there when it was made).
+std::optional<Script> CopyOfScript(const HeldScript& held)
+{
+    const auto* lua = dynamic_cast<const LuaHookScript*>(&held.Get());
+    if (!lua)
+        return std::nullopt;
+    return lua->GetScript();
+}
+
+// A list takes over only actions that the factories made and no list holds yet; the script keeps its value as
+// a reference, so it can still name the action (insertAfter) once the list holds it.
+using TakenAction = LuaTake<Action, LuaHandOver::Reference>;
+
+void PushBack(ActionList& list, TakenAction action)
 {
     list.PushBack(action.Get());
 }
 
-void PushFront(ActionList& list, LuaTake<Action> action)
+void PushFront(ActionList& list, TakenAction action)
 {
     list.PushFront(action.Get());
 }
 
-void Insert(ActionList& list, LuaTake<Action> action, int index)
+void Insert(ActionList& list, TakenAction action, int index)
 {
     list.Insert(action.Get(), index);
 }
 
-void InsertBefore(ActionList& list, LuaTake<Action> action, Action* ref)
+void InsertBefore(ActionList& list, TakenAction action, Action* ref)
 {
     list.InsertBefore(action.Get(), ref);
 }
 
-void InsertAfter(ActionList& list, LuaTake<Action> action, Action* ref)
+void InsertAfter(ActionList& list, TakenAction action, Action* ref)
 {
     list.InsertAfter(action.Get(), ref);
 }
@@ -79,19 +132,66 @@ void SetLastDamageTaken(Health& health, int kind)
 void LuaState::BindingComponents()
 {
     lua_State* state = GetState();
+    LuaRegisterOpaque<Script>(state, "Script");
+
     LuaUsertype<ComponentManager>(state, "ComponentManager")
-        .Method("getActionList", &ComponentManager::GetActionList)
-        .Method("getAttachment", &ComponentManager::GetAttachment)
-        .Method("getHealth", &ComponentManager::GetHealth)
-        .Method("getPhysics", &ComponentManager::GetPhysics)
-        .Method("getSpawner", &ComponentManager::GetSpawner)
-        .Method("getCollider", &ComponentManager::GetCollider)
-        .Method("getTime", &ComponentManager::GetTime)
-        .Method("getUI", &ComponentManager::GetUI);
+        .SingletonConstructor()
+        .Method("getActionList", &GetComponent<ActionList>)
+        .Method("getAttachment", &GetComponent<Attachment>)
+        .Method("getHealth", &GetComponent<Health>)
+        .Method("getPhysics", &GetComponent<Physics>)
+        .Method("getSpawner", &GetComponent<Spawner>)
+        .Method("getSprite", &GetComponent<Sprite>)
+        .Method("getTransform", &GetComponent<Transform>)
+        .Method("getCollider", &GetComponent<Collider>)
+        .Method("getTime", &GetComponent<Time>)
+        .Method("getAudio", &GetComponent<AudioEmitter>)
+        .Method("getUI", &GetComponent<UIObject>);
     // After the type: a value can only be pushed once its type is registered.
     LuaTable::Globals(state).Set("compManager", ComponentManager::GetInstance());
 
+    LuaUsertype<AssetLibrary>(state, "AssetLibrary").SingletonConstructor().Method("GetRenderers", &GetRenderers);
+    LuaTable::Globals(state)
+        .Set("assetLibrary", AssetLibrary::GetInstance())
+        .Function("buildSpriteSource", &BuildSpriteSource);
+
+    LuaUsertype<Renderer>(state, "Renderer")
+        .Constructors<LuaInit<>>()
+        .Bases<Object>()
+        .Method("SetGrayscale", &Renderer::SetGrayscale);
+    LuaUsertype<SpriteSource>(state, "SpriteSource").Constructors<LuaInit<>>().Bases<Object>();
+
     LuaUsertype<Component>(state, "Component").Bases<Object>().Method("getId", &Component::GetId);
+
+    LuaUsertype<Transform> transform(state, "Transform");
+    // The copy is the class's own clone: it starts dirty, so its first matrix comes from its own fields.
+    LuaTable(transform.GetTypeTable())
+        .Function("new", LuaOverload([]() { return LuaOwned<Transform>{new Transform()}; }, [](const Transform& source)
+                                     { return LuaOwned<Transform>{static_cast<Transform*>(source.Clone())}; }));
+    transform.Bases<Component>()
+        .Method("setPosition", &Transform::SetPosition)
+        .Method("getPosition", &Transform::GetPosition)
+        .Method("setScale", &Transform::SetScale)
+        .Method("getScale", &Transform::GetScale)
+        .Method("setRotation", &Transform::SetRotation);
+
+    LuaUsertype<Sprite>(state, "Sprite")
+        .Constructors<LuaInit<>>()
+        .Bases<Component>()
+        .Method("setColor", &Sprite::SetColor)
+        .Method("getColor", &Sprite::GetColor)
+        .Method("setSprite", &Sprite::SetSprite)
+        .Method("setFrame", &Sprite::SetFrame)
+        .Method("getFrame", &Sprite::GetFrame)
+        .Method("getLayer", &Sprite::GetLayer)
+        .Method("setLayer", &Sprite::SetLayer)
+        .Method("getRender", &Sprite::GetRender)
+        .Method("setRender", &Sprite::SetRender)
+        .Method("setFade", &Sprite::SetFade)
+        .Method("getFade", &Sprite::GetFade);
+
+    // Text nodes have no key of their own.
+    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
 
     BindingUI();
 
@@ -108,7 +208,8 @@ void LuaState::BindingComponents()
         .Bases<Component>()
         .Method("GetColliderType", &GetColliderType)
         .Method("setOffset", &Collider::SetOffset)
-        .Method("setCollisionScript", &Collider::SetCollisionScript)
+        .Method("getCollisionScript", [](Collider& collider) { return CopyOfScript(collider.GetScript()); })
+        .Method("setCollisionScript", &Collider::LoadCollisionScript)
         .Method("getScriptName", &Collider::GetScriptName)
         .Method("setColliderTag", &Collider::SetColliderTag)
         .Method("getColliderTag", &Collider::GetColliderTag)
@@ -117,7 +218,6 @@ void LuaState::BindingComponents()
         .Method("setIsActive", &Collider::SetIsActive)
         .Method("makeCircle", &MakeCircle)
         .Method("makeBox", &MakeBox);
-
     LuaUsertype<CircleCollider>(state, "CircleCollider")
         .Constructors<LuaInit<>>()
         .Bases<Collider>()
@@ -201,7 +301,8 @@ void LuaState::BindingComponents()
         .Method("removeEntityType", &Spawner::RemoveEntityType)
         .Method("removeEntity", &Spawner::RemoveEntity)
         .Method("getNumDiffEntities", &Spawner::GetEntitySize)
-        .Method("setSpawnScript", &Spawner::SetSpawnScript);
+        .Method("getSpawnScript", [](Spawner& spawner) { return CopyOfScript(spawner.GetScript()); })
+        .Method("setSpawnScript", &Spawner::LoadSpawnScript);
 
     LuaUsertype<Time>(state, "Time")
         .Constructors<LuaInit<>>()
@@ -210,4 +311,17 @@ void LuaState::BindingComponents()
         .Method("getTarget", &Time::GetTarget)
         .Method("setLerpTime", &Time::SetLerpTime)
         .Method("getScaler", &Time::GetScaler);
+
+    LuaUsertype<AudioEmitter>(state, "AudioEmitter")
+        .Constructors<LuaInit<>>()
+        .Bases<Component>()
+        .Method("playSound", &AudioEmitter::PlaySound)
+        .Method("isPlaying", &AudioEmitter::IsPlaying)
+        .Method("getMode", &AudioEmitter::GetMode)
+        .Method("setMode", &AudioEmitter::SetMode)
+        .Method("getRemainingTime", &AudioEmitter::GetRemainingTime)
+        .Method("getPitch", &AudioEmitter::GetPitch)
+        .Method("setPitch", &AudioEmitter::SetPitch)
+        .Method("resetPitch", &AudioEmitter::ResetPitch)
+        .Method("reset", &AudioEmitter::Reset);
 }

@@ -43,7 +43,9 @@ void LuaState::BindingMessage()
     LuaUsertype<Message>(state, "Message").Method("clone", &Clone);
 
     LuaTable::Create(state, "Message")
-        .Function("NewEntity", [](LuaTake<Entity> entity) { return Make<NewEntity>(entity.Get()); })
+        // The scene takes the entity over when the message is delivered; the script keeps a reference to it.
+        .Function("NewEntity",
+                  [](LuaTake<Entity, LuaHandOver::Reference> entity) { return Make<NewEntity>(entity.Get()); })
         .Function("ChangeHealth", [](int amount, int entityId) { return Make<ChangeHealth>(amount, entityId); })
         .Function("PlaySound",
                   [](std::string sound, bool paused) { return Make<FmodSoundMsg>(std::move(sound), paused); })

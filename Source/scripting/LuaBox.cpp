@@ -148,7 +148,7 @@ void* LuaTestObject(lua_State* state, int index, const LuaTypeInfo& type)
 {
     const LuaTypeInfo* from = nullptr;
     LuaBox* box = LuaToBox(state, index, &from);
-    if (!box || !box->object)
+    if (!box || !box->object || (box->alive && !box->alive(box->object, box->key)))
         return nullptr;
     return LuaCast(*from, box->object, type);
 }
@@ -160,6 +160,11 @@ void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type)
     if (box && !box->object)
     {
         lua_pushfstring(state, "%s was handed over and can no longer be used", from->name.c_str());
+        luaL_argerror(state, index, lua_tostring(state, -1));
+    }
+    if (box && box->alive && !box->alive(box->object, box->key))
+    {
+        lua_pushfstring(state, "%s was deleted by the engine and can no longer be used", from->name.c_str());
         luaL_argerror(state, index, lua_tostring(state, -1));
     }
     void* object = box ? LuaCast(*from, box->object, type) : nullptr;
@@ -180,7 +185,7 @@ void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type)
 void LuaPushBox(lua_State* state, const LuaTypeInfo& type, void* object, LuaOwnership ownership)
 {
     LuaPushMetatable(state, type);
-    new (lua_newuserdatauv(state, sizeof(LuaBox), 0)) LuaBox{object, ownership, nullptr};
+    new (lua_newuserdatauv(state, sizeof(LuaBox), 0)) LuaBox{object, ownership, nullptr, nullptr, 0};
     lua_insert(state, -2);
     lua_setmetatable(state, -2);
 }

@@ -18,6 +18,10 @@ struct LuaBox
     void* object = nullptr; // a pointer to the box's usertype; null once the object has been handed over
     LuaOwnership ownership = LuaOwnership::Reference;
     void (*destroy)(void*) = nullptr; // runs the exact type's destructor of a Lua-owned object
+    // For a reference to an object the engine may delete while scripts hold it: whether the object is still
+    // the one the engine files under the key. Tested before every use; null when it cannot be told cheaply.
+    bool (*alive)(void* object, int key) = nullptr;
+    int key = 0;
 };
 
 // One record per C++ type registered as a usertype (shared by every state).
@@ -46,7 +50,8 @@ LuaBox* LuaToBox(lua_State* state, int index, const LuaTypeInfo** type);
 // A pointer of one type viewed as another: the same type, a listed base (up), or a type that lists it as a base
 // (down, checked). Null when no such cast exists or the checked cast fails.
 void* LuaCast(const LuaTypeInfo& from, void* object, const LuaTypeInfo& to);
-// The object at the index as the given type, or null (also for nil, other values and handed-over objects).
+// The object at the index as the given type, or null (also for nil, other values, handed-over objects and
+// references to objects the engine has deleted since).
 void* LuaTestObject(lua_State* state, int index, const LuaTypeInfo& type);
 // The same, but anything other than a live object of a fitting type raises a Lua error naming the argument.
 void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type);

@@ -1,15 +1,16 @@
 #include "scripting/LuaEnvironment.h"
 
 #include <lua.hpp>
+#include <string>
 
+#include "core/Trace.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
-#include "gameplay/BoxCollider.h"
-#include "gameplay/CircleCollider.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Spawner.h"
 #include "scripting/LuaCall.h"
+#include "scripting/LuaInterpreter.h"
 #include "ui/UIObject.h"
 
 namespace
@@ -39,9 +40,10 @@ void PushComponent(lua_State* state, Component* object)
 {
     if (!object)
         lua_pushnil(state);
-    else if (!PushAs<ActionList>(state, object) && !PushAs<CircleCollider>(state, object) &&
-             !PushAs<BoxCollider>(state, object) && !PushAs<Collider>(state, object) &&
-             !PushAs<Health>(state, object) && !PushAs<Spawner>(state, object) && !PushAs<UIObject>(state, object))
+    // Every collider is a Collider, whichever its kind and however it was made; scripts convert it with
+    // makeCircle and makeBox.
+    else if (!PushAs<ActionList>(state, object) && !PushAs<Collider>(state, object) && !PushAs<Health>(state, object) &&
+             !PushAs<Spawner>(state, object) && !PushAs<UIObject>(state, object))
         LuaPush(state, object);
 }
 
@@ -81,7 +83,16 @@ bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const Scrip
     function.Push(state);
     for (const ScriptArgument& argument : arguments)
         PushArgument(state, argument);
-    return lua_pcall(state, static_cast<int>(arguments.size()), 0, guard.Top() + 1) == LUA_OK;
+    LuaInterpreter::CallWindow window;
+    if (lua_pcall(state, static_cast<int>(arguments.size()), 0, guard.Top() + 1) == LUA_OK)
+        return true;
+    // Script errors are dropped, but a call the watchdog ended is the one thing that explains a stalled game.
+    if (!LuaInterpreter::TakeStopReason().empty())
+    {
+        const std::string text = luadetail::ErrorText(state, -1);
+        Trace::Print("%s", text.substr(0, text.find('\n')).c_str());
+    }
+    return false;
 }
 
 void LuaEnvironment::Call(const LuaRef& function, const std::vector<ScriptArgument>& arguments)
@@ -96,8 +107,13 @@ void LuaEnvironment::Call(const LuaRef& function, const std::vector<ScriptArgume
     for (const ScriptArgument& argument : arguments)
         PushArgument(state, argument);
     // Run under lua_pcall so that the error never reaches the panic handler; it goes on as a C++ exception.
+    LuaInterpreter::CallWindow window;
     if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 0) != LUA_OK)
+    {
+        // The error carries the reason to whoever catches it.
+        LuaInterpreter::TakeStopReason();
         throw LuaError(luadetail::ErrorText(state, -1));
+    }
 }
 
 bool LuaEnvironment::IsFunction(const LuaRef& value)

@@ -15,8 +15,8 @@ class LuaEnvironment
 {
 public:
     // table[key] = the object as its Lua type, a reference Lua never deletes; nil for null. A component goes
-    // in as the most derived of its classes that is registered in the state (Component at least). Does nothing
-    // when the table is absent; throws LuaError when the value is not a table.
+    // in as its store's class when that is registered in the state (Collider for both kinds), else Component. Does
+    // nothing when the table is absent; throws LuaError when the value is not a table.
     static void Set(const LuaRef& table, const char* key, Action* object);
     static void Set(const LuaRef& table, const char* key, Component* object);
 

@@ -21,18 +21,23 @@ LuaHookScript::LuaHookScript(Component& owner, std::vector<std::string> hookName
 
 void LuaHookScript::Set(const std::string& fullName)
 {
-    name = fullName;
     try
     {
-        script.Load(fullName);
-        LuaEnvironment::Set(script.GetEnvironment(), "this", &owner);
-        for (std::size_t i = 0; i < hookNames.size(); ++i)
-            hooks[i] = ScriptFunction(script.GetField(hookNames[i]));
+        Load(fullName);
     }
     catch (const LuaError& error)
     {
         Trace::Print("Script Error: %s", error.what());
     }
+}
+
+void LuaHookScript::Load(const std::string& fullName)
+{
+    name = fullName;
+    script.Load(fullName);
+    LuaEnvironment::Set(script.GetEnvironment(), "this", &owner);
+    for (std::size_t i = 0; i < hookNames.size(); ++i)
+        hooks[i] = ScriptFunction(script.GetField(hookNames[i]));
 }
 
 void LuaHookScript::Call(std::size_t hook, std::initializer_list<HookArg> args)

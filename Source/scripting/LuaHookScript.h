@@ -19,6 +19,8 @@ public:
     // Load errors are traced here, the edge of the engine code that sets scripts: the holder keeps its
     // previous environment and hooks.
     void Set(const std::string& fullName) override;
+    // Throws LuaError when the script fails to load.
+    void Load(const std::string& fullName) override;
     void Call(std::size_t hook, std::initializer_list<HookArg> args) override;
     // Throws LuaError when the function raises an error or is not defined.
     void CallFresh(const std::string& field, std::initializer_list<HookArg> args) override;

@@ -1,7 +1,9 @@
 // Owns one Lua state; registry references into it learn through a shared cell when it has been closed.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 struct lua_State;
 
@@ -25,6 +27,25 @@ public:
     // The cell of a state opened by this class, also when asked through one of its threads. Only states of this
     // class may be passed: they alone carry their owner in Lua's extra space.
     static std::shared_ptr<Cell> CellOf(lua_State* state);
+
+    // A runaway script must not hold the game hostage. Every call the engine makes into Lua runs inside a
+    // CallWindow; a count hook ends it with the Lua error "script timed out" once it has run longer than the
+    // timeout, or sooner when the player asks to quit (window closed, Ctrl+C). Windows nest: the outermost
+    // one holds the deadline.
+    class CallWindow
+    {
+    public:
+        CallWindow();
+        ~CallWindow();
+        CallWindow(const CallWindow&) = delete;
+        CallWindow& operator=(const CallWindow&) = delete;
+    };
+    // The wall time one call from the engine may take. Zero: states made from then on have no hook at all.
+    static void SetCallTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds GetCallTimeout();
+    // Why the hook last ended a call ("script timed out", or that the game is quitting), once: the first
+    // caller to ask reports it, so one runaway call leaves one trace line however deeply it was nested.
+    static std::string TakeStopReason();
 
 private:
     std::shared_ptr<Cell> cell;

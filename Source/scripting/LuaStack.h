@@ -25,9 +25,34 @@ template <class T> struct LuaUnowned
     T* object = nullptr;
 };
 
-// A parameter that takes over an object a script factory made. Only such objects can be taken; the call clears
-// the script's handle, so a second hand-over is a Lua error. A nil argument gives a null object.
-template <class T> class LuaTake
+// A heap object that Lua takes over: deleted through T when the value is collected. For copies a class makes
+// only through its own Clone.
+template <class T> struct LuaOwned
+{
+    T* object = nullptr;
+};
+
+// A reference to an engine object that the engine may delete while scripts hold it: every use first asks
+// alive(object, key) whether the engine still files that object under the key, so a deleted one gives a Lua
+// error instead of a read of freed memory.
+template <class T> struct LuaTracked
+{
+    T* object = nullptr;
+    int key = 0;
+    bool (*alive)(void* object, int key) = nullptr;
+};
+
+// What a script's value is once an operation has taken its object over.
+enum class LuaHandOver
+{
+    Clear,     // nothing: the new owner may delete the object at any moment (the message system does)
+    Reference, // a plain reference to the object its new owner keeps, as any engine object's
+};
+
+// A parameter that takes over an object a script factory made. Only such objects can be taken; the call turns
+// the script's handle into what After says, so a second hand-over is a Lua error either way. A nil argument
+// gives a null object.
+template <class T, LuaHandOver After = LuaHandOver::Clear> class LuaTake
 {
 public:
     LuaTake() = default;
@@ -68,7 +93,7 @@ template <class T, class Enable = void> struct LuaStack
         LuaPushMetatable(state, LuaTypeOf<T>());
         void* block = lua_newuserdatauv(state, offset + sizeof(T), 0);
         T* object = new (static_cast<char*>(block) + offset) T(std::forward<A>(args)...);
-        new (block) LuaBox{object, LuaOwnership::Lua, [](void* p) { static_cast<T*>(p)->~T(); }};
+        new (block) LuaBox{object, LuaOwnership::Lua, [](void* p) { static_cast<T*>(p)->~T(); }, nullptr, 0};
         lua_insert(state, -2);
         lua_setmetatable(state, -2);
         return object;
@@ -260,7 +285,37 @@ template <class T> struct LuaStack<LuaUnowned<T>>
     }
 };
 
-template <class T> struct LuaStack<LuaTake<T>>
+template <class T> struct LuaStack<LuaOwned<T>>
+{
+    static void Push(lua_State* state, const LuaOwned<T>& value)
+    {
+        if (!value.object)
+        {
+            lua_pushnil(state);
+            return;
+        }
+        LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Lua);
+        static_cast<LuaBox*>(lua_touserdata(state, -1))->destroy = [](void* object) { delete static_cast<T*>(object); };
+    }
+};
+
+template <class T> struct LuaStack<LuaTracked<T>>
+{
+    static void Push(lua_State* state, const LuaTracked<T>& value)
+    {
+        if (!value.object)
+        {
+            lua_pushnil(state);
+            return;
+        }
+        LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Reference);
+        auto* box = static_cast<LuaBox*>(lua_touserdata(state, -1));
+        box->alive = value.alive;
+        box->key = value.key;
+    }
+};
+
+template <class T, LuaHandOver After> struct LuaStack<LuaTake<T, After>>
 {
     static constexpr int slots = 1;
 
@@ -273,7 +328,7 @@ template <class T> struct LuaStack<LuaTake<T>>
         return box->ownership == LuaOwnership::Unowned && box->object && LuaCast(*from, box->object, LuaTypeOf<T>());
     }
     // Checks only; the thunk clears the handle once every argument has converted (LuaCommitArgument).
-    static LuaTake<T> Get(lua_State* state, int index)
+    static LuaTake<T, After> Get(lua_State* state, int index)
     {
         if (lua_isnoneornil(state, index))
             return {};
@@ -301,13 +356,17 @@ template <class T> void LuaCommitArgument(lua_State*, T&)
 {
 }
 
-template <class T> void LuaCommitArgument(lua_State* state, LuaTake<T>& taken)
+template <class T, LuaHandOver After> void LuaCommitArgument(lua_State* state, LuaTake<T, After>& taken)
 {
-    if (!taken.GetBox())
+    LuaBox* box = taken.GetBox();
+    if (!box)
         return;
-    if (!taken.GetBox()->object)
+    if (!box->object || box->ownership != LuaOwnership::Unowned)
         luaL_error(state, "the same object was handed over twice in one call");
-    taken.GetBox()->object = nullptr;
+    if constexpr (After == LuaHandOver::Clear)
+        box->object = nullptr;
+    else
+        box->ownership = LuaOwnership::Reference;
 }
 
 namespace luadetail

@@ -7,6 +7,7 @@
 #include "core/Trace.h"
 #include "gameplay/Script.h"
 #include "scripting/LuaCall.h"
+#include "scripting/LuaInterpreter.h"
 #include "scripting/LuaVectorType.h"
 
 void LuaState::BindingAll()
@@ -31,8 +32,12 @@ void LuaState::BindingAll()
     BindingEntity();
     BindingActions();
     BindingComponents();
-    // Input and camera come here, before the messages, when they are bound.
+    BindingInput();
+    BindingCamera();
     BindingMessage();
+    BindingScene();
+    BindingMisc();
+    BindingDialogue();
 }
 
 LuaRef LuaState::LoadScript(const Script& script)
@@ -65,7 +70,9 @@ LuaRef LuaState::LoadScript(const Script& script)
         lua_pushvalue(state, environmentIndex);
         if (!lua_setupvalue(state, -2, 1))
             lua_pop(state, 1);
+        LuaInterpreter::CallWindow window;
         status = lua_pcall(state, 0, 0, handler);
+        LuaInterpreter::TakeStopReason();
     }
     if (status != LUA_OK)
     {

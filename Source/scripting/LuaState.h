@@ -34,7 +34,12 @@ private:
     void BindingComponents();
     // Part of BindingComponents: the UI node types and functions.
     void BindingUI();
+    void BindingInput();
+    void BindingCamera();
     void BindingMessage();
+    void BindingScene();
+    void BindingMisc();
+    void BindingDialogue();
 
     LuaInterpreter interpreter;
 };

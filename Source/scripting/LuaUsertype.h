@@ -75,6 +75,21 @@ public:
         return *this;
     }
 
+    // For a class with one engine-wide instance: Type.new() gives that instance as a reference, never a second,
+    // Lua-owned object (collecting one would run the destructor that writes the instance's settings files).
+    // A Lua error when the engine has no instance to give (it is shutting down).
+    LuaUsertype& SingletonConstructor()
+    {
+        LuaTable(typeTable).Function("new",
+                                     []() -> T*
+                                     {
+                                         if (T* instance = T::GetInstance())
+                                             return instance;
+                                         throw LuaError("there is no " + LuaTypeOf<T>().name + " to return");
+                                     });
+        return *this;
+    }
+
     // Constructors reached by calling the type table itself, Type(...); the type gets no "new".
     template <class... Inits> LuaUsertype& CallConstructors()
     {
@@ -181,3 +196,11 @@ private:
     lua_State* state;
     LuaRef typeTable;
 };
+
+// A type scripts can hold and hand back to engine functions but not use: a metatable without members, and no
+// global name.
+template <class T> void LuaRegisterOpaque(lua_State* state, const char* name)
+{
+    LuaNewMetatable(state, LuaTypeOf<T>(), name);
+    lua_pop(state, 1);
+}

@@ -2,23 +2,186 @@
 
 #include <algorithm>
 
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/ObjectFactory.h"
+#include "core/Trace.h"
+#include "core/Transform.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
+#include "scripting/LuaError.h"
+#include "ui/ButtonSelectSystem.h"
+#include "ui/UIActions.h"
+
+namespace
+{
+constexpr int AlignLeft = 0;
+constexpr int AlignCenter = 1;
+constexpr int AlignRight = 2;
+
+// Seconds per character of the breakdown, the leaderboard rows and the floating texts.
+constexpr float BreakdownTypeRate = 0.03f;
+constexpr float LeaderboardTypeRate = 0.06f;
+constexpr float ScoreTextTypeRate = 0.02f;
+constexpr float LeaderboardTopY = 120.0f;
+constexpr float LeaderboardRowStep = 30.0f;
+constexpr float LeaderboardNameX = 210.0f;
+
+ActionList* ListOf(const Entity* entity)
+{
+    if (!entity)
+        return nullptr;
+    return static_cast<ActionList*>(ComponentManager::GetInstance()->Get(ComponentType::ActionList, entity->GetId()));
+}
+
+Transform* TransformOf(const Entity* entity)
+{
+    return entity ? ComponentManager::GetInstance()->GetTransform(entity->GetId()) : nullptr;
+}
+
+// Appends a blocking action whose constructor gets the values.
+void Append(const Entity* entity, const std::string& script, const std::vector<ScriptArgument>& values)
+{
+    if (ActionList* list = ListOf(entity))
+        list->PushBackScript(script, values);
+}
+
+// A non-blocking action, appended now or queued for the front of the list at its next update.
+void AddNonBlocking(ActionList* list, const std::string& script, const std::vector<ScriptArgument>& values,
+                    bool atFront)
+{
+    if (!list)
+        return;
+    auto* action = new Action(list);
+    action->isBlocking = false;
+    try
+    {
+        action->SetScript(script);
+        action->GetScript().CallConstructor(values);
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+        delete action;
+        return;
+    }
+    if (atFront)
+        list->PushFront(action);
+    else
+        list->PushBack(action);
+}
+
+float RowY(int row)
+{
+    return LeaderboardTopY - LeaderboardRowStep * static_cast<float>(row);
+}
+} // namespace
+
+// The categories exist from the start, so the score operations work even on a system that was never initialised.
 ScoreSystem::ScoreSystem()
+    : categories{
+          // Kept in the order the breakdown lists them.
+          {"meleeKill", {"Melee Kill", 5, 0}},         {"timeSurvived", {"Time Survived Bonus", 10, 0}},
+          {"bomberKill", {"Explosion Kill", 10, 0}},   {"bulletDeflect", {"Bullet Deflect", 30, 0}},
+          {"timeStopKill", {"Time Stop Kill", 10, 0}}, {"aoeKill", {"AOE Kill", 15, 0}},
+          {"timeSlowKill", {"Time Slow Kill", 5, 0}},  {"healthBonus", {"Health Bonus", 1000, 0}},
+          {"winBonus", {"Win Bonus", 5000, 0}},
+      }
 {
 }
 
-ScoreSystem::~ScoreSystem() = default;
+ScoreSystem::~ScoreSystem()
+{
+    highScores.Write();
+}
 
 bool ScoreSystem::Initialize()
 {
+    highScores.Read();
     return true;
+}
+
+ScoreCategory* ScoreSystem::FindCategory(const std::string& key)
+{
+    for (auto& [name, category] : categories)
+    {
+        if (name == key)
+            return &category;
+    }
+    return nullptr;
+}
+
+std::optional<int> ScoreSystem::ScoreEvent(const std::string& key)
+{
+    ScoreCategory* category = FindCategory(key);
+    if (!category)
+        return std::nullopt;
+    ++category->count;
+    const int gained = static_cast<int>(static_cast<float>(category->points) * multiplier);
+    score += gained;
+    if (multiplier < maxMultiplier)
+    {
+        multiplier += 0.1f;
+        if (multiplier > maxMultiplier)
+            multiplier = maxMultiplier;
+    }
+    return gained;
+}
+
+bool ScoreSystem::HandleMessage(Message* message)
+{
+    if (!message)
+        return false;
+    if (auto* add = MessageAs<AddScore>(message))
+    {
+        if (std::optional<int> gained = ScoreEvent(add->scoreKey))
+            ShowScoreText(FindCategory(add->scoreKey)->displayName + " +" + std::to_string(*gained));
+        return true;
+    }
+    if (message->Is(MessageType::Leaderboard))
+    {
+        CreateLeaderboard();
+        ButtonSelectSystem::GetInstance()->RefreshButtons();
+        return true;
+    }
+    if (auto* button = MessageAs<HighScoreButton>(message))
+    {
+        AddHighScoreButton(button->sceneName);
+        return true;
+    }
+    return false;
+}
+
+void ScoreSystem::ShowScoreText(const std::string& text)
+{
+    auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
+    if (!entity)
+        return;
+    MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
+    scoreTexts.push_back(entity);
+    const float index = static_cast<float>(scoreTexts.size() - 1);
+    if (Transform* transform = TransformOf(entity))
+        transform->SetPosition(scoreTextX, scoreTextTopY - index * scoreTextStep);
+    Append(entity, "typeString", {text, ScoreTextTypeRate, false});
+    Append(entity, "delete", {1.5f});
 }
 
 void ScoreSystem::Update(float)
 {
-}
-
-void ScoreSystem::Render()
-{
+    for (std::size_t i = 0; i < scoreTexts.size(); ++i)
+    {
+        const float target = scoreTextTopY - static_cast<float>(i) * scoreTextStep;
+        Transform* transform = TransformOf(scoreTexts[i]);
+        if (!transform || transform->GetPosition().y == target)
+            continue;
+        // One ease at a time per text; a text whose older neighbour left glides up one step.
+        ActionList* list = ListOf(scoreTexts[i]);
+        if (list && !list->FindByName("easePosition"))
+            AddNonBlocking(list, "easePosition", {glm::vec2(scoreTextX, target), 0.15f}, true);
+    }
 }
 
 void ScoreSystem::RemoveEntity(Entity* entity)
@@ -26,14 +189,18 @@ void ScoreSystem::RemoveEntity(Entity* entity)
     ScoreSystem* scores = Existing();
     if (!scores || !entity)
         return;
-    for (std::vector<Entity*>* list : {&scores->scoreTexts, &scores->breakdownTexts})
+    const auto text = std::find(scores->scoreTexts.begin(), scores->scoreTexts.end(), entity);
+    if (text != scores->scoreTexts.end())
     {
-        const auto found = std::find(list->begin(), list->end(), entity);
-        if (found != list->end())
-        {
-            list->erase(found);
-            return;
-        }
+        scores->scoreTexts.erase(text);
+        return;
+    }
+    const auto line = std::find_if(scores->breakdownTexts.begin(), scores->breakdownTexts.end(),
+                                   [entity](const BreakdownText& b) { return b.entity == entity; });
+    if (line != scores->breakdownTexts.end())
+    {
+        scores->breakdownTexts.erase(line);
+        return;
     }
     for (LeaderboardRow& row : scores->leaderboardRows)
     {
@@ -43,4 +210,229 @@ void ScoreSystem::RemoveEntity(Entity* entity)
             row.nameText = nullptr;
     }
     std::erase_if(scores->leaderboardRows, [](const LeaderboardRow& row) { return !row.scoreText && !row.nameText; });
+}
+
+void ScoreSystem::SetTimeLeft(float seconds)
+{
+    if (ScoreSystem* scores = GetInstance())
+        scores->timeLeft = seconds;
+}
+
+void ScoreSystem::SetHealthLeft(int health)
+{
+    if (ScoreSystem* scores = GetInstance())
+        scores->healthLeft = health;
+}
+
+int ScoreSystem::GetScore()
+{
+    ScoreSystem* scores = GetInstance();
+    return scores ? scores->score : 0;
+}
+
+float ScoreSystem::GetScoreMultiplier()
+{
+    ScoreSystem* scores = GetInstance();
+    return scores ? scores->multiplier : 1.0f;
+}
+
+void ScoreSystem::ResetScoreMultiplier()
+{
+    if (ScoreSystem* scores = GetInstance())
+        scores->multiplier = 1.0f;
+}
+
+void ScoreSystem::ResetScore()
+{
+    ScoreSystem* scores = GetInstance();
+    if (!scores)
+        return;
+    scores->score = 0;
+    scores->multiplier = 1.0f;
+    scores->timeLeft = 0.0f;
+    for (auto& entry : scores->categories)
+        entry.second.count = 0;
+    scores->scoreTexts.clear();
+    scores->breakdownTexts.clear();
+    scores->leaderboardRows.clear();
+    scores->playerName.clear();
+    scores->gameWon = false;
+}
+
+void ScoreSystem::GameWon()
+{
+    if (ScoreSystem* scores = GetInstance())
+        scores->gameWon = true;
+}
+
+std::vector<BreakdownLine> ScoreSystem::ComposeBreakdown()
+{
+    std::vector<BreakdownLine> lines;
+    float delay = 0.0f;
+    auto add = [&lines, &delay](std::string text, float x, float y, int alignment, unsigned size, bool alwaysWait)
+    {
+        const float typing = static_cast<float>(text.size()) * BreakdownTypeRate;
+        std::optional<float> wait;
+        if (alwaysWait || delay != 0.0f)
+            wait = delay;
+        lines.push_back({std::move(text), x, y, alignment, size, wait});
+        delay += typing;
+    };
+
+    int n = 0;
+    for (const auto& [key, category] : categories)
+    {
+        if (category.count <= 0)
+            continue;
+        // Seven lines a column, columns 160 apart.
+        const float x = 160.0f * static_cast<float>(n / 7) - 160.0f;
+        const float y = 130.0f - 20.0f * static_cast<float>(n % 7);
+        add("- " + category.displayName + " x" + std::to_string(category.count), x, y, AlignLeft, 16, false);
+        ++n;
+    }
+
+    add("Score : " + std::to_string(score), -130.0f, -35.0f, AlignLeft, 18, true);
+    const ScoreCategory* time = FindCategory("timeSurvived");
+    const int timeBonus = time->points * static_cast<int>(300.0f - timeLeft);
+    score += timeBonus;
+    add(time->displayName + " +" + std::to_string(timeBonus), -130.0f, -53.0f, AlignLeft, 18, true);
+    if (gameWon)
+    {
+        const ScoreCategory* health = FindCategory("healthBonus");
+        const int healthBonus = health->points * healthLeft;
+        score += healthBonus;
+        add(health->displayName + " +" + std::to_string(healthBonus), -130.0f, -71.0f, AlignLeft, 18, true);
+        const ScoreCategory* win = FindCategory("winBonus");
+        score += win->points;
+        add(win->displayName + " +" + std::to_string(win->points), -130.0f, -89.0f, AlignLeft, 18, true);
+    }
+    add("Final Score : " + std::to_string(score), 0.0f, -140.0f, AlignCenter, 26, true);
+    return lines;
+}
+
+Entity* ScoreSystem::MakeText(float x, float y, int, unsigned)
+{
+    auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
+    if (!entity)
+        return nullptr;
+    MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
+    if (Transform* transform = TransformOf(entity))
+        transform->SetPosition(x, y);
+    return entity;
+}
+
+void ScoreSystem::CreateBreakdown()
+{
+    ScoreSystem* scores = GetInstance();
+    if (!scores)
+        return;
+    for (const BreakdownLine& line : scores->ComposeBreakdown())
+    {
+        Entity* entity = scores->MakeText(line.x, line.y, line.alignment, line.size);
+        if (!entity)
+            continue;
+        scores->breakdownTexts.push_back({entity, line.text});
+        if (line.wait)
+            Append(entity, "wait", {*line.wait});
+        Append(entity, "typeString", {line.text, BreakdownTypeRate, false});
+    }
+}
+
+void ScoreSystem::SkipBreakdown()
+{
+    ScoreSystem* scores = GetInstance();
+    if (!scores)
+        return;
+    for (const BreakdownText& line : scores->breakdownTexts)
+    {
+        ActionList* list = ListOf(line.entity);
+        if (!list || !list->FindByName("typeString"))
+            continue;
+        list->Clear();
+    }
+}
+
+void ScoreSystem::CreateLeaderboard()
+{
+    ScoreSystem* scores = GetInstance();
+    if (!scores)
+        return;
+    auto addRow = [scores](const std::string& scoreText, const std::string& name, std::optional<int> value)
+    {
+        const float y = RowY(static_cast<int>(scores->leaderboardRows.size()));
+        Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
+        Append(scoreEntity, "typeString", {scoreText, LeaderboardTypeRate, false});
+        Entity* nameEntity = scores->MakeText(LeaderboardNameX, y, AlignRight, 18);
+        Append(nameEntity, "typeString", {name, LeaderboardTypeRate, false});
+        scores->leaderboardRows.push_back({scoreEntity, nameEntity, value});
+    };
+
+    const bool ranked = scores->highScores.EarnsPlace(scores->score, !scores->playerName.empty());
+    int rows = 0;
+    for (const auto& [value, name] : scores->highScores.entries)
+    {
+        addRow(std::to_string(value), name, value);
+        ++rows;
+    }
+    for (; rows < HighScoreTable::ShownRows; ++rows)
+        addRow("00000", "Name", std::nullopt);
+
+    if (!ranked)
+    {
+        // With no history the player came from the main menu.
+        const std::string from = SceneHistory.empty() ? "MainMenu" : SceneHistory.back();
+        MessageSystem::QueueMessage(new HighScoreButton(from), 0.0f);
+        return;
+    }
+    auto* dialog = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", SaveScoreFile));
+    if (!dialog)
+        return;
+    MessageSystem::QueueMessage(new NewEntity(dialog), 0.0f);
+    ButtonSelectSystem::GetInstance()->RefreshButtons();
+}
+
+void ScoreSystem::SaveScore()
+{
+    ScoreSystem* scores = GetInstance();
+    if (!scores)
+        return;
+    std::vector<LeaderboardRow>& rows = scores->leaderboardRows;
+    std::vector<std::optional<int>> rowScores;
+    for (const LeaderboardRow& row : rows)
+        rowScores.push_back(row.score);
+    const HighScoreTable::Placement placement = HighScoreTable::Place(rowScores, scores->score);
+
+    if (!rows.empty())
+    {
+        const LeaderboardRow leaving = rows.back();
+        rows.pop_back();
+        for (const Entity* entity : {leaving.scoreText, leaving.nameText})
+        {
+            Append(entity, "untypeString", {0.04f, true});
+            Append(entity, "delete", {0.0f, true});
+        }
+    }
+    for (int i = placement.firstMoved; i < static_cast<int>(rows.size()); ++i)
+    {
+        const float y = RowY(i + 1);
+        AddNonBlocking(ListOf(rows[i].scoreText), "easePosition", {glm::vec2(0.0f, y), 0.8f}, false);
+        AddNonBlocking(ListOf(rows[i].nameText), "easePosition", {glm::vec2(LeaderboardNameX, y), 0.8f}, true);
+    }
+
+    const float y = RowY(placement.newRow);
+    Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
+    Append(scoreEntity, "wait", {0.8f});
+    Append(scoreEntity, "typeString", {std::to_string(scores->score), 0.09f, false});
+    Entity* nameEntity = scores->MakeText(LeaderboardNameX, y, AlignRight, 18);
+    Append(nameEntity, "wait", {0.5f});
+    Append(nameEntity, "typeString", {scores->playerName, LeaderboardTypeRate, false});
+    // Appended at the end: the list's order is no longer the screen's.
+    rows.push_back({scoreEntity, nameEntity, scores->score});
+
+    MessageSystem::QueueMessage(new HighScoreButton("ScoreBreakdown"), 0.02f);
+    scores->highScores.Enter(placement, scores->score, scores->playerName);
+}
+
+void ScoreSystem::AddHighScoreButton(const std::string&)
+{
 }

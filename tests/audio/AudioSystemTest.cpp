@@ -61,7 +61,7 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        AudioEngine* engine = AudioSystem::Existing()->GetEngine();
+        Mixer* engine = AudioSystem::Existing()->GetEngine();
         std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
         ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
@@ -133,8 +133,11 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
     };
     const Case cases[] = {
         {nullptr, 1.0f, 1.0f, 1.0f},
-        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 1.0 }", 0.0f, 0.5f, 1.0f},
-        {"{ \"Sfx\": 0.25 }", 0.0f, 0.25f, 0.0f},
+        // A whole number is still the volume it says; a missing or mistyped one is the default, never 0.
+        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", 1.0f, 0.5f, 0.0f},
+        {"{ \"Sfx\": 0.25 }", 1.0f, 0.25f, 1.0f},
+        {"{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", 1.0f, 1.0f, 1.0f},
+        {"{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", 1.0f, 1.0f, 0.5f},
         {"{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", 1.0f, 0.0f, 0.75f},
         {"{ not json", 1.0f, 1.0f, 1.0f},
     };
@@ -162,6 +165,45 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
     EXPECT_LT(text.find("\"Music\""), text.find("\"Sfx\""));
     EXPECT_LT(text.find("\"Sfx\""), text.find("\"Master\""));
     EXPECT_NE(text.find("1.0"), std::string::npos);
+}
+
+TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\xff garbage"},
+        {"byte-order mark", "\xEF\xBB\xBF{ \"Music\": 0.5, \"Sfx\": 0.5, \"Master\": 0.5 }"},
+        {"truncated", "{ \"Music\": 0.5, \"Sfx\": 0."},
+        {"not an object", "[0.5, 0.5, 0.5]"},
+        {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    const std::filesystem::path file = workspace->SaveFolder() / AudioSystem::SettingsFile;
+    const std::filesystem::path aside =
+        workspace->SaveFolder() / (std::string(AudioSystem::SettingsFile) + ".unreadable");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside);
+        workspace->WriteText(file, c.file);
+        Start();
+        for (int group = 0; group < 3; ++group)
+            EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 1.0f);
+        delete AudioSystem::Existing();
+        EXPECT_EQ(workspace->ReadText(aside), c.file) << "the user's file is kept beside the new one";
+        EXPECT_EQ(SavedVolume("Music"), std::optional<double>(1.0));
+    }
+    // A second unreadable file does not replace the first one set aside.
+    workspace->WriteText(file, "second");
+    Start();
+    delete AudioSystem::Existing();
+    EXPECT_EQ(workspace->ReadText(aside), cases[std::size(cases) - 1].file);
+    EXPECT_EQ(workspace->ReadText(aside.string() + "2"), "second");
+    const std::vector<std::string> lines = TraceLines();
+    EXPECT_TRUE(Contains(lines, "Unreadable sys_AudioSystem.json moved to sys_AudioSystem.json.unreadable2"));
 }
 
 TEST_F(AudioSystemTest, ControlChannelStoresTheVolumeAndSetsPitchAndReverbOfItsGroup)
@@ -336,7 +378,7 @@ TEST_F(AudioEmitterTest, PlayingASoundThatStillPlaysOnlySetsItsPausedState)
 {
     AudioEmitter emitter;
     emitter.PlaySound("long", false);
-    const AudioChannel first = emitter.GetChannels().at("long");
+    const Voice first = emitter.GetChannels().at("long");
     emitter.PlaySound("long", false);
     EXPECT_EQ(LiveChannels(), 1);
 
@@ -371,7 +413,7 @@ TEST_F(AudioEmitterTest, AFinishedSoundIsReplacedByANewChannelOnItsNextPlay)
 {
     AudioEmitter emitter;
     emitter.PlaySound("short", false);
-    const AudioChannel first = emitter.GetChannels().at("short");
+    const Voice first = emitter.GetChannels().at("short");
     Advance(0.1);
     EXPECT_FALSE(emitter.IsPlaying("short"));
     EXPECT_EQ(emitter.GetMode("short"), 0u);
@@ -448,7 +490,7 @@ TEST_F(AudioEmitterTest, ACloneStartsEmptyAndDestroyingAnEmitterStopsItsSounds)
     EXPECT_TRUE(emitter->IsPlaying("long"));
     EXPECT_EQ(LiveChannels(), 2);
 
-    const AudioChannel channel = emitter->GetChannels().at("long");
+    const Voice channel = emitter->GetChannels().at("long");
     delete emitter;
     EXPECT_EQ(LiveChannels(), 0);
     bool playing = true;

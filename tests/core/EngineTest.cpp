@@ -1,7 +1,10 @@
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/Engine.h"
 #include "core/MessageSystem.h"
@@ -126,4 +129,50 @@ TEST(EngineStartUpTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFra
     const std::vector<std::string> terminate = Prefixed("Terminate: ");
     expected.insert(expected.end(), terminate.begin(), terminate.end());
     EXPECT_EQ(loopLines, expected);
+}
+
+TEST(EngineTraceTest, AnEngineKilledWithSIGABRTLeavesEveryFrameBeforeItInTheTrace)
+{
+    constexpr int kFrames = 3;
+    TempWorkspace workspace("minimal");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The child engine runs its frames, tells the parent, then hangs until it is killed.
+        close(ready[0]);
+        Engine* engine = Engine::GetInstance();
+        engine->CreateSystems();
+        engine->InitializeSystems();
+        for (int i = 0; i < kFrames; ++i)
+            engine->RunFrame();
+        const char done = 1;
+        if (write(ready[1], &done, 1) != 1)
+            _exit(2);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char done = 0;
+    const bool childReady = read(ready[0], &done, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGABRT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(childReady);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+
+    const std::vector<std::string> lines = LoopLines(workspace.TraceLines());
+    std::vector<std::string> expected = Prefixed("Initialize: ");
+    const std::vector<std::string> update = Prefixed("Update: ");
+    const std::vector<std::string> render = Prefixed("Render: ");
+    for (int i = 0; i < kFrames; ++i)
+    {
+        expected.insert(expected.end(), update.begin(), update.end());
+        expected.insert(expected.end(), render.begin(), render.end());
+    }
+    EXPECT_EQ(lines, expected);
 }

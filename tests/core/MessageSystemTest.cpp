@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ComponentManager.h"
 #include "core/Engine.h"
+#include "core/Entity.h"
 #include "core/FrameTime.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "core/Transform.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -148,6 +151,59 @@ TEST_F(MessageSystemTest, MessagesSentAfterTheMessageSystemIsGoneAreDeletedNotDe
     MessageSystem::QueueMessage(new SwitchScene("queued"), 0.0f);
     MessageSystem::PostMessage(new SwitchScene("posted"));
     EXPECT_TRUE(log.empty());
+}
+
+// An entity that reports its own deletion.
+class WatchedEntity : public Entity
+{
+public:
+    explicit WatchedEntity(bool& deleted) : deleted(deleted) {}
+    ~WatchedEntity() override { deleted = true; }
+
+private:
+    bool& deleted;
+};
+
+TEST_F(MessageSystemTest, AnEntityStillQueuedAtShutDownIsDeletedWithItsComponents)
+{
+    // As a spawner leaves it in the last frame: built, live, and waiting in the queue for its scene.
+    ComponentManager* components = ComponentManager::GetInstance();
+    engine->AddSystem(components);
+    bool deleted = false;
+    auto* entity = new WatchedEntity(deleted);
+    MessageSystem::PostMessage(new EntityId(entity->GetId()));
+    auto* transform = new Transform();
+    transform->SetId(entity->GetId());
+    components->AddComponent(transform);
+    MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
+
+    delete engine;
+    engine = nullptr;
+    EXPECT_TRUE(deleted);
+}
+
+TEST(MessageCloneTest, ACloneOfANewEntityCarriesAnEntityOfItsOwn)
+{
+    TempWorkspace workspace;
+    Engine* engine = Engine::GetInstance();
+    ComponentManager* components = ComponentManager::GetInstance();
+    engine->AddSystem(components);
+    auto* entity = new Entity();
+    auto* transform = new Transform();
+    transform->SetId(entity->GetId());
+    components->AddComponent(transform);
+    {
+        NewEntity original(entity);
+        Message* copy = original.Clone();
+        const NewEntity* typed = MessageAs<NewEntity>(copy);
+        ASSERT_NE(typed, nullptr);
+        ASSERT_NE(typed->entity, nullptr);
+        EXPECT_NE(typed->entity, entity);
+        EXPECT_NE(components->GetTransform(typed->entity->GetId()), nullptr);
+        delete copy;
+        EXPECT_NE(components->GetTransform(entity->GetId()), nullptr) << "the original keeps its entity";
+    }
+    delete engine;
 }
 
 TEST(MessageCloneTest, CloneKeepsTheTypeAndCopiesThePayload)

@@ -101,10 +101,10 @@ TEST_F(SceneTest, ReferenceOverridesApplyOnlyWhatTheyCanRead)
         float rotation;
     };
     const Expect expected[] = {
-        {"scale and rotation 90.0", {1, 2, 0, 1}, {3, 4, 0, 0}, 90.0f},
-        {"integer rotation reads as 0", {1, 2, 0, 1}, {32, 32, 0, 0}, 0.0f},
-        {"short location", {7, 0, 0, 1}, {32, 32, 0, 0}, 15.0f},
-        {"inline", {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f},
+        {.what = "scale and rotation 90.0", .position = {1, 2, 0, 1}, .scale = {3, 4, 0, 0}, .rotation = 90.0f},
+        {.what = "integer rotation reads as 0", .position = {1, 2, 0, 1}, .scale = {32, 32, 0, 0}, .rotation = 0.0f},
+        {.what = "short location", .position = {7, 0, 0, 1}, .scale = {32, 32, 0, 0}, .rotation = 15.0f},
+        {.what = "inline", .position = {0, 0, 0, 0}, .scale = {0, 0, 0, 0}, .rotation = 0.0f},
     };
     for (std::size_t i = 0; i < entities.size(); ++i)
     {
@@ -241,9 +241,12 @@ TEST_F(SceneTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
         std::vector<std::string> scripts;
     };
     const Expect expected[] = {
-        {"all three", 0.25f, 3, {"as_fadeOut", "as_fadeIn", "as_removeScene"}},
-        {"an integer fade reads as 0, health 0 is ignored", 0.0f, 5, {"as_fadeOut"}},
-        {"a health that is not an int is ignored", 1.0f, 5, {"as_fadeOut"}},
+        {.what = "all three", .fade = 0.25f, .health = 3, .scripts = {"as_fadeOut", "as_fadeIn", "as_removeScene"}},
+        {.what = "an integer fade reads as 0, health 0 is ignored",
+         .fade = 0.0f,
+         .health = 5,
+         .scripts = {"as_fadeOut"}},
+        {.what = "a health that is not an int is ignored", .fade = 1.0f, .health = 5, .scripts = {"as_fadeOut"}},
     };
     for (std::size_t i = 0; i < 3; ++i)
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "core/Stream.h"
 #include "support/TempWorkspace.h"
@@ -84,42 +85,42 @@ struct KindCase
 TEST_F(StreamTest, TypedReadsAcceptOnlyTheirOwnKind)
 {
     const KindCase cases[] = {
-        {"one", Kind::Int, true, 1, ""},
-        {"one", Kind::Double, false, 0, ""},
-        {"one", Kind::Bool, false, 0, ""},
-        {"oneDouble", Kind::Double, true, 1.0, ""},
-        {"oneDouble", Kind::Int, false, 0, ""},
-        {"exponent", Kind::Double, true, 1000.0, ""},
-        {"exponent", Kind::Int, false, 0, ""},
-        {"quarter", Kind::Double, true, -0.25, ""},
-        {"zero", Kind::Double, false, 0, ""},
-        {"zero", Kind::Bool, false, 0, ""},
-        {"negative", Kind::Int, true, -5, ""},
-        {"negative", Kind::Double, false, 0, ""},
-        {"tooBig", Kind::Int, false, 0, ""},
-        {"tooBig", Kind::Double, false, 0, ""},
-        {"intMax", Kind::Int, true, 2147483647, ""},
-        {"intMin", Kind::Int, true, -2147483648.0, ""},
-        {"twentySix", Kind::Int, false, 0, ""},
-        {"twentySix", Kind::Double, true, 26.0, ""},
-        {"yes", Kind::Bool, true, 1, ""},
-        {"no", Kind::Bool, true, 0, ""},
-        {"yes", Kind::Int, false, 0, ""},
-        {"yes", Kind::String, false, 0, ""},
-        {"text", Kind::String, true, 0, "hello"},
-        {"text", Kind::Bool, false, 0, ""},
-        {"textNumber", Kind::Int, false, 0, ""},
-        {"nothing", Kind::String, false, 0, ""},
-        {"nothing", Kind::Int, false, 0, ""},
-        {"same", Kind::String, true, 0, "first"},
-        {"list", Kind::String, false, 0, ""},
-        {"list", Kind::Double, false, 0, ""},
-        {"object", Kind::Double, false, 0, ""},
-        {"missing", Kind::Int, false, 0, ""},
-        {"missing", Kind::Double, false, 0, ""},
-        {"missing", Kind::Bool, false, 0, ""},
-        {"missing", Kind::String, false, 0, ""},
-        {"One", Kind::Int, false, 0, ""},
+        {.key = "one", .kind = Kind::Int, .accepted = true, .number = 1, .text = ""},
+        {.key = "one", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "one", .kind = Kind::Bool, .accepted = false, .number = 0, .text = ""},
+        {.key = "oneDouble", .kind = Kind::Double, .accepted = true, .number = 1.0, .text = ""},
+        {.key = "oneDouble", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "exponent", .kind = Kind::Double, .accepted = true, .number = 1000.0, .text = ""},
+        {.key = "exponent", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "quarter", .kind = Kind::Double, .accepted = true, .number = -0.25, .text = ""},
+        {.key = "zero", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "zero", .kind = Kind::Bool, .accepted = false, .number = 0, .text = ""},
+        {.key = "negative", .kind = Kind::Int, .accepted = true, .number = -5, .text = ""},
+        {.key = "negative", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "tooBig", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "tooBig", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "intMax", .kind = Kind::Int, .accepted = true, .number = 2147483647, .text = ""},
+        {.key = "intMin", .kind = Kind::Int, .accepted = true, .number = -2147483648.0, .text = ""},
+        {.key = "twentySix", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "twentySix", .kind = Kind::Double, .accepted = true, .number = 26.0, .text = ""},
+        {.key = "yes", .kind = Kind::Bool, .accepted = true, .number = 1, .text = ""},
+        {.key = "no", .kind = Kind::Bool, .accepted = true, .number = 0, .text = ""},
+        {.key = "yes", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "yes", .kind = Kind::String, .accepted = false, .number = 0, .text = ""},
+        {.key = "text", .kind = Kind::String, .accepted = true, .number = 0, .text = "hello"},
+        {.key = "text", .kind = Kind::Bool, .accepted = false, .number = 0, .text = ""},
+        {.key = "textNumber", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "nothing", .kind = Kind::String, .accepted = false, .number = 0, .text = ""},
+        {.key = "nothing", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "same", .kind = Kind::String, .accepted = true, .number = 0, .text = "first"},
+        {.key = "list", .kind = Kind::String, .accepted = false, .number = 0, .text = ""},
+        {.key = "list", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "object", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "missing", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
+        {.key = "missing", .kind = Kind::Double, .accepted = false, .number = 0, .text = ""},
+        {.key = "missing", .kind = Kind::Bool, .accepted = false, .number = 0, .text = ""},
+        {.key = "missing", .kind = Kind::String, .accepted = false, .number = 0, .text = ""},
+        {.key = "One", .kind = Kind::Int, .accepted = false, .number = 0, .text = ""},
     };
     std::unique_ptr<Stream> stream = Load(kKinds);
     for (const KindCase& c : cases)
@@ -444,10 +445,26 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
     struct Case
     {
         const char* name;
-        const char* text;
+        std::string text;
         bool accepted;
     };
+    const auto nested = [](const std::string& open, const std::string& close, int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        text += "1.0";
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
     const Case cases[] = {
+        // Deep enough to overflow a recursive reader's stack; too deep is an unreadable file.
+        {"arrays nested 200000 deep", nested("[", "]", 200000), false},
+        {"scenes nested 100000 deep", nested(R"({"scene":)", "}", 100000), false},
+        {"arrays nested 300 deep", nested("[", "]", 300), false},
+        {"arrays nested 200 deep", nested("[", "]", 200), true},
+        {"brackets inside a string do not nest", "[\"" + std::string(1000, '[') + "\\\"\"]", true},
         {"two values", "{} {}", false},
         {"only whitespace", " \n\t\r ", false},
         {"empty file", "", false},
@@ -472,6 +489,36 @@ TEST_F(StreamTest, ParseFailuresLeaveTheStackEmpty)
         else
             EXPECT_EQ(lines, std::vector<std::string>{"Failed to Parse JSON File: bad.json"});
     }
+}
+
+// The bytes the allocator holds now; under AddressSanitizer its own count, otherwise glibc's.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+std::size_t AllocatedBytes()
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
+    return mallinfo2().uordblks;
+}
+
+TEST_F(StreamTest, ReadingAnotherFileReleasesThePreviousDocument)
+{
+    // About 200 KB of numbers and strings, as a large scene file would hold.
+    std::string text = "[";
+    for (int i = 0; i < 6000; ++i)
+        text += std::string(i ? "," : "") + R"({"name": "entity", "position": [1.5, 2.5, 0.0]})";
+    text += "]";
+    WriteText(DataFile("big.json"), text);
+
+    Stream stream("big.json", true);
+    ASSERT_TRUE(stream.ReadFile());
+    const std::size_t afterFirst = AllocatedBytes();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(stream.ReadFile());
+    EXPECT_LT(AllocatedBytes(), afterFirst + text.size()) << "twenty more reads of one file";
+
+    // Writing into a new document after a read gives the read document's memory back as well.
+    stream.NewDocument();
+    EXPECT_LT(AllocatedBytes(), afterFirst - text.size());
 }
 
 TEST_F(StreamTest, MissingFilesFailToOpen)

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "core/ComponentManager.h"
@@ -11,7 +12,6 @@
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 
-#include <SDL2/SDL.h>
 #include "support/TempWorkspace.h"
 
 namespace
@@ -45,20 +45,40 @@ protected:
 };
 } // namespace
 
-TEST_F(TimeSystemTest, FrameTimeIsTheIntervalBetweenTheTwoPreviousUpdates)
+TEST_F(TimeSystemTest, FrameTimeIsTheIntervalBetweenTheTwoPreviousUpdatesCountedFromInitialisation)
 {
     ASSERT_NE(frame, nullptr);
-    // The first dt is the tick count at initialisation, because lastTicks starts at 0.
+    // Initialised at 1000 ms of process time, which no frame is given.
     now = 1016;
     time->Update(0.0f);
-    EXPECT_FLOAT_EQ(frame->dt, 1.0f);
+    EXPECT_EQ(frame->dt, 0.0f);
     now = 1050;
     time->Update(0.0f);
     EXPECT_FLOAT_EQ(frame->dt, 0.016f);
     now = 1060;
     time->Update(0.0f);
     EXPECT_FLOAT_EQ(frame->dt, 0.034f);
-    EXPECT_FLOAT_EQ(frame->totalTime, 1.0f + 0.016f + 0.034f);
+    EXPECT_FLOAT_EQ(frame->totalTime, 0.016f + 0.034f);
+}
+
+TEST_F(TimeSystemTest, AFrameLongerThanATenthOfASecondCountsAsATenth)
+{
+    time->Update(0.0f);
+    now += 16;
+    time->Update(0.0f);
+    now += 2500; // a stall
+    time->Update(0.0f);
+    EXPECT_FLOAT_EQ(frame->dt, 0.016f);
+    now += 16;
+    time->Update(0.0f);
+    EXPECT_FLOAT_EQ(frame->dt, 0.1f);
+    EXPECT_FLOAT_EQ(frame->totalTime, 0.016f + 0.1f);
+    now += 100;
+    time->Update(0.0f);
+    EXPECT_FLOAT_EQ(frame->dt, 0.016f);
+    now += 16;
+    time->Update(0.0f);
+    EXPECT_FLOAT_EQ(frame->dt, 0.1f) << "exactly a tenth stays as it is";
 }
 
 TEST_F(TimeSystemTest, PausedFramesKeepMeasuringButAddNoTotalTime)
@@ -165,7 +185,8 @@ TEST_F(TimeSystemTest, CtrlFTogglesFastForwardButNotWhilePaused)
     InputSystem* input = InputSystem::GetInstance();
     engine->AddSystem(input);
     input->Initialize();
-    const auto press = [&](SDL_Scancode key, Uint32 type) {
+    const auto press = [&](SDL_Scancode key, Uint32 type)
+    {
         SDL_Event event{};
         event.type = type;
         event.key.keysym.scancode = key;

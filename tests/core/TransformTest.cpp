@@ -38,11 +38,36 @@ TEST(TransformTest, MatrixAppliesScaleThenRotationThenTranslation)
         glm::vec4 expected;
     };
     const Case cases[] = {
-        {"identity", {0, 0}, {1, 1}, 0.0f, {2, 3, 0, 1}, {2, 3, 0, 1}},
-        {"translation column", {3, 4}, {1, 1}, 0.0f, {0, 0, 0, 1}, {3, 4, 0, 1}},
-        {"counter-clockwise rotation", {0, 0}, {1, 1}, 90.0f, {1, 0, 0, 1}, {0, 1, 0, 1}},
-        {"z input flattened", {0, 0}, {2, 3}, 0.0f, {1, 1, 5, 1}, {2, 3, 0, 1}},
-        {"all three", {10, -5}, {2, 4}, 90.0f, {1, 1, 0, 1}, {10 - 4, -5 + 2, 0, 1}},
+        {.what = "identity",
+         .position = {0, 0},
+         .scale = {1, 1},
+         .rotation = 0.0f,
+         .point = {2, 3, 0, 1},
+         .expected = {2, 3, 0, 1}},
+        {.what = "translation column",
+         .position = {3, 4},
+         .scale = {1, 1},
+         .rotation = 0.0f,
+         .point = {0, 0, 0, 1},
+         .expected = {3, 4, 0, 1}},
+        {.what = "counter-clockwise rotation",
+         .position = {0, 0},
+         .scale = {1, 1},
+         .rotation = 90.0f,
+         .point = {1, 0, 0, 1},
+         .expected = {0, 1, 0, 1}},
+        {.what = "z input flattened",
+         .position = {0, 0},
+         .scale = {2, 3},
+         .rotation = 0.0f,
+         .point = {1, 1, 5, 1},
+         .expected = {2, 3, 0, 1}},
+        {.what = "all three",
+         .position = {10, -5},
+         .scale = {2, 4},
+         .rotation = 90.0f,
+         .point = {1, 1, 0, 1},
+         .expected = {10 - 4, -5 + 2, 0, 1}},
     };
     for (const Case& c : cases)
     {
@@ -81,13 +106,19 @@ TEST(TransformTest, ReadFillsMissingAndUnreadableFieldsWithZero)
         float rotation;
     };
     const Case cases[] = {
-        {R"({"position": [1.0, 2.0, 0.0, 1.0], "scale": [3.0, 4.0, 0.0, 0.0], "rotation": 45.0})",
-         {1, 2, 0, 1},
-         {3, 4, 0, 0},
-         45.0f},
-        {R"({"position": [1.0, 2.0, 0.0, 1.0], "rotation": 45})", {1, 2, 0, 1}, {0, 0, 0, 0}, 0.0f},
-        {R"({})", {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f},
-        {R"({"position": [5.0, 6], "scale": "big"})", {5, 0, 0, 0}, {0, 0, 0, 0}, 0.0f},
+        {.json = R"({"position": [1.0, 2.0, 0.0, 1.0], "scale": [3.0, 4.0, 0.0, 0.0], "rotation": 45.0})",
+         .position = {1, 2, 0, 1},
+         .scale = {3, 4, 0, 0},
+         .rotation = 45.0f},
+        {.json = R"({"position": [1.0, 2.0, 0.0, 1.0], "rotation": 45})",
+         .position = {1, 2, 0, 1},
+         .scale = {0, 0, 0, 0},
+         .rotation = 0.0f},
+        {.json = R"({})", .position = {0, 0, 0, 0}, .scale = {0, 0, 0, 0}, .rotation = 0.0f},
+        {.json = R"({"position": [5.0, 6], "scale": "big"})",
+         .position = {5, 0, 0, 0},
+         .scale = {0, 0, 0, 0},
+         .rotation = 0.0f},
     };
     for (const Case& c : cases)
     {

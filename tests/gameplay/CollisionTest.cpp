@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,89 @@ struct OverlapCase
 
 // Each shape is radius 1 or a 2 x 2 box; A sits at the origin.
 const OverlapCase kOverlaps[] = {
-    {"circles touching exactly", true, {}, true, {}, {2, 0}, true},
-    {"boxes touching exactly", false, {}, false, {}, {2, 0}, false},
-    {"boxes overlapping", false, {}, false, {}, {1.99f, -1.99f}, true},
-    {"circles apart by offsets", true, {3, 0, 0, 0}, true, {-3, 0, 0, 0}, {0, 0}, false},
-    {"boxes ignore offsets", false, {3, 0, 0, 0}, false, {-3, 0, 0, 0}, {0, 0}, true},
-    {"circle beyond the corner", false, {}, true, {}, {1.9f, 1.9f}, false},
-    {"circle on the corner", false, {}, true, {}, {1.5f, 1.5f}, true},
-    {"circle beside the edge", false, {}, true, {}, {1.9f, 0}, true},
-    {"circle first beyond the corner", true, {}, false, {}, {-1.9f, 1.9f}, false},
-    {"circle first on the corner", true, {}, false, {}, {-1.5f, -1.5f}, true},
-    {"circle outside the edge", true, {}, false, {}, {0, 2.01f}, false},
+    {.what = "circles touching exactly",
+     .circleA = true,
+     .offsetA = {},
+     .circleB = true,
+     .offsetB = {},
+     .positionB = {2, 0},
+     .expected = true},
+    {.what = "boxes touching exactly",
+     .circleA = false,
+     .offsetA = {},
+     .circleB = false,
+     .offsetB = {},
+     .positionB = {2, 0},
+     .expected = false},
+    {.what = "boxes overlapping",
+     .circleA = false,
+     .offsetA = {},
+     .circleB = false,
+     .offsetB = {},
+     .positionB = {1.99f, -1.99f},
+     .expected = true},
+    {.what = "circles apart by offsets",
+     .circleA = true,
+     .offsetA = {3, 0, 0, 0},
+     .circleB = true,
+     .offsetB = {-3, 0, 0, 0},
+     .positionB = {0, 0},
+     .expected = false},
+    {.what = "boxes ignore offsets",
+     .circleA = false,
+     .offsetA = {3, 0, 0, 0},
+     .circleB = false,
+     .offsetB = {-3, 0, 0, 0},
+     .positionB = {0, 0},
+     .expected = true},
+    {.what = "circle beyond the corner",
+     .circleA = false,
+     .offsetA = {},
+     .circleB = true,
+     .offsetB = {},
+     .positionB = {1.9f, 1.9f},
+     .expected = false},
+    {.what = "circle on the corner",
+     .circleA = false,
+     .offsetA = {},
+     .circleB = true,
+     .offsetB = {},
+     .positionB = {1.5f, 1.5f},
+     .expected = true},
+    {.what = "circle beside the edge",
+     .circleA = false,
+     .offsetA = {},
+     .circleB = true,
+     .offsetB = {},
+     .positionB = {1.9f, 0},
+     .expected = true},
+    {.what = "circle first beyond the corner",
+     .circleA = true,
+     .offsetA = {},
+     .circleB = false,
+     .offsetB = {},
+     .positionB = {-1.9f, 1.9f},
+     .expected = false},
+    {.what = "circle first on the corner",
+     .circleA = true,
+     .offsetA = {},
+     .circleB = false,
+     .offsetB = {},
+     .positionB = {-1.5f, -1.5f},
+     .expected = true},
+    {.what = "circle outside the edge",
+     .circleA = true,
+     .offsetA = {},
+     .circleB = false,
+     .offsetB = {},
+     .positionB = {0, 2.01f},
+     .expected = false},
 };
+
+void PrintTo(const OverlapCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class ColliderOverlap : public ::testing::TestWithParam<OverlapCase>
 {
@@ -72,7 +144,7 @@ TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
     EXPECT_EQ(b->IsColliding(*a), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ColliderOverlap, ::testing::ValuesIn(kOverlaps), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShapePairs, ColliderOverlap, ::testing::ValuesIn(kOverlaps), CaseName());
 
 TEST(ColliderOverlapTest, AnEntityWithoutTransformNeverCollides)
 {
@@ -107,19 +179,72 @@ struct PushCase
 // A at the origin. pen = |a + b - dist|; A moves by n * pen * f, then B sees A's new position.
 const PushCase kPushes[] = {
     // pen 0.5: A by -0.25; B then 1.75 away, pen 0.25, moves 0.125.
-    {"circles both free", true, {1.5f, 0}, {}, {}, {-0.25f, 0}, {1.625f, 0}},
-    {"circles partner constrained in x", true, {1.5f, 0}, {}, {true, false}, {-0.5f, 0}, {1.5f, 0}},
+    {.what = "circles both free",
+     .circles = true,
+     .positionB = {1.5f, 0},
+     .flagsA = {},
+     .flagsB = {},
+     .expectedA = {-0.25f, 0},
+     .expectedB = {1.625f, 0}},
+    {.what = "circles partner constrained in x",
+     .circles = true,
+     .positionB = {1.5f, 0},
+     .flagsA = {},
+     .flagsB = {true, false},
+     .expectedA = {-0.5f, 0},
+     .expectedB = {1.5f, 0}},
     // dist 1, pen 1, n (0.6, 0.8): B takes half in x and all of it in y.
-    {"circles own y constraint", true, {0.6f, 0.8f}, {false, true}, {}, {0, 0}, {0.9f, 1.6f}},
-    {"circles both constrained", true, {1.5f, 0}, {true, false}, {false, true}, {0, 0}, {1.5f, 0}},
+    {.what = "circles own y constraint",
+     .circles = true,
+     .positionB = {0.6f, 0.8f},
+     .flagsA = {false, true},
+     .flagsB = {},
+     .expectedA = {0, 0},
+     .expectedB = {0.9f, 1.6f}},
+    {.what = "circles both constrained",
+     .circles = true,
+     .positionB = {1.5f, 0},
+     .flagsA = {true, false},
+     .flagsB = {false, true},
+     .expectedA = {0, 0},
+     .expectedB = {1.5f, 0}},
     // Box sizes are 2 each: pen |4 - 1.5| = 2.5, A by -1.25; B then 2.75 away, pen 1.25, by 0.625.
-    {"boxes both free", false, {1.5f, 0}, {}, {}, {-1.25f, 0}, {2.125f, 0}},
+    {.what = "boxes both free",
+     .circles = false,
+     .positionB = {1.5f, 0},
+     .flagsA = {},
+     .flagsB = {},
+     .expectedA = {-1.25f, 0},
+     .expectedB = {2.125f, 0}},
     // dist 1, pen 3: A takes all of x, half of y; B never moves.
-    {"boxes partner constrained in x", false, {0.6f, 0.8f}, {}, {true, false}, {-1.8f, -1.2f}, {0.6f, 0.8f}},
-    {"boxes partner constrained in y", false, {0.6f, 0.8f}, {}, {false, true}, {-0.9f, -2.4f}, {0.6f, 0.8f}},
+    {.what = "boxes partner constrained in x",
+     .circles = false,
+     .positionB = {0.6f, 0.8f},
+     .flagsA = {},
+     .flagsB = {true, false},
+     .expectedA = {-1.8f, -1.2f},
+     .expectedB = {0.6f, 0.8f}},
+    {.what = "boxes partner constrained in y",
+     .circles = false,
+     .positionB = {0.6f, 0.8f},
+     .flagsA = {},
+     .flagsB = {false, true},
+     .expectedA = {-0.9f, -2.4f},
+     .expectedB = {0.6f, 0.8f}},
     // A never moves; B takes the whole push in x: 1.5 + 2.5.
-    {"boxes own x constraint", false, {1.5f, 0}, {true, false}, {}, {0, 0}, {4.0f, 0}},
+    {.what = "boxes own x constraint",
+     .circles = false,
+     .positionB = {1.5f, 0},
+     .flagsA = {true, false},
+     .flagsB = {},
+     .expectedA = {0, 0},
+     .expectedB = {4.0f, 0}},
 };
+
+void PrintTo(const PushCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class CollisionPush : public ::testing::TestWithParam<PushCase>
 {
@@ -154,7 +279,7 @@ TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
     delete CollisionSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CollisionPush, ::testing::ValuesIn(kPushes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Constraints, CollisionPush, ::testing::ValuesIn(kPushes), CaseName());
 
 TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
 {

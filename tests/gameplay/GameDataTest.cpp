@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/ObjectFactory.h"
+#include "core/Stream.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
 #include "gameplay/BehaviorSystem.h"
@@ -15,6 +18,7 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/ParticleEmitter.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -42,6 +46,8 @@ protected:
         delete factory;
         delete manager;
         delete BehaviorSystem::Existing();
+        // Sprites of the effect archetypes made it while reading.
+        delete AssetLibrary::Existing();
         trace.reset();
     }
 
@@ -118,4 +124,81 @@ TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)
     EXPECT_EQ(spawner->GetCounter(), 0.0f);
     spawner->Tick(0.25f);
     EXPECT_EQ(spawner->GetCounter(), 0.25f);
+}
+
+TEST_F(GameDataTest, EffectArchetypesBuildTheirEmittersWithTheirSheets)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sheet;
+        bool active;
+        bool timed;
+    };
+    const Case cases[] = {
+        {"HitSpark", "spark", true, true},         {"ExplosionBurst", "spark", true, true},
+        {"ExplosionSmoke", "smoke", true, true},   {"DeathPuff", "smoke", true, true},
+        {"KronoSparks", "spark", true, true},      {"DashTrail", "ember", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Entity* effect = Build(c.name);
+        ASSERT_NE(effect, nullptr);
+        const ParticleEmitter* emitter = manager->GetEmitter(effect->GetId());
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->GetSpriteSourceName(), c.sheet);
+        EXPECT_EQ(emitter->GetRenderer(), "SolidRender");
+        EXPECT_EQ(emitter->GetIsActive(), c.active);
+        EXPECT_EQ(emitter->GetHasDuration(), c.timed);
+        EXPECT_GT(emitter->GetSpawnRate(), 0);
+        EXPECT_GE(emitter->GetEmitMax(), emitter->GetSpawnRate());
+        EXPECT_GT(emitter->GetParticleDuration(), 0.0f);
+        EXPECT_GT(emitter->GetParticleScale().x, 0.0f);
+        // Timed bursts remove themselves once their particles are gone.
+        EXPECT_EQ(manager->Get(ComponentType::ActionList, effect->GetId()) != nullptr, c.timed);
+    }
+    for (const std::string& line : workspace.TraceLines())
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+}
+
+TEST_F(GameDataTest, SpriteSheetsAreSingleRowsWhoseImagesMatchTheirCells)
+{
+    // Width and height from a PNG's header.
+    const auto pngSize = [](const std::filesystem::path& path, int& width, int& height) {
+        std::ifstream file(path, std::ios::binary);
+        unsigned char header[24] = {};
+        if (!file.read(reinterpret_cast<char*>(header), sizeof(header)))
+            return false;
+        const auto word = [&](int at) {
+            return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+        };
+        width = word(16);
+        height = word(20);
+        return true;
+    };
+    Stream catalogue("AssetLibrary.json", true);
+    ASSERT_TRUE(catalogue.ReadFile());
+    catalogue.EnterMember("spriteSources");
+    for (const char* name : {"playerIdle", "playerRun", "playerDash", "playerDeath", "chaserWalk", "chaserAttack",
+                             "bomberWalk", "bomberFuse", "rangerWalk", "rangerShoot", "explosion", "wickIdle",
+                             "background", "arenaFloor", "spark", "smoke", "color"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(catalogue.HasMember(name));
+        catalogue.EnterMember(name);
+        int rows = 0;
+        int cols = 0;
+        std::string texture;
+        EXPECT_TRUE(catalogue.ReadInt("rows", rows));
+        EXPECT_TRUE(catalogue.ReadInt("cols", cols));
+        EXPECT_TRUE(catalogue.ReadString("texture", texture));
+        catalogue.Pop();
+        EXPECT_EQ(rows, 1) << "sheets of several rows count their rows from the bottom";
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(pngSize(workspace.Root() / texture, width, height)) << texture;
+        ASSERT_GT(cols, 0);
+        EXPECT_EQ(width % cols, 0) << "cells of equal width";
+    }
 }

@@ -20,10 +20,13 @@
 
 namespace
 {
-// The fixture scene: a ball moving at 8 u/s through a trigger crate 5 units away, a damageable target, a
+// The frame time as the scripts print it: 0.1 in single precision.
+const std::string kDt = "0.10000000149012";
+
+// The fixture scene: a ball moving at 10 u/s through a trigger crate 5 units away, a damageable target, a
 // spawner with limit 3, an entity attached to the ball, and two touching circles of which one has an "onExit"
-// that raises an error. The Lua scripts append what they are called with to events.txt. Frames last 0.125 s
-// from the third on (the first two measure nothing yet).
+// that raises an error. The Lua scripts append what they are called with to events.txt. Frames last 0.1 s, the longest
+// frame time the engine hands on, from the third on (the first two measure nothing yet).
 class GameplaySceneTest : public EngineFixture
 {
 protected:
@@ -45,7 +48,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
         {
-            now += 125;
+            now += 100;
             Step();
         }
     }
@@ -84,8 +87,8 @@ TEST_F(GameplaySceneTest, MovingCircleStartsStaysAndExitsThroughATriggerBox)
     std::vector<std::string> expected = {"Ball onStart " + crate, "Crate onStart " + ball};
     for (int frame = 0; frame < 5; ++frame)
     {
-        expected.push_back("Ball onStay " + crate + " 0.125");
-        expected.push_back("Crate onStay " + ball + " 0.125");
+        expected.push_back("Ball onStay " + crate + " " + kDt);
+        expected.push_back("Crate onStay " + ball + " " + kDt);
     }
     expected.push_back("Ball onExit " + crate);
     expected.push_back("Crate onExit " + ball);
@@ -152,7 +155,7 @@ TEST_F(GameplaySceneTest, DamageInsideTheImmunityWindowIsIgnored)
     MessageSystem::QueueMessage(new ChangeHealth(-1, target), 0.0f);
     Frames(1);
     EXPECT_EQ(health->GetHealth(), 4);
-    // The countdown of 0.5 runs out at the fourth 0.125 s health update after the hit.
+    // The countdown of 0.35 runs out at the fourth 0.1 s health update after the hit.
     MessageSystem::QueueMessage(new ChangeHealth(-1, target), 0.0f);
     Frames(2);
     MessageSystem::QueueMessage(new ChangeHealth(-1, target), 0.0f);

@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "gameplay/Health.h"
@@ -23,16 +25,102 @@ struct ChangeCase
 };
 
 const ChangeCase kChanges[] = {
-    {"damage clamps at zero", 3, 5, true, false, false, -5, 0, false, "onDmg"},
-    {"damage", 4, 5, true, false, false, -1, 3, false, "onDmg"},
-    {"heal clamps at max during immunity", 4, 5, false, false, false, 3, 5, false, "onHeal"},
-    {"damage while immune is ignored", 4, 5, false, false, false, -2, 4, false, ""},
-    {"zero counts as a heal", 2, 5, false, false, false, 0, 2, false, "onHeal"},
-    {"immortal heal calls onDmg", 2, 5, true, false, true, 10, 2, true, "onDmg"},
-    {"immortal damage changes nothing", 2, 5, true, false, true, -10, 2, true, "onDmg"},
-    {"invulnerable ignores everything", 2, 5, true, true, true, -1, 2, true, ""},
-    {"no maximum clamps to zero", 2, 0, true, false, false, 3, 0, true, "onHeal"},
+    {.what = "damage clamps at zero",
+     .health = 3,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -5,
+     .expectedHealth = 0,
+     .expectedAllowDamage = false,
+     .expectedHook = "onDmg"},
+    {.what = "damage",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -1,
+     .expectedHealth = 3,
+     .expectedAllowDamage = false,
+     .expectedHook = "onDmg"},
+    {.what = "heal clamps at max during immunity",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 3,
+     .expectedHealth = 5,
+     .expectedAllowDamage = false,
+     .expectedHook = "onHeal"},
+    {.what = "damage while immune is ignored",
+     .health = 4,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = -2,
+     .expectedHealth = 4,
+     .expectedAllowDamage = false,
+     .expectedHook = ""},
+    {.what = "zero counts as a heal",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = false,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 0,
+     .expectedHealth = 2,
+     .expectedAllowDamage = false,
+     .expectedHook = "onHeal"},
+    {.what = "immortal heal calls onDmg",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = true,
+     .amount = 10,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = "onDmg"},
+    {.what = "immortal damage changes nothing",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = true,
+     .amount = -10,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = "onDmg"},
+    {.what = "invulnerable ignores everything",
+     .health = 2,
+     .maxHealth = 5,
+     .allowDamage = true,
+     .invulnerable = true,
+     .immortal = true,
+     .amount = -1,
+     .expectedHealth = 2,
+     .expectedAllowDamage = true,
+     .expectedHook = ""},
+    {.what = "no maximum clamps to zero",
+     .health = 2,
+     .maxHealth = 0,
+     .allowDamage = true,
+     .invulnerable = false,
+     .immortal = false,
+     .amount = 3,
+     .expectedHealth = 0,
+     .expectedAllowDamage = true,
+     .expectedHook = "onHeal"},
 };
+
+void PrintTo(const ChangeCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class HealthChange : public ::testing::TestWithParam<ChangeCase>
 {
@@ -65,7 +153,7 @@ TEST_P(HealthChange, ChangeHealthFollowsTheRules)
     delete system;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(DamageAndHeal, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
 
 TEST(HealthSystemTest, EmptiedHealthDiesOnceAtTheNextUpdateAndIgnoresLaterHeals)
 {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,55 @@ struct StepCase
 
 // Worked by hand from damping = 1 - ((k - k/m) + friction), k = 1 - friction, m = mass * 0.0001 + 1.
 const StepCase kSteps[] = {
-    {"undamped", {2, 0, 0, 0}, {0, 0, 0, 0}, 0.0f, 0.0f, 0.5f, {2, 0}, {11, 20}},
+    {.what = "undamped",
+     .velocity = {2, 0, 0, 0},
+     .acceleration = {0, 0, 0, 0},
+     .friction = 0.0f,
+     .mass = 0.0f,
+     .dt = 0.5f,
+     .expectedVelocity = {2, 0},
+     .expectedPosition = {11, 20}},
     // (2 * 0.5 + 4) * 0.5 = 2.5; position 10 + 2.5 * 0.5.
-    {"friction halves", {4, -2, 0, 0}, {2, 0, 0, 0}, 0.5f, 0.0f, 0.5f, {2.5f, -1}, {11.25f, 19.5f}},
+    {.what = "friction halves",
+     .velocity = {4, -2, 0, 0},
+     .acceleration = {2, 0, 0, 0},
+     .friction = 0.5f,
+     .mass = 0.0f,
+     .dt = 0.5f,
+     .expectedVelocity = {2.5f, -1},
+     .expectedPosition = {11.25f, 19.5f}},
     // m = 2, damping = 1 - (1 - 0.5) = 0.5.
-    {"heavy halves", {8, 8, 0, 0}, {0, 0, 0, 0}, 0.0f, 10000.0f, 0.25f, {4, 4}, {11, 21}},
+    {.what = "heavy halves",
+     .velocity = {8, 8, 0, 0},
+     .acceleration = {0, 0, 0, 0},
+     .friction = 0.0f,
+     .mass = 10000.0f,
+     .dt = 0.25f,
+     .expectedVelocity = {4, 4},
+     .expectedPosition = {11, 21}},
     // k = 0.75, m = 1.5: damping = 1 - (0.25 + 0.25) = 0.5.
-    {"friction and mass", {0, 4, 0, 0}, {0, 4, 0, 0}, 0.25f, 5000.0f, 1.0f, {0, 4}, {10, 24}},
-    {"friction one stops", {5, 5, 0, 0}, {3, 3, 0, 0}, 1.0f, 0.0f, 0.5f, {0, 0}, {10, 20}},
+    {.what = "friction and mass",
+     .velocity = {0, 4, 0, 0},
+     .acceleration = {0, 4, 0, 0},
+     .friction = 0.25f,
+     .mass = 5000.0f,
+     .dt = 1.0f,
+     .expectedVelocity = {0, 4},
+     .expectedPosition = {10, 24}},
+    {.what = "friction one stops",
+     .velocity = {5, 5, 0, 0},
+     .acceleration = {3, 3, 0, 0},
+     .friction = 1.0f,
+     .mass = 0.0f,
+     .dt = 0.5f,
+     .expectedVelocity = {0, 0},
+     .expectedPosition = {10, 20}},
 };
+
+void PrintTo(const StepCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class PhysicsStep : public ::testing::TestWithParam<StepCase>
 {
@@ -72,7 +113,7 @@ TEST_P(PhysicsStep, DampedEulerStepMatchesHandWorkedValues)
     delete PhysicsSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PhysicsStep, ::testing::ValuesIn(kSteps), CaseName());
+INSTANTIATE_TEST_SUITE_P(HandWorked, PhysicsStep, ::testing::ValuesIn(kSteps), CaseName());
 
 TEST(PhysicsSystemTest, UpdateStepsOnlyEntitiesWithBothComponentsAndScalesByTime)
 {

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/Engine.h"
 #include "core/Stream.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
 #include "scripting/LuaError.h"
+#include "scripting/LuaInterpreter.h"
+#include "support/CaseName.h"
+#include "support/EngineFixture.h"
 #include "support/ScriptWorld.h"
+
+#include <SDL2/SDL.h>
 
 namespace
 {
@@ -107,7 +115,7 @@ TEST_F(ScriptTest, TheLoadErrorCarriesLuasMessage)
 
 struct ConstructorCase
 {
-    const char* name;
+    const char* what;
     const char* json;
     Texts calls;         // what the constructor recorded; empty when it must not run
     const char* written; // the "constructor" array written back, or "" when none
@@ -115,7 +123,7 @@ struct ConstructorCase
 
 void PrintTo(const ConstructorCase& test, std::ostream* out)
 {
-    *out << test.name;
+    *out << test.what;
 }
 
 class ConstructorArgsTest : public ScriptTest, public ::testing::WithParamInterface<ConstructorCase>
@@ -154,27 +162,34 @@ TEST_P(ConstructorArgsTest, ReadsCallsAndWritesBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, ConstructorArgsTest,
-    ::testing::Values(ConstructorCase{"AllFourKinds",
-                                      R"({"constructor": [2, 2.5, "text", true]})",
-                                      {"constructor 4", "integer", "float", "string text", "boolean true"},
-                                      R"("constructor":[2,2.5,"text",true])"},
-                      ConstructorCase{"EmptyArrayCallsWithNothing", R"({"constructor": []})", {"constructor 0"}, ""},
-                      ConstructorCase{"AbsentNeverCalls", R"({"other": 1})", {}, ""},
-                      ConstructorCase{"NotAnArrayCallsWithNothing", R"({"constructor": 5})", {"constructor 0"}, ""},
-                      ConstructorCase{"FloatsKeepTheirFraction",
-                                      R"({"constructor": [3.0, -1]})",
-                                      {"constructor 2", "float", "integer"},
-                                      R"("constructor":[3.0,-1])"},
-                      ConstructorCase{"HugeIntegerIsFloatZero",
-                                      R"({"constructor": [5000000000]})",
-                                      {"constructor 1", "float"},
-                                      R"("constructor":[0.0])"},
-                      ConstructorCase{"NullAndContainersAreSkipped",
-                                      R"({"constructor": [null, {}, [1], false]})",
-                                      {"constructor 1", "boolean false"},
-                                      R"("constructor":[false])"}),
-    [](const ::testing::TestParamInfo<ConstructorCase>& info) { return std::string(info.param.name); });
+    ConstructorJson, ConstructorArgsTest,
+    ::testing::Values(ConstructorCase{.what = "AllFourKinds",
+                                      .json = R"({"constructor": [2, 2.5, "text", true]})",
+                                      .calls = {"constructor 4", "integer", "float", "string text", "boolean true"},
+                                      .written = R"("constructor":[2,2.5,"text",true])"},
+                      ConstructorCase{.what = "EmptyArrayCallsWithNothing",
+                                      .json = R"({"constructor": []})",
+                                      .calls = {"constructor 0"},
+                                      .written = ""},
+                      ConstructorCase{
+                          .what = "AbsentNeverCalls", .json = R"({"other": 1})", .calls = {}, .written = ""},
+                      ConstructorCase{.what = "NotAnArrayCallsWithNothing",
+                                      .json = R"({"constructor": 5})",
+                                      .calls = {"constructor 0"},
+                                      .written = ""},
+                      ConstructorCase{.what = "FloatsKeepTheirFraction",
+                                      .json = R"({"constructor": [3.0, -1]})",
+                                      .calls = {"constructor 2", "float", "integer"},
+                                      .written = R"("constructor":[3.0,-1])"},
+                      ConstructorCase{.what = "HugeIntegerIsFloatZero",
+                                      .json = R"({"constructor": [5000000000]})",
+                                      .calls = {"constructor 1", "float"},
+                                      .written = R"("constructor":[0.0])"},
+                      ConstructorCase{.what = "NullAndContainersAreSkipped",
+                                      .json = R"({"constructor": [null, {}, [1], false]})",
+                                      .calls = {"constructor 1", "boolean false"},
+                                      .written = R"("constructor":[false])"}),
+    CaseName());
 
 TEST_F(ScriptTest, ConstructorValuesReachLuaWithTheirTypes)
 {
@@ -225,6 +240,74 @@ TEST_F(ScriptTest, HooksAreProtectedAndFetchedOnce)
     // Dropped errors write nothing to the trace.
     for (const std::string& line : world.TraceLines())
         EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+}
+
+std::size_t CountContaining(const Texts& lines, const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&text](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+TEST_F(ScriptTest, ACallThatRunsPastItsDeadlineEndsWithOneTraceLineAndTheGameGoesOn)
+{
+    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(200));
+    Action endless;
+    endless.SetScript("endless");
+    // The script's own pcall cannot keep it alive: the deadline has passed for the rest of the call.
+    endless.CallInit();
+    endless.CallUpdate(0.016f);
+    endless.CallExit();
+    Action counter;
+    counter.SetScript("failing");
+    counter.CallInit();
+    EXPECT_EQ(world.Take(), (Texts{"init loop stopped", "endless update", "endless exit", "failing init"}));
+    const Texts lines = world.TraceLines();
+    EXPECT_EQ(CountContaining(lines, "script timed out"), 2u) << "one line for each stopped call";
+    EXPECT_EQ(CountContaining(lines, "as_endless.lua"), 2u);
+}
+
+// A quit request reaches a stuck call through SDL's queue: the call ends, and the engine stops.
+class RunawayQuitTest : public EngineFixture
+{
+};
+
+TEST_F(RunawayQuitTest, ClosingTheWindowOrCtrlCEndsAStuckCallAndTheGameQuits)
+{
+    struct Case
+    {
+        const char* name;
+        void (*request)();
+    };
+    const Case cases[] = {
+        {"window closed",
+         []
+         {
+             SDL_Event quit{};
+             quit.type = SDL_QUIT;
+             SDL_PushEvent(&quit);
+         }},
+        {"Ctrl+C", [] { std::raise(SIGINT); }},
+    };
+    // Far longer than the test may take: only the quit request can end these calls.
+    LuaInterpreter::SetCallTimeout(std::chrono::minutes(10));
+    workspace->WriteText("Data/script/as_endless.lua", "function update(dt) while true do end end\n");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartEngine();
+        Step();
+        ASSERT_TRUE(engine->IsRunning());
+        {
+            Action endless;
+            endless.SetScript("endless");
+            c.request();
+            endless.CallUpdate(0.016f);
+        }
+        Step();
+        EXPECT_FALSE(engine->IsRunning());
+        EXPECT_EQ(CountContaining(TraceLines(), "script stopped: the game is quitting"), 1u);
+        StopEngine();
+    }
 }
 
 TEST_F(ScriptTest, AnActionSetsThisAndParent)

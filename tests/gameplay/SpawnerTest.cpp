@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,40 @@ struct RingCase
 // Half sizes w = zoom x 16/9 and h = zoom; the point lies 50 beyond the first edge line crossed.
 const RingCase kRing[] = {
     // Angle 0: the right edge at x = 240, plus 50.
-    {"angle zero takes the right edge", {0, 0}, 135.0f, 0, {290, 0}},
-    {"the view follows the camera", {100, -20}, 100.0f, 0, {100 + 177.77778f + 50, -20}},
+    {.what = "angle zero takes the right edge",
+     .camera = {0, 0},
+     .zoom = 135.0f,
+     .randomValue = 0,
+     .expected = {290, 0}},
+    {.what = "the view follows the camera",
+     .camera = {100, -20},
+     .zoom = 100.0f,
+     .randomValue = 0,
+     .expected = {100 + 177.77778f + 50, -20}},
     // 8192 / 91.01945 = 90.0027 degrees: the top edge at 135, r = 135 / sin a + 50 = 185.
-    {"straight up takes the top edge", {0, 0}, 135.0f, 8192, {-0.008842f, 185.0f}},
+    {.what = "straight up takes the top edge",
+     .camera = {0, 0},
+     .zoom = 135.0f,
+     .randomValue = 8192,
+     .expected = {-0.008842f, 185.0f}},
     // 4096 / 91.01945 = 45.0014 degrees: the top line is crossed first, r = 135 / 0.707123 + 50 = 240.914.
-    {"the diagonal crosses the top line first", {0, 0}, 135.0f, 4096, {170.348f, 170.356f}},
+    {.what = "the diagonal crosses the top line first",
+     .camera = {0, 0},
+     .zoom = 135.0f,
+     .randomValue = 4096,
+     .expected = {170.348f, 170.356f}},
     // 16384 / 91.01945 = 180.0055 degrees: the left edge at x = -240.
-    {"straight left takes the left edge", {0, 0}, 135.0f, 16384, {-290.0f, -0.027721f}},
+    {.what = "straight left takes the left edge",
+     .camera = {0, 0},
+     .zoom = 135.0f,
+     .randomValue = 16384,
+     .expected = {-290.0f, -0.027721f}},
 };
+
+void PrintTo(const RingCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class SpawnerRing : public ::testing::TestWithParam<RingCase>
 {
@@ -48,7 +74,7 @@ TEST_P(SpawnerRing, OutsideScreenPointLiesBeyondTheFirstEdgeCrossed)
     EXPECT_NEAR(y, c.expected.y, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpawnerRing, ::testing::ValuesIn(kRing), CaseName());
+INSTANTIATE_TEST_SUITE_P(Angles, SpawnerRing, ::testing::ValuesIn(kRing), CaseName());
 
 TEST(SpawnerTest, LimitSwitchesOffBeforeTheScriptRuns)
 {

@@ -31,6 +31,15 @@ protected:
         return false;
     }
 
+    // Lines that begin with the prefix.
+    int TraceCount(const std::string& prefix) const
+    {
+        int count = 0;
+        for (const std::string& line : TraceLines())
+            count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
     static GLint TextureParameter(GLuint id, GLenum parameter)
     {
         GLint value = 0;
@@ -38,6 +47,22 @@ protected:
         glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
         glBindTexture(GL_TEXTURE_2D, 0);
         return value;
+    }
+
+    // The RGBA bytes of a texture's base level.
+    static std::vector<unsigned char> Texels(GLuint id)
+    {
+        GLint width = 0;
+        GLint height = 0;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        std::vector<unsigned char> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (!texels.empty())
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return texels;
     }
 
     static float Uniform(const Renderer* renderer, GLint location)
@@ -76,8 +101,12 @@ TEST_F(AssetLibraryTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
         int rows, cols;
     };
     const std::vector<Case> cases = {
-        {"cells", true, false, 2, 4},        {"cellsNoRows", true, false, 0, 4}, {"label", true, true, 1, 1},
-        {"both", true, false, 2, 4},         {"neither", false, false, 0, 0},    {"absent", false, false, 0, 0},
+        {.name = "cells", .exists = true, .text = false, .rows = 2, .cols = 4},
+        {.name = "cellsNoRows", .exists = true, .text = false, .rows = 0, .cols = 4},
+        {.name = "label", .exists = true, .text = true, .rows = 1, .cols = 1},
+        {.name = "both", .exists = true, .text = false, .rows = 2, .cols = 4},
+        {.name = "neither", .exists = false, .text = false, .rows = 0, .cols = 0},
+        {.name = "absent", .exists = false, .text = false, .rows = 0, .cols = 0},
     };
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -149,6 +178,9 @@ TEST_F(AssetLibraryTest, FontsRasteriseTheirGlyphsInTheirColour)
     EXPECT_EQ(none.textureId, 0u);
     EXPECT_EQ(none.advance, 0u);
     EXPECT_EQ(font->glyphs.count(high), 1u);
+    // Glyphs are drawn whole, never repeated: their edges clamp.
+    EXPECT_EQ(TextureParameter(a.textureId, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(TextureParameter(a.textureId, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
 
     // Without "color" the glyphs are black, their alpha the coverage.
     Font* uncoloured = assets->GetFont("uncoloured");
@@ -176,7 +208,48 @@ TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
     Font* font = AssetLibrary::GetInstance()->GetFont("broken");
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->glyphs.empty());
-    EXPECT_TRUE(TraceHas("ERROR: Failed to load font"));
+    EXPECT_EQ(TraceCount("ERROR: Failed to load font: Data/fonts/none.ttf: "), 1);
+
+    // Text textures open their font through SDL_ttf, whose message reaches the trace too.
+    SpriteSource* label = AssetLibrary::GetInstance()->GetSpriteSource("labelWithoutFont");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(TraceCount("TTL_OpenFont Error: "), 1);
+}
+
+TEST_F(AssetLibraryTest, ColoursOutsideZeroToOneAreClampedBeforeTheyBecomeBytes)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    struct Case
+    {
+        const char* name;
+        GLuint texture;
+        int red, green, blue;
+    };
+    SpriteSource* label = assets->GetSpriteSource("hotLabel");
+    ASSERT_NE(label, nullptr);
+    Font* glyphs = assets->GetFont("hotGlyphs");
+    ASSERT_NE(glyphs, nullptr);
+    const Case cases[] = {
+        {"text colour (1.5, -0.5, 2.0)", label->GetTexture()->GetId(), 255, 0, 255},
+        {"glyph colour (2.0, -1.0, 1.5)", glyphs->GetGlyph('W').textureId, 255, 0, 255},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> texels = Texels(c.texture);
+        int covered = 0;
+        for (std::size_t i = 0; i < texels.size(); i += 4)
+        {
+            if (texels[i + 3] == 0)
+                continue;
+            ++covered;
+            ASSERT_EQ(texels[i], c.red);
+            ASSERT_EQ(texels[i + 1], c.green);
+            ASSERT_EQ(texels[i + 2], c.blue);
+        }
+        EXPECT_GT(covered, 10);
+    }
 }
 
 TEST_F(AssetLibraryTest, GrayscaleIsStoredAsGivenAndSentClamped)
@@ -208,14 +281,14 @@ TEST(RendererFrameCell, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
         glm::vec4 expected;
     };
     const std::vector<Case> cases = {
-        {2, 4, 5, {0.25f, 0.5f, 0.5f, 1.0f}},
-        {1, 1, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
-        {2, 4, 0, {0.0f, 1.0f, 0.25f, 1.5f}},
-        {1, 6, 3, {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
+        {.rows = 2, .cols = 4, .frame = 5, .expected = {0.25f, 0.5f, 0.5f, 1.0f}},
+        {.rows = 1, .cols = 1, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
+        {.rows = 2, .cols = 4, .frame = 0, .expected = {0.0f, 1.0f, 0.25f, 1.5f}},
+        {.rows = 1, .cols = 6, .frame = 3, .expected = {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
         // A catalogue entry without "rows" or "cols" reads 0: one row or one column, no division by zero.
-        {0, 4, 2, {0.5f, 1.0f, 0.75f, 2.0f}},
-        {2, 0, 1, {0.0f, 0.5f, 1.0f, 1.0f}},
-        {0, 0, 0, {0.0f, 1.0f, 1.0f, 2.0f}},
+        {.rows = 0, .cols = 4, .frame = 2, .expected = {0.5f, 1.0f, 0.75f, 2.0f}},
+        {.rows = 2, .cols = 0, .frame = 1, .expected = {0.0f, 0.5f, 1.0f, 1.0f}},
+        {.rows = 0, .cols = 0, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
     };
     for (const Case& c : cases)
     {

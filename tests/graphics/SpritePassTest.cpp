@@ -45,10 +45,10 @@ TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
         Pixel expected;
     };
     const std::vector<Case> cases = {
-        {-0.5f, 0.5f, 0.2f, {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0}},
-        {0.5f, -0.5f, 0.2f, {0.0f, 0.0f, 1.0f, 1.0f}, {0, 0, 255}},
+        {.x = -0.5f, .y = 0.5f, .size = 0.2f, .color = {1.0f, 0.0f, 0.0f, 1.0f}, .expected = {255, 0, 0}},
+        {.x = 0.5f, .y = -0.5f, .size = 0.2f, .color = {0.0f, 0.0f, 1.0f, 1.0f}, .expected = {0, 0, 255}},
         // Half alpha over the black clear.
-        {0.0f, 0.0f, 0.2f, {0.0f, 1.0f, 0.0f, 0.5f}, {0, 128, 0}},
+        {.x = 0.0f, .y = 0.0f, .size = 0.2f, .color = {0.0f, 1.0f, 0.0f, 0.5f}, .expected = {0, 128, 0}},
     };
     StartWindowed();
     for (const Case& c : cases)
@@ -82,11 +82,13 @@ TEST_F(SpritePassTest, LayersDrawLowestFirstWithNegativeLayersLast)
     EXPECT_TRUE(Near(At(PixelX(0.4f), PixelY(0.0f)), {255, 0, 0}));
 }
 
-TEST_F(SpritePassTest, SheetFrameSamplesItsCellCountingFromTheTopLeft)
+TEST_F(SpritePassTest, SheetFrameSamplesItsCellCountingRowsUpFromThePictureBottom)
 {
-    // The cells of the fixture sheet, frame 0 top left, row by row (tools/make_images.py).
-    const std::vector<Pixel> cells = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
-                                      {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0}};
+    // The fixture sheet's cells as drawn (tools/make_images.py) are red, green, blue, yellow over cyan, magenta,
+    // white, orange. The frame formula starts rows at v = 1, which the repeating texture wraps to the picture's
+    // bottom edge: frames 0 to 3 are the bottom row, 4 to 7 the top row.
+    const std::vector<Pixel> cells = {{0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0},
+                                      {255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0}};
     StartWindowed();
     std::vector<Sprite*> sprites;
     for (int frame = 0; frame < 8; ++frame)

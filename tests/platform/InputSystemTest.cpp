@@ -262,13 +262,41 @@ TEST_F(InputSystemTest, StickValuesHonourTheDeadZoneAndPointUpForPositiveY)
         bool entersControllerMode;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 3999, {0.0f, 0.0f}, {0.0f, 0.0f}, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, -3999, {0.0f, 0.0f}, {0.0f, 0.0f}, false},
-        {SDL_CONTROLLER_AXIS_LEFTX, 4000, {0.1221f, 0.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, {1.0f, 0.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_LEFTY, -32768, {0.0f, 1.0f}, {0.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_RIGHTX, -32768, {0.0f, 0.0f}, {-1.0f, 0.0f}, true},
-        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, {0.0f, 0.0f}, {0.0f, -1.0f}, true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 3999,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = false},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = -3999,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = false},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 4000,
+         .left = {0.1221f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTX,
+         .value = 32767,
+         .left = {1.0f, 0.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_LEFTY,
+         .value = -32768,
+         .left = {0.0f, 1.0f},
+         .right = {0.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_RIGHTX,
+         .value = -32768,
+         .left = {0.0f, 0.0f},
+         .right = {-1.0f, 0.0f},
+         .entersControllerMode = true},
+        {.axis = SDL_CONTROLLER_AXIS_RIGHTY,
+         .value = 32767,
+         .left = {0.0f, 0.0f},
+         .right = {0.0f, -1.0f},
+         .entersControllerMode = true},
     };
     Start();
     Plug();
@@ -445,8 +473,18 @@ TEST_F(InputSystemTest, ControllerNamesFollowThePadType)
         const char* leftStick;
     };
     const Case cases[] = {
-        {VirtualPad::Kind::Xbox, "aButton", "xbXButton", "lbButton", "rtButton", "leftStick"},
-        {VirtualPad::Kind::PlayStation, "psXButton", "squareButton", "l1Button", "r2Button", "leftStick"},
+        {.kind = VirtualPad::Kind::Xbox,
+         .a = "aButton",
+         .x = "xbXButton",
+         .leftShoulder = "lbButton",
+         .rightTrigger = "rtButton",
+         .leftStick = "leftStick"},
+        {.kind = VirtualPad::Kind::PlayStation,
+         .a = "psXButton",
+         .x = "squareButton",
+         .leftShoulder = "l1Button",
+         .rightTrigger = "r2Button",
+         .leftStick = "leftStick"},
     };
     for (const Case& c : cases)
     {

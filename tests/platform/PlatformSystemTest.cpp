@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +52,26 @@ TEST(PlatformFramePacing, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
         std::uint64_t wait, nextDue;
     };
     const std::vector<Case> cases = {
-        {"first frame starts the schedule", 5000, 0, 100, 0, 5100},
-        {"early frame waits for its due time", 5030, 5100, 100, 70, 5200},
-        {"frame on time does not wait", 5100, 5100, 100, 0, 5200},
-        {"slightly late frame keeps the schedule", 5150, 5100, 100, 0, 5200},
-        {"frame a whole period late starts again", 5200, 5100, 100, 0, 5300},
+        {.what = "first frame starts the schedule", .now = 5000, .due = 0, .period = 100, .wait = 0, .nextDue = 5100},
+        {.what = "early frame waits for its due time",
+         .now = 5030,
+         .due = 5100,
+         .period = 100,
+         .wait = 70,
+         .nextDue = 5200},
+        {.what = "frame on time does not wait", .now = 5100, .due = 5100, .period = 100, .wait = 0, .nextDue = 5200},
+        {.what = "slightly late frame keeps the schedule",
+         .now = 5150,
+         .due = 5100,
+         .period = 100,
+         .wait = 0,
+         .nextDue = 5200},
+        {.what = "frame a whole period late starts again",
+         .now = 5200,
+         .due = 5100,
+         .period = 100,
+         .wait = 0,
+         .nextDue = 5300},
     };
     for (const Case& c : cases)
     {
@@ -112,6 +128,41 @@ TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
     StopEngine();
     EXPECT_NE(workspace->ReadText(workspace->SaveFolder() / "sys_PlatformSystem.json").find("\"Fullscreen\": false"),
               std::string::npos);
+}
+
+TEST_F(PlatformSystemTest, AnUnreadableSettingsFileIsSetAsideAndMistypedValuesReadAsWindowed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool fullscreen;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"truncated", "{ \"Fullscreen\": fal", true, true},
+        {"not an object", "[false]", true, true},
+        {"a number for the choice", "{ \"Fullscreen\": 0 }", false, false},
+        {"a string for the choice", "{ \"Fullscreen\": \"true\" }", false, false},
+    };
+    const std::filesystem::path file = workspace->SaveFolder() / "sys_PlatformSystem.json";
+    const std::filesystem::path aside = workspace->SaveFolder() / "sys_PlatformSystem.json.unreadable";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside);
+        workspace->WriteText(file, c.file);
+        StartEngine();
+        EXPECT_EQ(PlatformSystem::IsFullscreen(), c.fullscreen);
+        StopEngine();
+        EXPECT_EQ(std::filesystem::exists(aside), c.setAside);
+        if (c.setAside)
+        {
+            EXPECT_EQ(workspace->ReadText(aside), c.file);
+        }
+        EXPECT_NE(workspace->ReadText(file).find(c.fullscreen ? "\"Fullscreen\": true" : "\"Fullscreen\": false"),
+                  std::string::npos);
+    }
 }
 
 namespace

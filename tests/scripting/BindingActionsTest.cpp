@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Entity.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
@@ -62,8 +63,8 @@ TEST_F(BindingActionsTest, WaitRunsItsConstructorBeforeTheParentIsSet)
 TEST_F(BindingActionsTest, PlaySoundHasItsParentBeforeTheConstructorAndTakesItsBlockingFlag)
 {
     ASSERT_TRUE(world.Run("p = Action.playSound(list, 'boom', true, 0.5, false) list:pushBack(p)"));
-    // Handed over: the script's handle is cleared, the list holds the action.
-    EXPECT_FALSE(world.Run("local blocking = p.isBlocking"));
+    // Handed over: the list holds the action, the script's value is a reference to it.
+    ASSERT_TRUE(world.Run("assert(p.isBlocking == false)"));
     ASSERT_EQ(list.GetActions().size(), 1u);
     Action* sound = list.GetActions()[0];
     EXPECT_FALSE(sound->isBlocking);
@@ -113,6 +114,44 @@ TEST_F(BindingActionsTest, EveryCallMakesAnIndependentAction)
     EXPECT_EQ(a->GetScript().GetField("remaining").As<float>(), 1.0f);
     EXPECT_EQ(b->GetScript().GetField("remaining").As<float>(), 3.0f);
     ASSERT_TRUE(world.Run("list:pushBack(a) list:pushBack(b)"));
+}
+
+TEST_F(BindingActionsTest, AHandedOverActionStaysAReferenceThatCannotBeHandedOverAgain)
+{
+    ASSERT_TRUE(world.Run(R"(
+        local w = Action.wait(list, 1)
+        list:pushBack(w)
+        list:insertAfter(Action.enemyDead(list), w)
+        list:insertBefore(Action.enemyHurt(list), w)
+        w.isBlocking = false
+    )"));
+    // The inserts land at the list's next update.
+    list.Update(0.0f);
+    ASSERT_EQ(list.GetActions().size(), 3u);
+    EXPECT_EQ(list.GetActions()[0]->GetScript().GetName(), "as_enemyHurt");
+    EXPECT_EQ(list.GetActions()[1]->GetScript().GetName(), "as_wait");
+    EXPECT_FALSE(list.GetActions()[1]->isBlocking);
+    EXPECT_EQ(list.GetActions()[2]->GetScript().GetName(), "as_enemyDead");
+
+    struct Case
+    {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"local w = Action.wait(list, 1) list:pushBack(w) list:pushFront(w)", "cannot be handed over"},
+        {"local w = Action.wait(list, 1) list:pushBack(w) list:insert(w, 0)", "cannot be handed over"},
+        {"list:pushBack(list:findByName('wait'))", "belongs to the engine"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.code);
+        LuaResult result = world.Run(test.code);
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.message.find(test.message), std::string::npos) << result.message;
+    }
+    // Each first hand-over above went through; none of the second ones did.
+    EXPECT_EQ(list.GetActions().size(), 5u);
 }
 
 TEST_F(BindingActionsTest, ErrorsReachTheCallingScript)
@@ -198,13 +237,19 @@ TEST_F(BindingActionsTest, ScriptsDriveActionFlagsAndListsThroughTheirBindings)
 TEST_F(BindingActionsTest, EntitiesAnswerTheirOwnAndObjectMembers)
 {
     ASSERT_TRUE(world.Run(R"(
-        local e = Entity.new()
-        e:setName("Probe")
-        assert(e:getName() == "Probe")
-        assert(e:getId() > 0)
-        assert(not e:isDestroyed())
-        e:destroy()
-        assert(e:isDestroyed())
+        probe = Entity.new()
+        probe:setName("Probe")
+        assert(probe:getName() == "Probe")
+        assert(probe:getId() > 0)
+        assert(not probe:isDestroyed())
+        probe:destroy()
+        assert(probe:isDestroyed())
     )"));
+    lua_getglobal(world.State(), "probe");
+    Entity* probe = LuaRef::Pop(world.State()).As<Entity*>();
+    ASSERT_TRUE(world.Run("probe = nil collectgarbage() collectgarbage()"));
+    // A new entity belongs to nobody until a scene takes it: collecting the Lua value left it alone.
+    EXPECT_EQ(probe->GetName(), "Probe");
+    delete probe;
 }
 } // namespace

@@ -1,19 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "audio/AudioEmitter.h"
+#include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
+#include "core/Stream.h"
+#include "core/Time.h"
+#include "core/Transform.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Sprite.h"
+#include "platform/InputSystem.h"
 #include "support/ScriptWorld.h"
 
 namespace
 {
-// The gameplay components as scripts see them, through globals and through compManager.
+// One line of Lua run as a script; error is null when it must succeed, else a text its error must contain.
+struct ScriptCase
+{
+    const char* what;
+    const char* code;
+    const char* error = nullptr;
+};
+
+// The components as scripts see them, through globals and through compManager.
 class BindingComponentsTest : public ::testing::Test
 {
 protected:
+    void RunCases(const std::vector<ScriptCase>& cases)
+    {
+        for (const ScriptCase& test : cases)
+        {
+            SCOPED_TRACE(test.what);
+            LuaResult result = world.Run(test.code);
+            if (!test.error)
+            {
+                EXPECT_TRUE(result) << result.message;
+                continue;
+            }
+            ASSERT_FALSE(result);
+            EXPECT_NE(result.message.find(test.error), std::string::npos) << result.message;
+        }
+    }
+
     // Files the component under the id in the manager, which then owns it.
     template <class T> T* File(int id, T* component)
     {
@@ -104,4 +138,149 @@ TEST_F(BindingComponentsTest, SpawnerListsAndAttachmentsAreEditableFromScripts)
     EXPECT_EQ(spawner->GetEntityTypes(), std::vector<std::string>{"cat"});
     EXPECT_EQ(spawner->GetDelay(), 1.5f);
     EXPECT_TRUE(spawner->GetIsActive());
+}
+
+TEST_F(BindingComponentsTest, TransformsMoveTheirEntityAndNewOnesBelongToNobody)
+{
+    Transform* transform = File(1, new Transform());
+    RunCases({
+        {"a live transform is a reference", "t = compManager:getTransform(1) assert(t:getId() == 1)"},
+        {"setPosition moves it", "t:setPosition(3, -4)"},
+        {"setScale and setRotation", "t:setScale(2, 5) t:setRotation(90)"},
+        {"getPosition gives a vec4", "local p = t:getPosition() assert(p.x == 3 and p.y == -4 and p.w == 1)"},
+        {"getScale gives a vec4", "local s = t:getScale() assert(s.x == 2 and s.y == 5)"},
+        {"new starts at the origin with no entity",
+         "local n = Transform.new() local p = n:getPosition() "
+         "assert(p.x == 0 and p.y == 0 and p.z == 0 and p.w == 1 and n:getId() == 0)"},
+        {"a copy is its own object", "local c = Transform.new(t) c:setPosition(50, 50) assert(c:getId() == 0)"},
+        {"a transform has only Component as its base", "t:getName()", "getName"},
+        {"a position needs numbers", "t:setPosition('left', 2)", "number expected"},
+        {"a nil receiver", "Transform.new().setPosition(nil, 1, 2)", "Transform expected"},
+        {"a copy needs a transform", "Transform.new(compManager)", "no overload of"},
+    });
+    // The engine's matrix carries what the script set.
+    const glm::mat4 matrix = transform->GetMatrix();
+    EXPECT_FLOAT_EQ(matrix[3].x, 3.0f);
+    EXPECT_FLOAT_EQ(matrix[3].y, -4.0f);
+    EXPECT_NEAR(matrix[0].y, 2.0f, 1e-5f) << "scaled by 2 and turned by 90 degrees";
+
+    // Replaced or removed, the old component is no longer reachable through the script's value.
+    File(1, new Transform());
+    RunCases({{"a replaced transform", "t:getPosition()", "deleted by the engine"}});
+    RunCases({{"the new one is there", "t = compManager:getTransform(1) t:setPosition(1, 1)"}});
+    ComponentManager::GetInstance()->RemoveEntity(1);
+    RunCases({{"a removed transform", "t:setPosition(2, 2)", "deleted by the engine"}});
+}
+
+TEST_F(BindingComponentsTest, SpritesTakeTheLookScriptsGiveThem)
+{
+    Sprite* sprite = File(2, new Sprite());
+    RunCases({
+        {"colour", "s = compManager:getSprite(2) s:setColor(1, 0.5, 0, 0.25) "
+                   "local c = s:getColor() assert(c.y == 0.5 and c.w == 0.25)"},
+        {"frame and layer", "s:setFrame(3) s:setLayer(4) assert(s:getFrame() == 3 and s:getLayer() == 4)"},
+        {"renderer", "assert(s:getRender() == 'SolidRender') s:setRender('CircleRender')"},
+        {"fade", "s:setFade(0.5) assert(s:getFade() == 0.5)"},
+        {"an unknown sheet leaves none", "s:setSprite('NoSuchSheet')"},
+        {"no sprite gives nil", "assert(compManager:getSprite(99) == nil)"},
+        {"a new sprite is Lua's", "local n = Sprite.new() n:setColor(0, 0, 0, 0) assert(n:getId() == 0)"},
+        {"a colour needs four numbers", "s:setColor(1, 2)", "number expected"},
+    });
+    EXPECT_EQ(sprite->GetColor(), glm::vec4(1.0f, 0.5f, 0.0f, 0.25f));
+    EXPECT_EQ(sprite->GetFrame(), 3u);
+    EXPECT_EQ(sprite->GetLayer(), 4u);
+    EXPECT_EQ(sprite->GetRender(), "CircleRender");
+    EXPECT_EQ(sprite->GetFade(), 0.5f);
+    EXPECT_EQ(sprite->GetSpriteSource(), nullptr);
+}
+
+TEST_F(BindingComponentsTest, SingletonTypesGiveTheEngineInstanceAndGettersTheComponentsFiled)
+{
+    File(6, new Transform());
+    File(6, new AudioEmitter());
+    File(6, new Time());
+    RunCases({
+        {"ComponentManager.new is compManager", "assert(ComponentManager.new() == compManager)"},
+        {"AssetLibrary.new is assetLibrary", "assert(AssetLibrary.new() == assetLibrary)"},
+        {"InputSystem.new is inputSystem", "assert(InputSystem.new() == inputSystem)"},
+        {"CameraSystem.new is cameraSystem", "assert(CameraSystem.new() == cameraSystem)"},
+        {"components answer their entity's id",
+         "assert(compManager:getTransform(6):getId() == 6 and compManager:getAudio(6):getId() == 6 "
+         "and compManager:getTime(6):getId() == 6)"},
+        {"missing components are nil",
+         "assert(compManager:getPhysics(6) == nil and compManager:getActionList(6) == nil "
+         "and compManager:getHealth(6) == nil and compManager:getAttachment(6) == nil "
+         "and compManager:getSpawner(6) == nil and compManager:getCollider(6) == nil)"},
+        {"getters need an id", "compManager:getTransform('six')", "number expected"},
+        {"getters need the manager", "compManager.getTransform(nil, 6)", "ComponentManager expected"},
+        {"no renderer was made yet", "assert(#assetLibrary:GetRenderers() == 0)"},
+        {"an unknown sheet is nil", "assert(buildSpriteSource('NoSuchSheet') == nil)"},
+        {"a new sprite source is Lua's", "assert(SpriteSource.new():getName() ~= nil)"},
+        {"the enumeration of UI kinds", "assert(UIType.Object == 0 and UIType.Window == 1 and UIType.Button == 2 "
+                                        "and UIType.Text == nil)"},
+    });
+    EXPECT_EQ(ComponentManager::Existing(), ComponentManager::GetInstance());
+}
+
+TEST_F(BindingComponentsTest, AudioEmittersAnswerForSoundsTheyNeverPlayed)
+{
+    File(6, new AudioEmitter());
+    RunCases({
+        {"nothing plays", "a = compManager:getAudio(6) assert(a:isPlaying('Theme') == false)"},
+        {"no time remains", "assert(a:getRemainingTime('Theme') == 0)"},
+        {"setters of an unknown sound do nothing", "a:setPitch('Theme', 2) a:setMode('Theme', SoundMode.Loop) "
+                                                   "a:resetPitch('Theme') a:reset('Theme')"},
+        {"a sound name is a string", "a:isPlaying({})", "string expected"},
+        {"the sound modes", "assert(SoundMode.Default == 0 and SoundMode.Loop_Off == 1 and SoundMode.Loop == 2 "
+                            "and SoundMode['2D'] == 8)"},
+    });
+}
+
+TEST_F(BindingComponentsTest, EveryColliderIsAColliderToItsScriptAndACopyLoadsItsScriptWhenWhole)
+{
+    world.workspace.WriteText("Data/box.json", R"({"boxCollider": {"collisionScript": "probe", "constructor": ["x"],
+        "colliderTag": "crate", "dimensions": [2.0, 3.0, 0.0]}})");
+    Stream stream("box.json", true);
+    ASSERT_TRUE(stream.ReadFile());
+    auto* read = new BoxCollider();
+    read->Read(stream);
+    File(7, read);
+    // Read from JSON the constructor runs before the later keys, as the file's order has it.
+    EXPECT_EQ(world.Take(), (std::vector<std::string>{"constructor Collider tag= width=1"}));
+
+    Component* clone = read->Clone();
+    clone->SetId(8);
+    ComponentManager::GetInstance()->AddComponent(clone);
+    EXPECT_EQ(world.Take(), (std::vector<std::string>{"constructor Collider tag=crate width=2"}));
+
+    read->CallOnStart(3);
+    EXPECT_EQ(world.Take(), (std::vector<std::string>{"onStart Collider tag=crate width=2"}));
+
+    auto* made = File(9, new CircleCollider());
+    RunCases({
+        {"a script set from Lua", "compManager:getCollider(9):setCollisionScript('probe')"},
+        {"its script is an opaque value", "local s = compManager:getCollider(9):getCollisionScript() "
+                                          "assert(getmetatable(s) == 'Script' and s.name == nil)"},
+        {"a missing script reaches the caller", "compManager:getCollider(9):setCollisionScript('missing')",
+         "cs_missing"},
+        {"a name outside the folder", "compManager:getCollider(9):setCollisionScript('../probe')", "refused"},
+    });
+    made->CallOnStart(4);
+    EXPECT_EQ(world.Take(), (std::vector<std::string>{"onStart Collider tag= width=-1"}))
+        << "the failed load keeps the script that was there";
+}
+
+TEST_F(BindingComponentsTest, SpawnerScriptsLoadFromScriptsAndFailuresReachThem)
+{
+    Spawner* spawner = File(5, new Spawner());
+    RunCases({
+        {"set from Lua", "compManager:getSpawner(5):setSpawnScript('probe')"},
+        {"the script is an opaque value",
+         "assert(getmetatable(compManager:getSpawner(5):getSpawnScript()) == 'Script')"},
+        {"a missing script reaches the caller", "compManager:getSpawner(5):setSpawnScript('missing')", "ss_missing"},
+    });
+    spawner->SetIsActive(true);
+    spawner->SetLimit(-1);
+    spawner->Tick(0.5f);
+    EXPECT_EQ(world.Take(), (std::vector<std::string>{"update Spawner 5"}));
 }

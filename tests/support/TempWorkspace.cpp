@@ -66,8 +66,8 @@ void TempWorkspace::WriteText(const fs::path& relative, const std::string& text)
 
 std::vector<std::string> TempWorkspace::TraceLines() const
 {
-    // Trace output is buffered; flush everything open before reading it back.
-    std::fflush(nullptr);
+    // The loop's per-frame lines are held until the frame ends; a test may read mid-frame.
+    Trace::Flush();
     std::vector<std::string> lines;
     std::istringstream text(ReadText("Trace.log"));
     for (std::string line; std::getline(text, line);)

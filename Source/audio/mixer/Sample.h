@@ -1,0 +1,48 @@
+// A handle to a sound held by an Mixer; stale once the sound is released or the engine closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "audio/mixer/MixerTypes.h"
+
+class MixerCore;
+class SampleGroup;
+
+class Sample
+{
+public:
+    Sample() = default;
+
+    // Stops every channel playing the sound, then frees it.
+    AudioResult Release() const;
+    AudioResult GetLength(unsigned int* milliseconds) const;
+    AudioResult GetMode(unsigned int* mode) const;
+    AudioResult GetFormat(int* channels, int* rate) const;
+    AudioResult SetSoundGroup(const SampleGroup& group) const;
+    AudioResult GetSoundGroup(SampleGroup* group) const;
+    AudioResult Set3DMinMaxDistance(float minDistance, float maxDistance) const;
+    AudioResult Get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
+
+    bool IsNull() const { return generation == 0; }
+    bool operator==(const Sample& other) const
+    {
+        return index == other.index && generation == other.generation && !core.owner_before(other.core) &&
+               !other.core.owner_before(core);
+    }
+
+private:
+    // MixerCore::Reach on this sound's data.
+    template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
+
+    friend class Mixer;
+    friend class Voice;
+    Sample(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
+        : core(std::move(core)), index(index), generation(generation)
+    {
+    }
+
+    std::weak_ptr<MixerCore> core;
+    uint32_t index = 0;
+    uint32_t generation = 0;
+};

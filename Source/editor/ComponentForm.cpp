@@ -1,0 +1,303 @@
+#include "editor/ComponentForm.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/FileDirectory.h"
+#include "core/Time.h"
+#include "editor/EditorFiles.h"
+#include "editor/EditorWidgets.h"
+#include "editor/EntityEditor.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Attachment.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/CircleCollider.h"
+#include "gameplay/Health.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Spawner.h"
+#include "graphics/Sprite.h"
+
+namespace
+{
+const char* const KindNames[ComponentForm::KindCount] = {
+    "Sprite", "ActionList", "Attachment", "Physics", "Collider", "Health", "Spawner", "Time",
+};
+const ComponentType KindTypes[ComponentForm::KindCount] = {
+    ComponentType::Sprite,   ComponentType::ActionList, ComponentType::Attachment, ComponentType::Physics,
+    ComponentType::Collider, ComponentType::Health,     ComponentType::Spawner,    ComponentType::Time,
+};
+const std::vector<std::string> RendererNames = {"SolidRender", "CircleRender"};
+const std::vector<std::string> ColliderTypes = {"Circle", "Box"};
+
+void File(Component* component, int entityId)
+{
+    component->SetId(entityId);
+    ComponentManager::GetInstance()->AddComponent(component);
+}
+} // namespace
+
+ComponentForm::ComponentForm(Use use) : use(use)
+{
+    if (!ForNewEntity())
+        return;
+    health.maximum = 0;
+    health.current = 0;
+    collider.radius = 0.0f;
+}
+
+void ComponentForm::ShowKindList(const Entity* entity)
+{
+    const ComponentManager* components = ComponentManager::GetInstance();
+    std::vector<Kind> offered;
+    std::vector<std::string> names;
+    for (int kind = 0; kind < KindCount; ++kind)
+    {
+        if (picked[kind] || (entity && components->Get(KindTypes[kind], entity->GetId())))
+            continue;
+        offered.push_back(static_cast<Kind>(kind));
+        names.push_back(KindNames[kind]);
+    }
+    EditorWidgets::List("Components", names, selectedKind);
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Add Comp") && !offered.empty())
+    {
+        picked[offered[selectedKind]] = true;
+        selectedKind = selectedKind > 0 ? selectedKind - 1 : 0;
+    }
+}
+
+void ComponentForm::ShowSections()
+{
+    // Drawing order differs from the list's; each section keeps its labels in its own id scope.
+    const std::pair<Kind, void (ComponentForm::*)()> sections[] = {
+        {Health, &ComponentForm::ShowHealth},         {Collider, &ComponentForm::ShowCollider},
+        {Physics, &ComponentForm::ShowPhysics},       {ActionList, &ComponentForm::ShowActionList},
+        {Sprite, &ComponentForm::ShowSprite},         {Spawner, &ComponentForm::ShowSpawner},
+        {Attachment, &ComponentForm::ShowAttachment}, {Time, nullptr},
+    };
+    for (const auto& [kind, show] : sections)
+    {
+        ImGui::PushID(KindNames[kind]);
+        if (EditorWidgets::Section(KindNames[kind], picked[kind]) && show)
+            (this->*show)();
+        ImGui::PopID();
+    }
+}
+
+void ComponentForm::ShowHealth()
+{
+    EditorWidgets::Int("Max Health", health.maximum);
+    EditorWidgets::Int("Current Health", health.current);
+    health.current = std::min(health.current, health.maximum);
+    if (ForNewEntity())
+    {
+        EditorWidgets::Check("Invulnerable", health.invulnerable);
+        EditorWidgets::Check("Immortal", health.immortal);
+        EditorWidgets::Float("Knockback Multiplier", health.knockback);
+    }
+    EditorWidgets::Text("HealthScript", health.script);
+}
+
+void ComponentForm::ShowCollider()
+{
+    EditorWidgets::Check("IsActive", collider.isActive);
+    EditorWidgets::List("Collider Type", ColliderTypes, collider.type);
+    if (collider.type == 0)
+        EditorWidgets::Float("Radius", collider.radius);
+    else
+    {
+        EditorWidgets::Float3("Dimensions", &collider.dimensions.x);
+        EditorWidgets::Float("Rotation Offset", collider.rotationOffset);
+    }
+    EditorWidgets::Text("Handler Script", collider.script);
+    EditorWidgets::Text("Collider Tag", collider.tag);
+    if (EditorWidgets::FixedSection("Rigidbody"))
+    {
+        EditorWidgets::Check("IsTrigger", collider.isTrigger);
+        EditorWidgets::Check("IsConstrainedX", collider.isConstrainedX);
+        EditorWidgets::Check("IsConstrainedY", collider.isConstrainedY);
+        EditorWidgets::Check("IsConstrainedR", collider.isConstrainedR);
+    }
+    if (ForNewEntity())
+        EditorWidgets::Float4("Offset", &collider.offset.x);
+}
+
+void ComponentForm::ShowPhysics()
+{
+    EditorWidgets::Float4("Acceleration", &physics.acceleration.x);
+    EditorWidgets::Float2("Velocity", physics.velocity);
+    EditorWidgets::Float("Rotational Velocity", physics.rotationalVelocity);
+    EditorWidgets::Float("Friction", physics.friction);
+    EditorWidgets::Float("Mass", physics.mass);
+}
+
+void ComponentForm::ShowActionList()
+{
+    ImGui::Text("Actions\n");
+    for (const std::string& name : actionNames)
+        ImGui::BulletText("%s", name.c_str());
+    EditorWidgets::Text("Action Name", actionName);
+    if (EditorWidgets::Button("PushBack Action"))
+    {
+        actionNames.push_back(actionName);
+        actionName.clear();
+    }
+    if (EditorWidgets::Button("Remove Action"))
+    {
+        auto found = std::find(actionNames.begin(), actionNames.end(), actionName);
+        if (found != actionNames.end())
+            actionNames.erase(found);
+        actionName.clear();
+    }
+}
+
+void ComponentForm::ShowSprite()
+{
+    EditorWidgets::Color("Sprite Color", &sprite.color.x);
+    EditorWidgets::List("Render Option", RendererNames, sprite.renderer);
+    EditorWidgets::Int("Frame Index", sprite.frame);
+    if (!ForNewEntity())
+        EditorWidgets::Float("Fade", sprite.fade);
+    EditorWidgets::Text("Texture", sprite.texture);
+}
+
+void ComponentForm::ShowSpawner()
+{
+    EditorWidgets::Float4("Spawner Location", &spawner.location.x);
+    EditorWidgets::Int("Limit", spawner.limit);
+    EditorWidgets::Float("Spawn Delay", spawner.delay);
+    EditorWidgets::Float("Spawn Counter", spawner.counter);
+    EditorWidgets::Check("isActive", spawner.isActive);
+    EditorWidgets::Text("Spawn Script", spawner.script);
+    for (int i = 0; i < static_cast<int>(spawner.entityTypes.size()); ++i)
+    {
+        ImGui::PushID(i);
+        std::string type = spawner.entityTypes[i];
+        if (EditorWidgets::EnterText("Entity Type", type))
+        {
+            if (type.empty())
+                spawner.entityTypes.erase(spawner.entityTypes.begin() + i);
+            else
+                spawner.entityTypes[i] = type;
+        }
+        ImGui::PopID();
+    }
+    ImGui::Text("Add New Entity Type");
+    static const std::vector<std::string> none;
+    const FileDirectory* directory = FileDirectory::Existing();
+    const std::vector<std::string>& files = directory ? directory->entityFiles : none;
+    EditorWidgets::List("Entity Files", files, spawner.selectedFile);
+    if (EditorWidgets::Button("Add") && !files.empty())
+        spawner.entityTypes.push_back(EditorFiles::ArchetypeName(files[spawner.selectedFile]));
+}
+
+void ComponentForm::ShowAttachment()
+{
+    EditorWidgets::Float4("Direction", &attachment.direction.x);
+    EditorWidgets::Float("Offset", attachment.offset);
+    EditorWidgets::Text("Parent Entity Name:", attachment.parentName);
+}
+
+void ComponentForm::Create(int entityId) const
+{
+    if (picked[Health])
+    {
+        auto* made = new ::Health();
+        if (health.maximum > 0)
+            made->maxObjectHealth = health.maximum;
+        if (health.current > 0)
+            made->objectHealth = health.current;
+        if (ForNewEntity())
+        {
+            made->knockbackMult = health.knockback;
+            made->invulnerable = health.invulnerable;
+            made->immortal = health.immortal;
+        }
+        File(made, entityId);
+        made->SetScript(health.script);
+    }
+    if (picked[Collider])
+    {
+        ::Collider* made = nullptr;
+        if (collider.type == 0)
+        {
+            auto* circle = new CircleCollider();
+            circle->radius = collider.radius;
+            made = circle;
+        }
+        else
+        {
+            auto* box = new BoxCollider();
+            box->dimensions = collider.dimensions;
+            box->rotationOffset = collider.rotationOffset;
+            made = box;
+        }
+        made->SetIsActive(collider.isActive);
+        made->SetColliderTag(collider.tag);
+        Rigidbody& body = made->GetRigidbody();
+        body.isTrigger = collider.isTrigger;
+        body.isConstrainedX = collider.isConstrainedX;
+        body.isConstrainedY = collider.isConstrainedY;
+        body.isConstrainedR = collider.isConstrainedR;
+        made->SetOffset(ForNewEntity() ? collider.offset : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        File(made, entityId);
+        made->SetCollisionScript(collider.script);
+    }
+    if (picked[Physics])
+    {
+        auto* made = new ::Physics();
+        made->velocity = glm::vec4(physics.velocity[0], physics.velocity[1], 0.0f, 0.0f);
+        made->acceleration = glm::vec4(physics.acceleration.x, physics.acceleration.y, 0.0f, 0.0f);
+        made->rotationalVelocity = physics.rotationalVelocity;
+        made->friction = physics.friction;
+        made->mass = physics.mass;
+        File(made, entityId);
+    }
+    if (picked[ActionList])
+    {
+        auto* made = new ::ActionList();
+        File(made, entityId);
+        for (const std::string& name : actionNames)
+        {
+            if (Action* action = EntityEditor::MakeAction(name, *made))
+                made->PushBack(action);
+        }
+    }
+    if (picked[Sprite])
+    {
+        ::Sprite* made = ::Sprite::Create();
+        made->color = sprite.color;
+        made->SetFrame(sprite.frame);
+        if (!ForNewEntity())
+            made->fade = sprite.fade;
+        made->renderer = RendererNames[sprite.renderer < 0 || sprite.renderer > 1 ? 0 : sprite.renderer];
+        made->SetSprite(sprite.texture);
+        File(made, entityId);
+    }
+    if (picked[Spawner])
+    {
+        auto* made = new ::Spawner();
+        made->SetLimit(spawner.limit);
+        made->SetSpawnDelay(spawner.delay);
+        made->SetCounter(spawner.counter);
+        made->SetIsActive(spawner.isActive);
+        for (const std::string& type : spawner.entityTypes)
+            made->AddEntityType(type);
+        File(made, entityId);
+        made->SetSpawnScript(spawner.script);
+    }
+    if (picked[Attachment])
+    {
+        auto* made = new ::Attachment();
+        made->direction = attachment.direction;
+        made->offset = attachment.offset;
+        made->parentName = attachment.parentName;
+        File(made, entityId);
+    }
+    if (picked[Time])
+        File(new ::Time(), entityId);
+}

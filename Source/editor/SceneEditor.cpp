@@ -1,0 +1,213 @@
+#include "editor/SceneEditor.h"
+
+#include <vector>
+
+#include <imgui.h>
+
+#include "core/ComponentManager.h"
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/FileDirectory.h"
+#include "core/ObjectFactory.h"
+#include "core/Scene.h"
+#include "core/SceneSystem.h"
+#include "core/Trace.h"
+#include "editor/EditorFiles.h"
+#include "editor/EditorSystem.h"
+#include "editor/EditorWidgets.h"
+
+namespace
+{
+std::vector<Scene*> SceneStack()
+{
+    const SceneSystem* scenes = SceneSystem::Existing();
+    return scenes ? scenes->GetScenes() : std::vector<Scene*>();
+}
+
+std::vector<std::string> NamesOf(const std::vector<Scene*>& scenes)
+{
+    std::vector<std::string> names;
+    for (const Scene* scene : scenes)
+        names.push_back(scene->GetName());
+    return names;
+}
+
+// Back to the entry before, never below the first.
+void StepBack(int& index)
+{
+    index = index > 0 ? index - 1 : 0;
+}
+
+const std::vector<std::string>& SceneFiles()
+{
+    static const std::vector<std::string> none;
+    const FileDirectory* files = FileDirectory::Existing();
+    return files ? files->sceneFiles : none;
+}
+} // namespace
+
+SceneEditor::~SceneEditor()
+{
+    delete sceneBeingBuilt;
+}
+
+void SceneEditor::SaveScene(Scene& scene)
+{
+    if (EditorFiles::AcceptName(scene.GetName(), "Scene"))
+        EditorFiles::SaveObject(scene, "scn_" + scene.GetName() + ".json", scene.GetName());
+}
+
+void SceneEditor::ShowSceneEditor(int flags)
+{
+    ImGui::BeginChild("Scene Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
+    std::vector<Scene*> stack = SceneStack();
+    EditorWidgets::List("Scenes", NamesOf(stack), selectedScene, 200.0f);
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Remove Scene", 50.0f) && !stack.empty())
+    {
+        const std::string sceneName = stack[selectedScene]->GetName();
+        Trace::Print("Scene: %s Removed through Scene Editor", sceneName.c_str());
+        SceneSystem::GetInstance()->ReplaceScene("", sceneName);
+        stack.erase(stack.begin() + selectedScene);
+        StepBack(selectedScene);
+    }
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Save Current Scene", 40.0f) && !stack.empty())
+        SaveScene(*stack[selectedScene]);
+    ImGui::Indent(10.0f);
+    editor.ShowEntityEditor(stack.empty() ? nullptr : &stack[selectedScene]->GetEntities());
+    ImGui::Unindent(10.0f);
+    ShowCreateScene();
+    ShowBuildScene();
+    ImGui::EndChild();
+}
+
+void SceneEditor::ShowArchetypeEditor(int flags)
+{
+    ImGui::BeginChild("Archetype Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
+    ImGui::Text("Archetype Editor");
+    std::vector<Entity*> archetypes;
+    if (const ObjectFactory* factory = ObjectFactory::Existing())
+    {
+        for (const auto& [fileName, archetype] : factory->GetArchetypes())
+            if (archetype)
+                archetypes.push_back(archetype);
+    }
+    Entity* selected = nullptr;
+    if (!archetypes.empty())
+    {
+        std::vector<std::string> names;
+        for (const Entity* archetype : archetypes)
+            names.push_back(archetype->GetName());
+        EditorWidgets::List("Archetypes", names, selectedArchetype, 200.0f);
+        selected = archetypes[selectedArchetype];
+        ImGui::SameLine();
+        if (EditorWidgets::Button("Save Archtype Changes", 40.0f))
+            editor.SaveEntity(*selected);
+    }
+    editor.ShowAddComponent(selected);
+    editor.ShowEntityInspector(selected);
+    ImGui::EndChild();
+}
+
+Scene* SceneEditor::NewScene() const
+{
+    if (!EditorFiles::AcceptName(sceneNameToCreate, "Scene"))
+        return nullptr;
+    Scene* scene = Scene::Create();
+    scene->SetName(sceneNameToCreate);
+    return scene;
+}
+
+void SceneEditor::ShowCreateScene()
+{
+    if (EditorWidgets::Button("Create New Scene"))
+        ImGui::OpenPopup("New Scene");
+    if (!ImGui::BeginPopupModal("New Scene", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    EditorWidgets::Text("Scene Name", sceneNameToCreate);
+    const std::vector<Scene*> stack = SceneStack();
+    EditorWidgets::List("Scenes", NamesOf(stack), createTarget, 200.0f);
+    if (EditorWidgets::Button("Insert Scene") && !stack.empty())
+    {
+        if (Scene* scene = NewScene())
+        {
+            // The stack refuses a target it no longer holds; the scene is then nobody's.
+            if (!SceneSystem::GetInstance()->InsertScene(scene, stack[createTarget]->GetName()))
+                delete scene;
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    if (EditorWidgets::Button("Add Scene Front"))
+    {
+        if (Scene* scene = NewScene())
+        {
+            SceneSystem::GetInstance()->AddScene(scene);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Cancel"))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void SceneEditor::CancelBuild()
+{
+    delete sceneBeingBuilt;
+    sceneBeingBuilt = nullptr;
+}
+
+void SceneEditor::ShowBuildScene()
+{
+    const std::vector<std::string>& files = SceneFiles();
+    EditorWidgets::List("Scene Files", files, selectedSceneFile, 200.0f);
+    ImGui::SameLine();
+    if (EditorWidgets::Button("Build Scene") && !files.empty())
+    {
+        CancelBuild();
+        Object* built = ObjectFactory::GetInstance()->BuildFromFile("scene", files[selectedSceneFile]);
+        sceneBeingBuilt = dynamic_cast<Scene*>(built);
+        if (built && !sceneBeingBuilt)
+            delete built;
+        if (sceneBeingBuilt)
+        {
+            // Off the live list, so that nothing updates or draws the scene while it waits.
+            for (const Entity* entity : sceneBeingBuilt->GetEntities().entities)
+                ComponentManager::GetInstance()->RemoveEntityId(entity->GetId());
+            builtSceneName = sceneBeingBuilt->GetName();
+        }
+        ImGui::OpenPopup("SceneFileBuild");
+    }
+    if (!ImGui::BeginPopupModal("SceneFileBuild", nullptr, 0))
+        return;
+    if (sceneBeingBuilt)
+    {
+        if (EditorWidgets::Text("Scene Name", builtSceneName) && !builtSceneName.empty())
+            sceneBeingBuilt->SetName(builtSceneName);
+        editor.ShowEntityEditor(&sceneBeingBuilt->GetEntities());
+        const std::vector<Scene*> stack = SceneStack();
+        EditorWidgets::List("Current Scenes", NamesOf(stack), buildTarget, 200.0f);
+        const bool insert = EditorWidgets::Button("Finish And Insert") && !stack.empty();
+        const bool add = EditorWidgets::Button("Finish And Add");
+        // The typed name becomes a file name when the scene is saved, so a refused one keeps the scene waiting.
+        if ((insert || add) && EditorFiles::AcceptName(builtSceneName, "Scene"))
+        {
+            sceneBeingBuilt->SetName(builtSceneName);
+            sceneBeingBuilt->RegisterEntities();
+            SceneSystem* scenes = SceneSystem::GetInstance();
+            if (insert && !scenes->InsertScene(sceneBeingBuilt, stack[buildTarget]->GetName()))
+                delete sceneBeingBuilt;
+            else if (add)
+                scenes->AddScene(sceneBeingBuilt);
+            sceneBeingBuilt = nullptr;
+            ImGui::CloseCurrentPopup();
+        }
+    }
+    if (EditorWidgets::Button("Cancel"))
+    {
+        CancelBuild();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}

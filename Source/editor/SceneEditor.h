@@ -1,0 +1,43 @@
+// The editor's Scene Editor and Archetype Editor: the stack of active scenes (remove, save, new, build from a
+// file and insert) and the cached archetypes (save), with the entity editor of the chosen scene or archetype.
+#pragma once
+
+#include <string>
+
+class EditorSystem;
+class Scene;
+
+class SceneEditor
+{
+public:
+    explicit SceneEditor(EditorSystem& editor) : editor(editor) {}
+    // Deletes a scene built from a file and never finished.
+    ~SceneEditor();
+    SceneEditor(const SceneEditor&) = delete;
+    SceneEditor& operator=(const SceneEditor&) = delete;
+
+    void ShowSceneEditor(int flags);
+    void ShowArchetypeEditor(int flags);
+    void ShowCreateScene();
+    void ShowBuildScene();
+
+    // The scene built from a file that waits off the stack, or null.
+    const Scene* BuiltScene() const { return sceneBeingBuilt; }
+
+private:
+    // Saves the scene as scn_<name>.json; a name that could leave ./Data/ is refused.
+    static void SaveScene(Scene& scene);
+    // A new empty scene of the typed name, or null (with a trace line) when the name is refused.
+    Scene* NewScene() const;
+    void CancelBuild();
+
+    EditorSystem& editor;
+    int selectedScene = 0;
+    int selectedArchetype = 0;
+    std::string sceneNameToCreate;
+    int createTarget = 0;
+    int selectedSceneFile = 0;
+    Scene* sceneBeingBuilt = nullptr;
+    std::string builtSceneName;
+    int buildTarget = 0;
+};

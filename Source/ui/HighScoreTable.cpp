@@ -1,0 +1,101 @@
+#include "ui/HighScoreTable.h"
+
+#include <filesystem>
+
+#include "core/SaveFolder.h"
+#include "core/Stream.h"
+#include "core/Trace.h"
+
+namespace
+{
+// True when the save-folder file exists and holds at least one byte.
+bool HasContent(const std::string& fileName)
+{
+    const std::optional<std::filesystem::path> folder = SaveFolder::Path();
+    std::error_code error;
+    return folder && std::filesystem::file_size(*folder / fileName, error) > 0 && !error;
+}
+} // namespace
+
+void HighScoreTable::Read()
+{
+    entries.clear();
+    writable = true;
+    // An empty file holds no scores to keep; it is simply written over at exit.
+    if (!HasContent(FileName))
+        return;
+
+    Stream stream(FileName, false);
+    if (!stream.ReadFile() || !stream.HasMember("highScores"))
+    {
+        writable = SaveFolder::SetAsideUnreadable(FileName);
+        return;
+    }
+
+    stream.EnterMember("highScores");
+    const int size = static_cast<int>(stream.GetArraySize());
+    for (int i = 0; i < size; ++i)
+    {
+        stream.EnterElement(i);
+        std::string name;
+        int score = 0;
+        stream.ReadString("name", name);
+        stream.ReadInt("score", score);
+        // A later element with the same score replaces the name of an earlier one.
+        entries[score] = name;
+        stream.Pop();
+    }
+}
+
+bool HighScoreTable::Write() const
+{
+    if (!writable)
+        return false;
+    Stream stream(FileName, false);
+    stream.NewDocument();
+    stream.BeginArray("highScores");
+    for (const auto& [score, name] : entries)
+    {
+        stream.AppendObject();
+        stream.WriteString("name", name);
+        stream.WriteInt("score", score);
+        stream.Pop();
+    }
+    stream.Pop();
+    return stream.WriteFile();
+}
+
+bool HighScoreTable::EarnsPlace(int score, bool named) const
+{
+    if (!entries.empty() && score > entries.rbegin()->first)
+        return true;
+    return named && static_cast<int>(entries.size()) < ShownRows;
+}
+
+HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<int>>& rowScores, int score)
+{
+    Placement placement;
+    if (rowScores.empty())
+        return placement;
+    placement.droppedScore = rowScores.back();
+    int stop = -1;
+    for (int i = static_cast<int>(rowScores.size()) - 2; i >= 0; --i)
+    {
+        // A placeholder row holds no run, so it always makes way.
+        if (rowScores[i] && score < *rowScores[i])
+        {
+            stop = i;
+            break;
+        }
+    }
+    placement.firstMoved = stop + 1;
+    placement.newRow = stop + 1;
+    return placement;
+}
+
+void HighScoreTable::Enter(const Placement& placement, int score, const std::string& name)
+{
+    if (placement.droppedScore)
+        entries.erase(*placement.droppedScore);
+    entries[score] = name;
+}

@@ -1,0 +1,209 @@
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "core/FileDirectory.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "editor/EditorFiles.h"
+#include "editor/EditorHarness.h"
+#include "platform/PlatformSystem.h"
+#include "support/TempWorkspace.h"
+
+namespace fs = std::filesystem;
+
+using EditorFrameTest = EditorHarness;
+
+TEST_F(EditorFrameTest, HiddenAtStartAndToggledByViewDearImGuiOnly)
+{
+    EXPECT_FALSE(editor->IsVisible());
+    MessageSystem::PostMessage(new ViewDearImGui());
+    EXPECT_TRUE(editor->IsVisible());
+    ViewDearImGui again;
+    EXPECT_FALSE(editor->HandleMessage(&again));
+    EXPECT_FALSE(editor->IsVisible());
+    DebugDraw other;
+    editor->HandleMessage(&other);
+    EXPECT_FALSE(editor->IsVisible());
+}
+
+TEST_F(EditorFrameTest, ConfiguresKeyboardAndGamepadNavigation)
+{
+    const ImGuiConfigFlags flags = ImGui::GetIO().ConfigFlags;
+    EXPECT_TRUE(flags & ImGuiConfigFlags_NavEnableKeyboard);
+    EXPECT_TRUE(flags & ImGuiConfigFlags_NavEnableGamepad);
+    EXPECT_FALSE(editor->HasBackends()) << "without a window there is nothing to draw the overlay with";
+}
+
+TEST_F(EditorFrameTest, FirstShowHasOnlyTheSceneEditorTickedAndTheFileEditorOpensOnItsBox)
+{
+    Frame();
+    ASSERT_TRUE(Shown("Save Active Scene"));
+    EXPECT_TRUE(Shown("Scene Editor"));
+    EXPECT_FALSE(Shown("Directory Path"));
+    Click("File Editor");
+    EXPECT_TRUE(Shown("Directory Path"));
+    EXPECT_TRUE(Shown("Open File"));
+    Click("File Editor");
+    EXPECT_FALSE(Shown("Directory Path"));
+}
+
+class FileEditorTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        Frame();
+        Click("File Editor");
+        Pick("Data Files", "/notes.txt");
+    }
+    std::string Notes() const { return workspace->ReadText("Data/notes.txt"); }
+};
+
+TEST_F(FileEditorTest, OpenTwiceLoadsOnceAndEachSaveAddsOneLineEnd)
+{
+    Click("Open File");
+    Click("Open File");
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line\n\n");
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved " + (workspace->Root() / "Data/notes.txt").string());
+    Click("Clear");
+    Click("Open File");
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line\n\n\n");
+}
+
+TEST_F(FileEditorTest, TypedTextIsSaved)
+{
+    Click("Open File");
+    Type("input text", "replaced", false);
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "replaced\n");
+}
+
+TEST_F(FileEditorTest, SaveEditsWithNothingLoadedLeavesTheFileAlone)
+{
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line");
+    // Choosing another file throws the loaded text away, so saving needs a new "Open File".
+    Click("Open File");
+    Pick("Data Files", "/scn_Tutorial.json");
+    Pick("Data Files", "/notes.txt");
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line");
+}
+
+TEST_F(FileEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    // A folder where the temporary file would go makes the write fail.
+    fs::create_directory(workspace->Root() / "Data/notes.txt.tmp");
+    Click("Open File");
+    Type("input text", "lost", false);
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line");
+    EXPECT_FALSE(EditorFiles::LastSucceeded());
+    EXPECT_NE(EditorFiles::LastResult().find("Save failed"), std::string::npos);
+    EXPECT_TRUE(TraceHas("Editor Could Not Save: " + (workspace->Root() / "Data/notes.txt").string()));
+}
+
+TEST_F(EditorFrameTest, SaveActiveSceneWritesTheBaseSceneFile)
+{
+    Frame();
+    workspace->WriteText("Data/scn_SplashScreen.json.bak", workspace->ReadText("Data/scn_SplashScreen.json"));
+    workspace->WriteText("Data/scn_SplashScreen.json", "{}");
+    Click("Save Active Scene");
+    EXPECT_TRUE(TraceHas("Serilzation of File: SplashScreen.json"));
+    const std::string saved = workspace->ReadText("Data/scn_SplashScreen.json");
+    EXPECT_NE(saved.find("\"name\": \"SplashScreen\""), std::string::npos);
+    EXPECT_NE(saved.find("Crate"), std::string::npos);
+}
+
+TEST_F(EditorFrameTest, AFailedSceneSaveKeepsTheOldFile)
+{
+    Frame();
+    const std::string before = workspace->ReadText("Data/scn_SplashScreen.json");
+    fs::create_directory(workspace->Root() / "Data/scn_SplashScreen.json.tmp");
+    Click("Save Active Scene");
+    EXPECT_EQ(workspace->ReadText("Data/scn_SplashScreen.json"), before);
+    EXPECT_FALSE(EditorFiles::LastSucceeded());
+    EXPECT_EQ(EditorFiles::LastResult(), "Save failed, the old file is kept: scn_SplashScreen.json");
+}
+
+struct NameCase
+{
+    const char* what;
+    std::string name;
+    bool accepted;
+};
+
+TEST(EditorNames, RefusesNamesThatCouldLeaveTheDataFolder)
+{
+    TempWorkspace workspace;
+    TraceCapture trace(workspace);
+    const NameCase cases[] = {
+        {"plain", "Boss", true},
+        {"with id", "Boss#12", true},
+        {"with spaces and dots", "Level 2.v1", true},
+        {"empty", "", false},
+        {"slash", "sub/dir", false},
+        {"backslash", "sub\\dir", false},
+        {"parent", "..", false},
+        {"dots inside", "a..b", false},
+        {"line break", "two\nlines", false},
+        {"tab", "a\tb", false},
+        {"delete", std::string("a\x7f", 2), false},
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditorFiles::AcceptName(c.name, "Scene"), c.accepted);
+    }
+    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Editor Refused Scene Name: \"two?lines\""), lines.end());
+}
+
+// The window and GL context of a real platform, with the editor's back ends running on them.
+class EditorBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        workspace = std::make_unique<TempWorkspace>("minimal");
+        workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json", "{ \"Fullscreen\": false }");
+    }
+    void TearDown() override
+    {
+        delete EditorSystem::Existing();
+        delete PlatformSystem::Existing();
+        delete MessageSystem::Existing();
+        workspace.reset();
+    }
+    std::unique_ptr<TempWorkspace> workspace;
+};
+
+TEST_F(EditorBackendTest, BackEndsDrawTheOverlayAndShutDownBeforeThePlatformClosesTheContext)
+{
+    PlatformSystem* platform = PlatformSystem::GetInstance();
+    ASSERT_TRUE(platform->Initialize());
+    ASSERT_NE(platform->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+    EditorSystem* editor = EditorSystem::GetInstance();
+    ASSERT_TRUE(editor->Initialize());
+    ASSERT_TRUE(editor->HasBackends());
+    ImGui::GetIO().IniFilename = nullptr;
+    editor->SetVisible(true);
+    editor->Render();
+    editor->Render();
+    ASSERT_NE(ImGui::GetDrawData(), nullptr);
+    EXPECT_GT(ImGui::GetDrawData()->CmdListsCount, 0);
+    EXPECT_NE(ImGui::GetIO().BackendRendererUserData, nullptr);
+
+    delete platform;
+    EXPECT_FALSE(editor->HasBackends());
+    EXPECT_EQ(ImGui::GetIO().BackendRendererUserData, nullptr);
+    EXPECT_EQ(ImGui::GetIO().BackendPlatformUserData, nullptr);
+    // With the window gone the editor neither draws nor swaps.
+    editor->Render();
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/Scene.h"
+#include "core/Transform.h"
+#include "editor/EditorHarness.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Attachment.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/Health.h"
+#include "gameplay/HookScript.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Script.h"
+
+// The Scene Editor on the base scene with "Crate" (box collider, attachment, health, physics) selected.
+class EntityEditorTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        Frame();
+        crate = scenes->GetEntityByName("Crate");
+        ASSERT_NE(crate, nullptr);
+        crateId = crate->GetId();
+        Pick("Entities", crate->GetName());
+    }
+
+    std::vector<Entity*>& Entities() const { return scenes->GetActiveScene()->GetEntities().entities; }
+    bool IsLive(int id) const
+    {
+        const std::vector<int> ids = components->GetEntityIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    Entity* crate = nullptr;
+    int crateId = 0;
+};
+
+TEST_F(EntityEditorTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce)
+{
+    Click("Remove Entity");
+    EXPECT_TRUE(TraceHas("Entity: " + std::to_string(crateId) + " Removed through Entity Editor"));
+    EXPECT_EQ(components->GetTransform(crateId), nullptr);
+    EXPECT_EQ(components->GetHealth(crateId), nullptr);
+    EXPECT_FALSE(IsLive(crateId));
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetBaseName(), "Player");
+}
+
+TEST_F(EntityEditorTest, SavingAnEntityWritesItsArchetypeFile)
+{
+    Click("Save Entity");
+    EXPECT_TRUE(TraceHas("Serilzation of File: Crate#" + std::to_string(crateId) + ".json"));
+    const std::string saved = workspace->ReadText("Data/ent_Crate.json");
+    EXPECT_NE(saved.find("\"name\": \"Crate\""), std::string::npos);
+    EXPECT_NE(saved.find("boxCollider"), std::string::npos);
+}
+
+TEST_F(EntityEditorTest, TypedEntityNamesAreCheckedBeforeTheyAreTaken)
+{
+    Type("Entity Name", "../Boss");
+    EXPECT_EQ(crate->GetName(), "Crate#" + std::to_string(crateId));
+    EXPECT_TRUE(TraceHas("Editor Refused Entity Name: \"../Boss\""));
+    Type("Entity Name", "Boss");
+    EXPECT_EQ(crate->GetName(), "Boss");
+    EXPECT_EQ(crate->GetBaseName(), "Boss");
+    Click("Save Entity");
+    EXPECT_NE(workspace->ReadText("Data/ent_Boss.json").find("\"name\": \"Boss\""), std::string::npos);
+}
+
+TEST_F(EntityEditorTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
+{
+    Click("Health");
+    Health* health = components->GetHealth(crateId);
+    Type("Max Health", "0", false);
+    EXPECT_EQ(health->maxObjectHealth, 5);
+    Type("Current Health", "10", false);
+    EXPECT_EQ(health->objectHealth, 5);
+    Type("Current Health", "2", false);
+    EXPECT_EQ(health->objectHealth, 2);
+    Click("Immortal");
+    EXPECT_TRUE(health->immortal);
+    Type("Health Script", "missing");
+    EXPECT_EQ(health->GetScript()->GetName(), "hs_missing");
+}
+
+TEST_F(EntityEditorTest, ClosingASectionRemovesThatComponentOnly)
+{
+    ASSERT_TRUE(Shown("Physics"));
+    Click("Physics close");
+    EXPECT_EQ(components->GetPhysics(crateId), nullptr);
+    EXPECT_NE(components->GetHealth(crateId), nullptr);
+    EXPECT_FALSE(Shown("Physics"));
+    EXPECT_TRUE(Shown("Health"));
+}
+
+TEST_F(EntityEditorTest, SectionsSharingALabelEditTheirOwnComponent)
+{
+    Click("Collider");
+    Click("Attachment");
+    auto* box = static_cast<BoxCollider*>(components->GetCollider(crateId));
+    const Attachment* attachment = components->GetAttachment(crateId);
+    Type("Offset", "9", false, 0, "Attachment");
+    EXPECT_FLOAT_EQ(attachment->offset, 9.0f);
+    EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f));
+    Click("IsActive", 0, "Collider");
+    EXPECT_FALSE(box->GetIsActive());
+    Type("Dimensions", "4", false, 0, "Collider", 0.1f);
+    EXPECT_FLOAT_EQ(box->dimensions.x, 4.0f);
+    Type("Collider Tag", "wall");
+    EXPECT_EQ(box->GetColliderTag(), "wall");
+}
+
+TEST_F(EntityEditorTest, PhysicsFieldsAreEditedLive)
+{
+    Click("Physics");
+    Type("Velocity", "3", false, 0, "Physics", 0.1f);
+    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->velocity.x, 3.0f);
+    Type("Mass", "2.5", false);
+    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->mass, 2.5f);
+}
+
+class CreationFormTest : public EntityEditorTest
+{
+};
+
+TEST_F(CreationFormTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedComponents)
+{
+    const std::size_t before = Entities().size();
+    Click("Create New Entity");
+    Type("Entity Name : ", "Bot", false);
+    Pick("Components", "Health", 0, "Entity Name : ");
+    Click("Add Comp", 0, "Entity Name : ");
+    Click("Health", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("Invulnerable"));
+    Click("Finish Entity", 0, "Entity Name : ");
+    ASSERT_EQ(Entities().size(), before + 1);
+    const Entity* bot = Entities().back();
+    const int id = bot->GetId();
+    EXPECT_EQ(bot->GetName(), "Bot#" + std::to_string(id));
+    EXPECT_TRUE(TraceHas("Entity: Bot#" + std::to_string(id) + " Created through Entity Creator"));
+    EXPECT_TRUE(IsLive(id));
+    const Transform* transform = components->GetTransform(id);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->position, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(transform->scale, glm::vec4(0.0f));
+    const Health* health = components->GetHealth(id);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->objectHealth, 1);
+    EXPECT_EQ(health->maxObjectHealth, 1);
+    EXPECT_TRUE(health->invulnerable);
+    EXPECT_TRUE(health->immortal);
+    EXPECT_EQ(health->GetScript()->GetName(), "hs_default");
+}
+
+TEST_F(CreationFormTest, ANewEntityWithoutANameIsRefused)
+{
+    const std::size_t before = Entities().size();
+    const int lastId = Entity::LastId();
+    Click("Create New Entity");
+    Click("Finish Entity", 0, "Entity Name : ");
+    EXPECT_EQ(Entities().size(), before);
+    EXPECT_EQ(Entity::LastId(), lastId);
+    EXPECT_TRUE(TraceHas("Editor Refused Entity Name: \"\""));
+    EXPECT_TRUE(Shown("Entity Name : "));
+}
+
+TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCollider)
+{
+    Entity* player = scenes->GetEntityByName("Player");
+    Pick("Entities", player->GetName());
+    Click("Add New Component");
+    Click("Components", 0, "Add New Component");
+    EXPECT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"ActionList", "Attachment", "Physics",
+                                                                           "Collider", "Health", "Spawner", "Time"}));
+    Click("Collider", 0, "Components");
+    Click("Add Comp");
+    Click("Collider", 0, "Add Comp");
+    Pick("Collider Type", "Box");
+    Click("Finish");
+    const auto* box = dynamic_cast<const BoxCollider*>(components->GetCollider(player->GetId()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetIsActive());
+    EXPECT_EQ(box->dimensions, glm::vec3(0.0f));
+    EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetScript()->GetName(), "cs_Default");
+    // The inspector now shows the new section, and closing it takes the collider off again.
+    Click("Collider close");
+    EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
+}
+
+TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
+{
+    Click("Add New Component");
+    Pick("Components", "ActionList", 0, "Add New Component");
+    Click("Add Comp");
+    Click("ActionList", 0, "Add Comp");
+    Type("Action Name", "wait", false);
+    Click("PushBack Action");
+    Click("Finish");
+    auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, crateId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetActions().size(), 1u);
+    EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_wait");
+
+    Click("ActionList");
+    Pick("Action Files", "fadeIn");
+    Click("PushBack");
+    ASSERT_EQ(list->GetActions().size(), 2u);
+    EXPECT_EQ(list->GetActions()[1]->GetScript().GetName(), "as_fadeIn");
+    Pick("Remove Action", "as_wait");
+    Click("RemoveByName");
+    ASSERT_EQ(list->GetActions().size(), 1u);
+    EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_fadeIn");
+}
+
+TEST_F(CreationFormTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFinished)
+{
+    const std::size_t before = Entities().size();
+    Pick("Entity Files", "ent_Bomber.json");
+    Click("Build Entity");
+    const int id = Entity::LastId();
+    ASSERT_NE(components->GetTransform(id), nullptr);
+    EXPECT_FALSE(IsLive(id));
+    Type("Entity Name", "Raider", true, 0, "Build Entity");
+    Click("Finish Entity");
+    ASSERT_EQ(Entities().size(), before + 1);
+    EXPECT_EQ(Entities().back()->GetName(), "Raider");
+    EXPECT_TRUE(IsLive(id));
+}
+
+TEST_F(CreationFormTest, CancellingAnEntityBuiltFromAFileDeletesIt)
+{
+    const std::size_t before = Entities().size();
+    Pick("Entity Files", "ent_Bomber.json");
+    Click("Build Entity");
+    const int id = Entity::LastId();
+    Click("Cancel", 0, "Build Entity");
+    EXPECT_EQ(components->GetTransform(id), nullptr);
+    EXPECT_FALSE(IsLive(id));
+    EXPECT_EQ(Entities().size(), before);
+}

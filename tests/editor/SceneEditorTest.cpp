@@ -1,0 +1,144 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/ObjectFactory.h"
+#include "core/Scene.h"
+#include "core/Transform.h"
+#include "editor/EditorHarness.h"
+
+class SceneEditorTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        Frame();
+    }
+
+    std::vector<std::string> Stack() const
+    {
+        std::vector<std::string> names;
+        for (const Scene* scene : scenes->GetScenes())
+            names.push_back(scene->GetName());
+        return names;
+    }
+
+    bool IsLive(int id) const
+    {
+        const std::vector<int> ids = components->GetEntityIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    void AddSceneFront(const std::string& name)
+    {
+        Click("Create New Scene");
+        Type("Scene Name", name, false);
+        Click("Add Scene Front");
+    }
+};
+
+TEST_F(SceneEditorTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
+{
+    Click("Transform");
+    Type("Position", "7.5", false, 0, "", 0.1f);
+    const Entity* player = scenes->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.x, 7.5f);
+    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.y, 2.0f);
+
+    Click("Save Current Scene");
+    EXPECT_TRUE(TraceHas("Serilzation of File: SplashScreen.json"));
+    std::unique_ptr<Object> reloaded(ObjectFactory::GetInstance()->BuildFromFile("scene", "scn_SplashScreen.json"));
+    auto* scene = dynamic_cast<Scene*>(reloaded.get());
+    ASSERT_NE(scene, nullptr);
+    const Entity* readBack = scene->GetEntities().FindEntity("Player");
+    ASSERT_NE(readBack, nullptr);
+    EXPECT_FLOAT_EQ(components->GetTransform(readBack->GetId())->position.x, 7.5f);
+}
+
+TEST_F(SceneEditorTest, NewScenesGoOnTopAndAreRemovedByName)
+{
+    AddSceneFront("Pause");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
+    EXPECT_FALSE(Shown("Add Scene Front")) << "the modal closes";
+
+    Click("Create New Scene");
+    Pick("Scenes", "SplashScreen", 0, "Scene Name");
+    Type("Scene Name", "Hud", false);
+    Click("Insert Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "Hud", "SplashScreen"}));
+
+    Pick("Scenes", "Hud");
+    Click("Remove Scene");
+    EXPECT_TRUE(TraceHas("Scene: Hud Removed through Scene Editor"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
+}
+
+TEST_F(SceneEditorTest, ATypedSceneNameThatCouldLeaveTheDataFolderIsRefused)
+{
+    for (const std::string name : {"../evil", "sub/dir", ""})
+    {
+        SCOPED_TRACE(name);
+        AddSceneFront(name);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+        EXPECT_TRUE(Shown("Add Scene Front")) << "the modal stays open";
+        EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"" + name + "\""));
+        Click("Cancel");
+    }
+}
+
+TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    const int before = Entity::LastId();
+    Click("Build Scene");
+    ASSERT_TRUE(Shown("Finish And Add"));
+    ASSERT_GT(Entity::LastId(), before);
+    ASSERT_NE(Find("Entities", 0, "Scene Name"), nullptr) << "its entities can be edited while it waits";
+    const int guideId = Entity::LastId();
+    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_FALSE(IsLive(guideId));
+    EXPECT_EQ(scenes->GetEntityByName("Guide"), nullptr);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+
+    Type("Scene Name", "Lesson", false);
+    Click("Finish And Add");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Lesson", "SplashScreen"}));
+    const Entity* guide = scenes->GetEntityByName("Guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->GetId(), guideId);
+    EXPECT_TRUE(IsLive(guideId));
+}
+
+TEST_F(SceneEditorTest, CancellingABuiltSceneDeletesItsEntities)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    const int before = Entity::LastId();
+    Click("Build Scene");
+    const int guideId = Entity::LastId();
+    ASSERT_GT(guideId, before);
+    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_FALSE(IsLive(guideId));
+    Click("Cancel");
+    EXPECT_EQ(components->GetTransform(guideId), nullptr);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+}
+
+TEST_F(SceneEditorTest, ArchetypesAreSavedUnderTheirBaseName)
+{
+    std::unique_ptr<Object> clone(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_Bomber.json"));
+    ASSERT_NE(clone, nullptr);
+    components->RemoveEntity(static_cast<Entity*>(clone.get())->GetId());
+    workspace->WriteText("Data/ent_Bomber.json", "{}");
+    Click("Scene Editor");
+    Click("Archetype Editor");
+    ASSERT_TRUE(Shown("Archetypes"));
+    const Entity* archetype = ObjectFactory::GetInstance()->GetArchetype("ent_Bomber.json");
+    ASSERT_NE(archetype, nullptr);
+    Click("Save Archtype Changes");
+    EXPECT_TRUE(TraceHas("Serilzation of File: " + archetype->GetName() + ".json"));
+    EXPECT_NE(workspace->ReadText("Data/ent_Bomber.json").find("\"name\": \"Bomber\""), std::string::npos);
+}

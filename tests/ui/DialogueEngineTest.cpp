@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ComponentManager.h"
+#include "core/Engine.h"
+#include "core/Entity.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/ObjectFactory.h"
+#include "core/SceneSystem.h"
+#include "core/Transform.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
+#include "support/GameScriptsFixture.h"
+#include "ui/DialogueSystem.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The whole engine on the "dialogue" fixture with the game's own scripts.
+class DialogueEngineTest : public GameScriptsFixture
+{
+protected:
+    std::string FixtureName() const override { return "dialogue"; }
+
+    void Start()
+    {
+        StartEngine();
+        ASSERT_TRUE(engine->IsRunning());
+        dialogue = DialogueSystem::Existing();
+        ASSERT_NE(dialogue, nullptr);
+    }
+
+    // Builds each archetype once (the copies go to the scene), so that the next dialogue's three entities get
+    // consecutive ids.
+    static void CacheArchetypes()
+    {
+        for (const char* file : {DialogueSystem::BoxFile, DialogueSystem::TextFile, DialogueSystem::SpeakerFile})
+        {
+            if (auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", file)))
+                MessageSystem::PostMessage(new NewEntity(entity));
+        }
+    }
+
+    // The dialogue's three entities were the last built: box, text, speaker.
+    struct Built
+    {
+        int box;
+        int text;
+        int speaker;
+    };
+    static Built LastBuilt() { return {Entity::LastId() - 2, Entity::LastId() - 1, Entity::LastId()}; }
+
+    static std::vector<std::string> ActionNames(int id)
+    {
+        std::vector<std::string> names;
+        if (const ActionList* list = ComponentManager::GetInstance()->GetActionList(id))
+            for (const Action* action : list->GetActions())
+                names.push_back(action->GetScript().GetShortName());
+        return names;
+    }
+
+    bool TraceHas(const std::string& part) const
+    {
+        const std::vector<std::string> lines = TraceLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    DialogueSystem* dialogue = nullptr;
+};
+
+TEST_F(DialogueEngineTest, AThreeChunkTextGivesTheTextEntityItsWholeRun)
+{
+    Start();
+    CacheArchetypes();
+    MessageSystem::PostMessage(new MakeSceneDialogue("Tallow",
+                                                     "The candle burns low tonight, little knight. Hold the courtyard "
+                                                     "until dawn, and do not let the soot reach the old clock.",
+                                                     true, 0));
+    const Built built = LastBuilt();
+    EXPECT_TRUE(dialogue->GetActive());
+    EXPECT_TRUE(dialogue->GetQueue().empty());
+
+    EXPECT_EQ(ActionNames(built.box), (std::vector<std::string>{"moveToPos"}));
+    EXPECT_EQ(ActionNames(built.speaker), (std::vector<std::string>{"moveToPos", "fadeUIIn"}));
+    const std::vector<std::string> expected = {
+        "moveToPos", "typeString",           "wait",        "typeString",     "wait",           "typeString",
+        "wait",      "waitForKeyboardInput", "clearText",   "clearOtherText", "moveOtherToPos", "setDialogueInactive",
+        "delete",    "deleteOther",          "deleteOther",
+    };
+    EXPECT_EQ(ActionNames(built.text), expected);
+    for (const Action* action : ComponentManager::GetInstance()->GetActionList(built.text)->GetActions())
+        EXPECT_EQ(action->isBlocking, action->GetScript().GetShortName() != "setDialogueInactive");
+
+    // Placed below the screen: box and text at the spawn point, the speaker at its own x.
+    ComponentManager* components = ComponentManager::GetInstance();
+    EXPECT_EQ(components->GetTransform(built.box)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
+    EXPECT_EQ(components->GetTransform(built.text)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
+    EXPECT_EQ(components->GetTransform(built.speaker)->GetPosition(), glm::vec4(-50.0f, -300.0f, 0.0f, 1.0f));
+
+    // The three join the base scene at the next delivery.
+    Frame();
+    SceneSystem* scenes = SceneSystem::GetInstance();
+    EXPECT_NE(scenes->GetEntity(built.box), nullptr);
+    EXPECT_NE(scenes->GetEntity(built.text), nullptr);
+    EXPECT_NE(scenes->GetEntity(built.speaker), nullptr);
+}
+
+TEST_F(DialogueEngineTest, TheInputVariantRunsTheNamedScriptWithoutItsConstructor)
+{
+    Start();
+    CacheArchetypes();
+    MessageSystem::PostMessage(new MakeSceneDialogueInput("Tallow", "Walk a little.", "awaitTask"));
+    const Built built = LastBuilt();
+    const std::vector<std::string> names = ActionNames(built.text);
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[3], "awaitTask");
+    EXPECT_EQ(names[4], "clearText");
+    EXPECT_TRUE(dialogue->GetActive());
+    Frame();
+    EXPECT_FALSE(TraceHas("never called"));
+}
+
+TEST_F(DialogueEngineTest, ABoxWithoutTransformJoinsTheSceneButStartsNothing)
+{
+    workspace->WriteText("Data/ent_DialogueBox.json",
+                         R"({"entity": {"name": "DialogueBox", "components": {"actionList": []}}})");
+    Start();
+    CacheArchetypes();
+    MessageSystem::PostMessage(new MakeSceneDialogue("Tallow", "Hello.", false, 0));
+    const Built built = LastBuilt();
+    EXPECT_FALSE(dialogue->GetActive());
+    EXPECT_TRUE(dialogue->GetQueue().empty());
+    EXPECT_TRUE(ActionNames(built.text).empty());
+    Frame();
+    EXPECT_NE(SceneSystem::GetInstance()->GetEntity(built.box), nullptr);
+}
+
+TEST_F(DialogueEngineTest, AMissingArchetypeStartsNoDialogueAndLeavesNothingBehind)
+{
+    fs::remove(workspace->Root() / "Data" / "ent_DialogueSpeaker.json");
+    Start();
+    const std::size_t before = ComponentManager::GetInstance()->GetEntityIds().size();
+    MessageSystem::PostMessage(new MakeSceneDialogue("Tallow", "Hello.", true, 0));
+    Frame();
+    EXPECT_FALSE(dialogue->GetActive());
+    EXPECT_EQ(ComponentManager::GetInstance()->GetEntityIds().size(), before);
+}
+} // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Trace.h"
+#include "support/TempWorkspace.h"
+#include "ui/DialogueSystem.h"
+
+namespace
+{
+class DialogueSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        System::SetCreationClosed(false);
+        dialogue = DialogueSystem::GetInstance();
+    }
+    void TearDown() override { delete DialogueSystem::Existing(); }
+
+    std::vector<std::string> Wrap(const std::string& text)
+    {
+        dialogue->queue = {text};
+        dialogue->WrapText();
+        return dialogue->queue;
+    }
+
+    bool TraceHas(const std::string& part) const
+    {
+        const std::vector<std::string> lines = workspace.TraceLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    TempWorkspace workspace;
+    DialogueSystem* dialogue = nullptr;
+};
+
+TEST_F(DialogueSystemTest, WrapTextCutsChunksOfTwoLinesOfThirty)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> chunks;
+    };
+    const std::string A41(41, 'A');
+    const std::vector<Case> cases = {
+        {"short text stays", "Short text.", {"Short text."}},
+        {"exactly thirty characters", "abcdefghij abcdefghij abcdefgh", {"abcdefghij abcdefghij abcdefgh"}},
+        {"two lines, then the rest from the following space",
+         "Hello there, traveller. The road ahead is long and full of danger, so be careful.",
+         {"Hello there, traveller. The\nroad ahead is long and full of\n", " danger, so be careful."}},
+        {"a full line breaks in front of the punctuation",
+         "Look out! The ground is shaking.",
+         {"Look out! The ground is shaking\n."}},
+        {"/c ends the chunk and stays as a space",
+         "Well done./cNow press the dash button to move quickly.",
+         {"Well done. ", "Now press the dash button to\nmove quickly."}},
+        {"newlines within the limit stay", "Up\nDown\nLeft\nRight", {"Up\nDown\nLeft\nRight"}},
+        {"a long word is hyphenated while no break was found",
+         A41 + " BBB",
+         {std::string(30, 'A') + "-\n" + std::string(11, 'A') + "\n", "BBB"}},
+        {"last word starting at position 30 moves to the next line",
+         "abcdefghij abcdefghij abcdefgh X",
+         {"abcdefghij abcdefghij abcdefgh\nX"}},
+        {"a newline counts toward the lines of a chunk",
+         "One\nTwo\nThree and more words to go past thirty",
+         {"One\nTwo\n", "Three and more words to go past\n thirty"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Wrap(c.text), c.chunks);
+    }
+}
+
+TEST_F(DialogueSystemTest, ThreeChunkTextKeepsEveryCharacterInOrder)
+{
+    const std::string text = "The candle burns low tonight, little knight. Hold the courtyard until dawn, "
+                             "and do not let the soot creatures reach the old clock.";
+    const std::vector<std::string> chunks = Wrap(text);
+    ASSERT_GE(chunks.size(), 3u);
+    std::string joined;
+    for (const std::string& chunk : chunks)
+    {
+        EXPECT_LE(std::count(chunk.begin(), chunk.end(), '\n'), 2) << chunk;
+        joined += chunk;
+    }
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    std::string plain = text;
+    plain.erase(std::remove(plain.begin(), plain.end(), ' '), plain.end());
+    joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+    EXPECT_EQ(joined, plain);
+}
+
+TEST_F(DialogueSystemTest, LineLimitZeroGivesSingleCharacterChunksUntilTheRestFits)
+{
+    dialogue->charLimit = 5;
+    dialogue->lineLimit = 0;
+    EXPECT_EQ(Wrap("abcdefgh"), (std::vector<std::string>{"a", "b", "c", "defgh"}));
+}
+
+TEST_F(DialogueSystemTest, ACharLimitBelowOneIsTreatedAsThirtyWithATraceLine)
+{
+    Trace trace;
+    dialogue->charLimit = 0;
+    EXPECT_EQ(Wrap("Look out! The ground is shaking."),
+              (std::vector<std::string>{"Look out! The ground is shaking\n."}));
+    EXPECT_TRUE(TraceHas("charLimit 0 is below 1"));
+}
+
+TEST_F(DialogueSystemTest, LinesTooShortToShortenTheTextLeaveItWholeRatherThanLoop)
+{
+    Trace trace;
+    dialogue->charLimit = 1;
+    dialogue->lineLimit = 1;
+    const std::vector<std::string> chunks = Wrap("abc");
+    EXPECT_FALSE(chunks.empty());
+    EXPECT_LT(chunks.size(), 5u);
+    EXPECT_TRUE(TraceHas("text left uncut"));
+}
+
+TEST_F(DialogueSystemTest, SettingsFileReadsEveryKeyAndZeroesMissingOnes)
+{
+    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {
+        "charLimit": 34, "lineLimit": 3, "textSize": 22, "speakerSize": 21,
+        "dialogueExitTime": 0.6, "textTypeRate": 1, "textChunkWaitTime": 1.2,
+        "middleBottom": [0.0, -150.0, 0.0, 0.0], "spawnBottomCenter": [1.0, -320.0],
+        "speakerNamePos": [-170.0, -118.0, 0.0, 0.0]
+    }})");
+    dialogue->Initialize();
+    EXPECT_EQ(dialogue->charLimit, 34);
+    EXPECT_EQ(dialogue->lineLimit, 3);
+    EXPECT_EQ(dialogue->textSize, 22);
+    EXPECT_EQ(dialogue->speakerSize, 21);
+    EXPECT_FLOAT_EQ(dialogue->dialogueExitTime, 0.6f);
+    EXPECT_EQ(dialogue->textTypeRate, 0.0f) << "an integer is not a time";
+    EXPECT_FLOAT_EQ(dialogue->textChunkWaitTime, 1.2f);
+    EXPECT_EQ(dialogue->textBoxMoveTime, 0.0f) << "missing";
+    EXPECT_EQ(dialogue->middleBottom, glm::vec4(0.0f, -150.0f, 0.0f, 0.0f));
+    EXPECT_EQ(dialogue->middleBottomText, glm::vec4(0.0f));
+    EXPECT_EQ(dialogue->spawnBottomCenter, glm::vec4(1.0f, -320.0f, 0.0f, 0.0f));
+    EXPECT_EQ(dialogue->speakerNamePos, glm::vec4(-170.0f, -118.0f, 0.0f, 0.0f));
+}
+
+TEST_F(DialogueSystemTest, SettingsWithOnlyCharLimitZeroTheRest)
+{
+    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {"charLimit": 20}})");
+    dialogue->Initialize();
+    EXPECT_EQ(dialogue->charLimit, 20);
+    EXPECT_EQ(dialogue->lineLimit, 0);
+    EXPECT_EQ(dialogue->textSize, 0);
+    EXPECT_EQ(dialogue->textTypeRate, 0.0f);
+    EXPECT_EQ(dialogue->spawnBottomCenter, glm::vec4(0.0f));
+}
+
+TEST_F(DialogueSystemTest, MissingOrBrokenSettingsKeepTheDefaults)
+{
+    for (const char* text : {"", "{\"dialogueSystem\": {"})
+    {
+        SCOPED_TRACE(text);
+        if (*text)
+            workspace.WriteText("Data/sys_DialogueSystem.json", text);
+        DialogueSystem fresh;
+        fresh.Initialize();
+        EXPECT_EQ(fresh.charLimit, 30);
+        EXPECT_EQ(fresh.lineLimit, 2);
+        EXPECT_EQ(fresh.textTypeRate, 0.1f);
+        EXPECT_EQ(fresh.spawnBottomCenter, glm::vec4(0.0f, -300.0f, 0.0f, 0.0f));
+    }
+}
+
+TEST_F(DialogueSystemTest, SettingsWithoutCharLimitFallBackToThirtyWithATraceLine)
+{
+    Trace trace;
+    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {"lineLimit": 2}})");
+    dialogue->Initialize();
+    EXPECT_EQ(dialogue->charLimit, 30);
+    EXPECT_TRUE(TraceHas("charLimit 0 is below 1"));
+}
+} // namespace

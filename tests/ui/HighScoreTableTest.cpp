@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Trace.h"
+#include "support/TempWorkspace.h"
+#include "ui/HighScoreTable.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class HighScoreTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fs::create_directories(workspace.SaveFolder()); }
+
+    void WriteFile(const std::string& text) const
+    {
+        workspace.WriteText(workspace.SaveFolder() / HighScoreTable::FileName, text);
+    }
+    std::string ReadFile(const std::string& name = HighScoreTable::FileName) const
+    {
+        return workspace.ReadText(workspace.SaveFolder() / name);
+    }
+
+    TempWorkspace workspace;
+};
+
+HighScoreTable::Entries Ten()
+{
+    HighScoreTable::Entries entries;
+    for (int i = 1; i <= 10; ++i)
+        entries[i * 100 + 50] = "P" + std::to_string(i);
+    return entries;
+}
+
+TEST_F(HighScoreTableTest, ReadsTheFileWithLaterDuplicatesWinningAndMissingFieldsDefaulted)
+{
+    WriteFile(R"({"highScores": [
+        {"name": "Ann", "score": 300},
+        {"name": "Bob", "score": 500},
+        {"name": "Cid", "score": 300},
+        {"score": 120},
+        {"name": "Dee", "score": "lots"}
+    ]})");
+    HighScoreTable table;
+    table.Read();
+    const HighScoreTable::Entries expected{{500, "Bob"}, {300, "Cid"}, {120, ""}, {0, "Dee"}};
+    EXPECT_EQ(table.entries, expected);
+}
+
+TEST_F(HighScoreTableTest, WritesHighestFirstNameBeforeScoreAndReadsItBack)
+{
+    HighScoreTable table;
+    table.entries = {{100, "Low"}, {900, "High"}, {400, "Mid"}};
+    ASSERT_TRUE(table.Write());
+    const std::string text = ReadFile();
+    EXPECT_LT(text.find("High"), text.find("Mid"));
+    EXPECT_LT(text.find("Mid"), text.find("Low"));
+    EXPECT_NE(text.find("\"name\": \"High\",\n            \"score\": 900"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".tmp")));
+
+    HighScoreTable again;
+    again.Read();
+    EXPECT_EQ(again.entries, table.entries);
+}
+
+TEST_F(HighScoreTableTest, MissingAndEmptyFilesGiveAnEmptyTableAndNothingIsMovedAside)
+{
+    for (const bool present : {false, true})
+    {
+        SCOPED_TRACE(present ? "empty file" : "no file");
+        if (present)
+            WriteFile("");
+        HighScoreTable table;
+        table.entries = {{5, "stale"}};
+        table.Read();
+        EXPECT_TRUE(table.entries.empty());
+        EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable")));
+        EXPECT_TRUE(table.Write());
+    }
+}
+
+TEST_F(HighScoreTableTest, ACorruptFileIsMovedAsideBeforeTheTableStartsEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", R"({"highScores": [{"name": "Ann", "score": 3)"},
+        {"not JSON", "scores: Ann 300"},
+        {"no table", R"({"scores": []})"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempWorkspace fresh;
+        fs::create_directories(fresh.SaveFolder());
+        fresh.WriteText(fresh.SaveFolder() / HighScoreTable::FileName, c.text);
+        Trace trace;
+        HighScoreTable table;
+        table.Read();
+        EXPECT_TRUE(table.entries.empty());
+        const fs::path aside = fresh.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable");
+        EXPECT_EQ(fresh.ReadText(aside), c.text);
+
+        // The exit writes a new table; the player's old file stays beside it.
+        table.entries = {{42, "New"}};
+        ASSERT_TRUE(table.Write());
+        EXPECT_EQ(fresh.ReadText(aside), c.text);
+        EXPECT_NE(fresh.ReadText(fresh.SaveFolder() / HighScoreTable::FileName).find("New"), std::string::npos);
+    }
+}
+
+TEST_F(HighScoreTableTest, ASecondCorruptFileDoesNotReplaceTheFirstOneMovedAside)
+{
+    WriteFile("{first");
+    HighScoreTable().Read();
+    WriteFile("{second");
+    HighScoreTable().Read();
+    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable"), "{first");
+    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable2"), "{second");
+}
+
+TEST_F(HighScoreTableTest, EarningAPlace)
+{
+    struct Case
+    {
+        const char* name;
+        HighScoreTable::Entries entries;
+        int score;
+        bool named;
+        bool earns;
+    };
+    const std::vector<Case> cases = {
+        {.name = "empty table, no name", .entries = {}, .score = 500, .named = false, .earns = false},
+        {.name = "empty table, named", .entries = {}, .score = 0, .named = true, .earns = true},
+        {.name = "beats a listed score", .entries = {{300, "A"}}, .score = 301, .named = false, .earns = true},
+        {.name = "ties the lowest of ten", .entries = Ten(), .score = 150, .named = true, .earns = false},
+        {.name = "beats the lowest of ten", .entries = Ten(), .score = 151, .named = false, .earns = true},
+        {.name = "below ten entries but no name", .entries = {{300, "A"}}, .score = 10, .named = false, .earns = false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HighScoreTable table;
+        table.entries = c.entries;
+        EXPECT_EQ(table.EarnsPlace(c.score, c.named), c.earns);
+    }
+}
+
+// The leaderboard rows as CreateLeaderboard lays them out: the entries, then placeholders up to ten.
+std::vector<std::optional<int>> Rows(const HighScoreTable::Entries& entries)
+{
+    std::vector<std::optional<int>> rows;
+    for (const auto& entry : entries)
+        rows.push_back(entry.first);
+    while (rows.size() < HighScoreTable::ShownRows)
+        rows.push_back(std::nullopt);
+    return rows;
+}
+
+TEST_F(HighScoreTableTest, SavingARunPlacesItAndKeepsTheTable)
+{
+    struct Case
+    {
+        const char* name;
+        HighScoreTable::Entries before;
+        int score;
+        int newRow;
+        std::optional<int> dropped;
+        HighScoreTable::Entries after;
+    };
+    HighScoreTable::Entries tenAfter = Ten();
+    tenAfter.erase(150);
+    tenAfter[700] = "Me";
+    HighScoreTable::Entries tieAfter = Ten();
+    tieAfter.erase(150);
+    tieAfter[650] = "Me";
+    const std::vector<Case> cases = {
+        {.name = "into three entries",
+         .before = {{500, "A"}, {300, "B"}, {100, "C"}},
+         .score = 200,
+         .newRow = 2,
+         .dropped = std::nullopt,
+         .after = {{500, "A"}, {300, "B"}, {200, "Me"}, {100, "C"}}},
+        {.name = "first run", .before = {}, .score = 0, .newRow = 0, .dropped = std::nullopt, .after = {{0, "Me"}}},
+        {.name = "11th run drops the lowest",
+         .before = Ten(),
+         .score = 700,
+         .newRow = 4,
+         .dropped = 150,
+         .after = tenAfter},
+        {.name = "a tie goes above the equal row and takes its name",
+         .before = Ten(),
+         .score = 650,
+         .newRow = 4,
+         .dropped = 150,
+         .after = tieAfter},
+        {.name = "top of the table",
+         .before = {{500, "A"}},
+         .score = 900,
+         .newRow = 0,
+         .dropped = std::nullopt,
+         .after = {{900, "Me"}, {500, "A"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HighScoreTable::Placement placement = HighScoreTable::Place(Rows(c.before), c.score);
+        EXPECT_EQ(placement.newRow, c.newRow);
+        EXPECT_EQ(placement.firstMoved, c.newRow);
+        EXPECT_EQ(placement.droppedScore, c.dropped);
+        HighScoreTable table;
+        table.entries = c.before;
+        table.Enter(placement, c.score, "Me");
+        EXPECT_EQ(table.entries, c.after);
+    }
+}
+} // namespace
