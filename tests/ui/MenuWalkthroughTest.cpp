@@ -155,10 +155,11 @@ protected:
         SDL_PushEvent(&event);
         Frame(2);
         ASSERT_TRUE(button->IsHovered()) << label;
+        // Released before the next menu is up: a button held down over a new button presses that one too.
         MouseButton(true);
-        Frame(2);
+        Frame();
         MouseButton(false);
-        Frame(3);
+        Frame(4);
     }
 
     static void MouseButton(bool down)
@@ -341,6 +342,8 @@ TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
     int x = 0;
     int y = 0;
     CentreOf(play, x, y);
+    // Left of the label, on the button's own colour.
+    x -= 100;
     DrawUI();
     const Pixel before = At(x, y);
     ASSERT_GT(before.r + before.g + before.b, 200) << "the button is drawn";
