@@ -21,7 +21,7 @@ local function frameTime(dt)
 end
 
 local function skipRequested()
-    return Input ~= nil and Input.anyInput ~= nil and Input.anyInput()
+    return inputSystem ~= nil and inputSystem:anyInput()
 end
 
 function update(dt)

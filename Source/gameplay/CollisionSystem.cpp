@@ -9,6 +9,7 @@
 #include "core/SceneSystem.h"
 #include "core/Trace.h"
 #include "gameplay/Collider.h"
+#include "gameplay/HeldScript.h"
 
 CollisionSystem::CollisionSystem()
 {

@@ -91,11 +91,6 @@ void SetOnRelease(UIButton& button, const std::string& name)
 void LuaState::BindingUI()
 {
     lua_State* state = GetState();
-    LuaTable::Create(state, "UIType")
-        .Set("Object", static_cast<int>(UITYPE::Object))
-        .Set("Window", static_cast<int>(UITYPE::Window))
-        .Set("Button", static_cast<int>(UITYPE::Button));
-
     LuaUsertype<UIObject>(state, "UIObject")
         .Constructors<LuaInit<>, UIObjectInit>()
         .Bases<Sprite, Component>()

@@ -162,9 +162,10 @@ TEST_F(EntityTest, ComponentKeysAreReadInTheirFixedOrderWhateverTheFileOrder)
     std::vector<std::string> built;
     for (const std::string& line : TraceLines())
     {
-        // Only the factory's lines: a UI node's script load writes its own.
+        // Only the factory's lines: a UI node's script load and the asset catalogue write their own.
         const auto colon = line.find(": ");
-        if (colon != std::string::npos && line.rfind("Script Error", 0) != 0)
+        const bool fromFactory = line.rfind("Building Object", 0) == 0 || line.rfind("Could Not Build", 0) == 0;
+        if (colon != std::string::npos && fromFactory)
             built.push_back(line.substr(colon + 2));
     }
     // A key is traced once when it is built, or once as unknown while no class answers for it; other

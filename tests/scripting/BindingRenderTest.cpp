@@ -6,8 +6,8 @@
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/RenderFixture.h"
 #include "graphics/Sprite.h"
-#include "support/LuaChunk.h"
 #include "scripting/LuaState.h"
+#include "support/LuaChunk.h"
 
 namespace
 {

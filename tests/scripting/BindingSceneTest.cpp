@@ -19,9 +19,9 @@
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/CameraSystem.h"
 #include "scripting/LuaCall.h"
-#include "support/LuaChunk.h"
 #include "scripting/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/LuaChunk.h"
 
 namespace
 {

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <glad/gl.h>
 #include <rapidjson/document.h>
 
 #include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
@@ -20,14 +23,15 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
-#include "support/EngineFixture.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/UIActions.h"
 #include "ui/UIButton.h"
+#include "ui/UISystem.h"
 #include "ui/UIText.h"
 
 namespace fs = std::filesystem;
@@ -38,26 +42,29 @@ using Names = std::vector<std::string>;
 
 // The whole game on its own data in a 1280 x 720 window, 50 ms a frame: a player walks through the menus with
 // the mouse or with a game controller, and the saved settings hold what was changed.
-class MenuWalkthroughTest : public EngineFixture
+class MenuWalkthroughTest : public RenderFixture
 {
 protected:
+    std::string FixtureName() const override { return "minimal"; }
+
     void SetUp() override
     {
-        EngineFixture::SetUp();
-        const fs::path source(QUARRELWICK_SOURCE_DIR);
-        fs::copy(source / "Data", workspace->Root() / "Data",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::create_directories(workspace->Root() / "Source");
-        fs::create_directory_symlink(source / "Source" / "Shaders", workspace->Root() / "Source" / "Shaders");
-        workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json", R"({"Fullscreen": false})");
+        RenderFixture::SetUp();
+        // The fixture's fonts folder already links to the game's.
+        const fs::path data = fs::path(QUARRELWICK_SOURCE_DIR) / "Data";
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        {
+            if (entry.path().filename() != "fonts")
+                fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
         TimeSystem::SetClock([this] { return ticks; });
-        StartEngine();
-        ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+        StartWindowed();
     }
 
     void TearDown() override
     {
-        EngineFixture::TearDown();
+        RenderFixture::TearDown();
         TimeSystem::SetClock(nullptr);
     }
 
@@ -124,15 +131,23 @@ protected:
         return nullptr;
     }
 
+    // The window pixel of the button's centre.
+    static void CentreOf(const UIButton* button, int& x, int& y)
+    {
+        const glm::vec4 position = ComponentManager::Existing()->GetTransform(button->GetId())->GetPosition();
+        const float pixelsPerUnit = 1280.0f / 720.0f;
+        x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
+        y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
+    }
+
     // Moves the mouse onto the button's centre, presses and releases the left button over it.
     void Click(const std::string& label, const std::string& entity = "")
     {
         UIButton* button = FindButton(label, entity);
         ASSERT_NE(button, nullptr) << label;
-        const glm::vec4 position = ComponentManager::Existing()->GetTransform(button->GetId())->GetPosition();
-        const float pixelsPerUnit = 1280.0f / 720.0f;
-        const int x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
-        const int y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
+        int x = 0;
+        int y = 0;
+        CentreOf(button, x, y);
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.x = x;
@@ -140,10 +155,11 @@ protected:
         SDL_PushEvent(&event);
         Frame(2);
         ASSERT_TRUE(button->IsHovered()) << label;
+        // Released before the next menu is up: a button held down over a new button presses that one too.
         MouseButton(true);
-        Frame(2);
+        Frame();
         MouseButton(false);
-        Frame(3);
+        Frame(4);
     }
 
     static void MouseButton(bool down)
@@ -189,6 +205,14 @@ protected:
         ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; })) << "the splash never moved on";
         Frame(2);
         ExpectMenu({"MainMenu"}, "MainMenu", {});
+    }
+
+    // The platform's clear and the UI pass alone, not swapped.
+    static void DrawUI()
+    {
+        PlatformSystem::Existing()->Render();
+        UISystem::Existing()->Render();
+        glFinish();
     }
 
     std::uint64_t ticks = 0;
@@ -305,5 +329,41 @@ TEST_F(MenuWalkthroughTest, WithTheControllerAloneTheSamePathWorks)
     input.Parse(workspace->ReadText(workspace->SaveFolder() / InputSystem::SettingsFile).c_str());
     ASSERT_TRUE(input.IsObject());
     EXPECT_EQ(input["Attack"]["Button"].GetInt(), SDL_CONTROLLER_BUTTON_X);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
+{
+    ReachMainMenu();
+    const UIButton* play = FindButton("Play");
+    ASSERT_NE(play, nullptr);
+    int x = 0;
+    int y = 0;
+    CentreOf(play, x, y);
+    // Left of the label, on the button's own colour.
+    x -= 100;
+    DrawUI();
+    const Pixel before = At(x, y);
+    ASSERT_GT(before.r + before.g + before.b, 200) << "the button is drawn";
+
+    MessageSystem::QueueMessage(
+        new ReplaceScene("Credits", "MainMenu", 1.0f, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true, false, false), 0.0f);
+    UIObject* overlay = nullptr;
+    ASSERT_TRUE(FrameUntil(
+        [&overlay]
+        {
+            const Entity* transitioner = SceneSystem::Existing()->GetEntityByName("Transitioner");
+            overlay = transitioner ? ComponentManager::Existing()->GetUI(transitioner->GetId()) : nullptr;
+            return overlay && overlay->GetFade() >= 0.45f;
+        },
+        40));
+    const float fade = overlay->GetFade();
+    EXPECT_LT(fade, 0.6f) << "half way through the one-second fade";
+    EXPECT_EQ(overlay->GetColor(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << "the overlay takes the fade's colour";
+    DrawUI();
+    const auto dimmed = [fade](int channel) { return static_cast<int>(static_cast<float>(channel) * (1.0f - fade)); };
+    EXPECT_TRUE(Near(At(x, y), {dimmed(before.r), dimmed(before.g), dimmed(before.b)}, 8));
 }
 } // namespace
