@@ -40,11 +40,6 @@ const std::vector<std::string>& Listed(std::vector<std::string> FileDirectory::*
     return files ? files->*list : none;
 }
 
-std::string ShortName(const HookScript* script)
-{
-    return script ? script->GetShortName() : std::string();
-}
-
 // Draws a component's closable section and, when the developer closes it, takes the component off its entity.
 // Each section has its own id scope, so labels two sections share ("Offset", "IsActive") stay apart.
 template <class T, class Draw> void ComponentSection(const char* label, Component* component, Draw draw)
@@ -183,7 +178,7 @@ void EntityEditor::ShowHealth(Health& health)
     EditorWidgets::Check("Invulnerable", health.invulnerable);
     EditorWidgets::Check("Immortal", health.immortal);
     EditorWidgets::Float("Knockback Multiplier", health.knockbackMult);
-    std::string script = ShortName(health.GetScript());
+    std::string script = health.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Health Script", script))
         health.SetScript(script);
 }
@@ -241,7 +236,7 @@ void EntityEditor::ShowCollider(Collider& collider)
     glm::vec4 offset = collider.GetOffset();
     EditorWidgets::Float4("Offset", &offset.x);
     collider.SetOffset(offset);
-    std::string script = ShortName(collider.GetScript());
+    std::string script = collider.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Handler Script", script))
         collider.SetCollisionScript(script);
     std::string tag = collider.GetColliderTag();
@@ -289,7 +284,7 @@ void EntityEditor::ShowSpawner(Spawner& spawner)
     bool active = spawner.GetIsActive();
     if (EditorWidgets::Check("isActive", active))
         spawner.SetIsActive(active);
-    std::string script = ShortName(spawner.GetScript());
+    std::string script = spawner.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Spawn Script", script))
         spawner.SetSpawnScript(script);
     const std::vector<std::string> types = spawner.GetEntityTypes();

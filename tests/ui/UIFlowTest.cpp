@@ -5,10 +5,10 @@
 
 #include "audio/AudioSystem.h"
 #include "core/FrameTime.h"
-#include "core/InputState.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneFixture.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/UIActions.h"
