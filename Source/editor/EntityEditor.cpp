@@ -22,7 +22,7 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
@@ -142,7 +142,7 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     ComponentSection<Sprite>("Sprite", components->GetSprite(id), ShowSprite);
     ComponentSection<Attachment>("Attachment", components->GetAttachment(id), ShowAttachment);
     ComponentSection<Spawner>("Spawner", components->GetSpawner(id), [this](Spawner& s) { ShowSpawner(s); });
-    ComponentSection<ActionList>("ActionList", components->Get(ComponentType::ActionList, id),
+    ComponentSection<ActionList>("ActionList", components->Get<ActionList>(id),
                                  [this](ActionList& list) { ShowActionList(list); });
     ComponentSection<Time>("Time", components->GetTime(id), ShowTime);
     ImGui::Unindent(20.0f);

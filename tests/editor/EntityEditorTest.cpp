@@ -10,7 +10,7 @@
 #include "gameplay/Attachment.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 
@@ -201,7 +201,7 @@ TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
     Type("Action Name", "wait", false);
     Click("PushBack Action");
     Click("Finish");
-    auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, crateId));
+    auto* list = components->Get<ActionList>(crateId);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetActions().size(), 1u);
     EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_wait");
