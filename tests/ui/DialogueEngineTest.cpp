@@ -27,6 +27,7 @@
 #include "support/LuaChunk.h"
 #include "ui/DialogueSystem.h"
 #include "ui/UISystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
@@ -230,6 +231,9 @@ TEST_F(DialogueEngineTest, ADialogueFromAScriptComesUpWaitsForAKeyAndLeaves)
     // In (0.2 s), typed (0.14 s), the chunk's wait (0.1 s): then it waits for a key, however long.
     Frame(60);
     EXPECT_EQ(ActionNames(built.text).front(), "waitForKeyboardInput");
+    const auto* typed = dynamic_cast<const UIText*>(ComponentManager::GetInstance()->GetUI(built.text));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->GetText(), "Hello, knight.");
     EXPECT_EQ(ComponentManager::GetInstance()->GetTransform(built.box)->GetPosition(),
               glm::vec4(0.0f, -150.0f, 0.0f, 1.0f));
     EXPECT_TRUE(NearColor(UIPixel(240, 627), portrait)) << "the box is up";

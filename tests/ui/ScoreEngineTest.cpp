@@ -160,6 +160,8 @@ TEST_F(ScoreEngineTest, AFinishedRunTypesItsBreakdownLineAfterLineAndSkipShowsIt
     // The first line has typed and gone; the last is still waiting its turn.
     Frame(40);
     EXPECT_EQ(ListOf(scores->breakdownTexts.front().entity)->FindByName("typeString"), nullptr);
+    EXPECT_EQ(TextOf(scores->breakdownTexts.front().entity)->GetText(), "- Melee Kill x1");
+    EXPECT_EQ(TextOf(scores->breakdownTexts.back().entity)->GetText(), "");
     EXPECT_NE(ListOf(scores->breakdownTexts.back().entity)->FindByName("wait"), nullptr);
 
     ScoreSystem::SkipBreakdown();
