@@ -10,6 +10,7 @@
 #include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
+#include "ui/UIText.h"
 
 namespace
 {
@@ -244,6 +245,13 @@ bool DialogueSystem::HandleMessage(Message* message)
     }
     if (!SpawnDialogueEntities(box, speaker, text))
         return false;
+    // The name fades in with the box.
+    if (UIObject* name = ComponentManager::GetInstance()->GetUI(speaker->GetId()))
+    {
+        if (auto* nameText = dynamic_cast<UIText*>(name))
+            nameText->SetText(dialogue ? dialogue->speaker : input->speaker);
+        name->SetFade(0.0f);
+    }
 
     queue.push_back(dialogue ? dialogue->text : input->text);
     WrapText();
@@ -263,6 +271,8 @@ bool DialogueSystem::SpawnDialogueEntities(Entity* box, Entity* speaker, Entity*
     if (!ComponentManager::GetInstance()->GetTransform(box->GetId()))
         return false;
     Place(box, spawnBottomCenter.x, spawnBottomCenter.y);
+    if (auto* lines = dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(text->GetId())))
+        lines->SetSize(static_cast<unsigned>(textSize));
     Place(text, spawnBottomCenter.x, spawnBottomCenter.y);
     Place(speaker, speakerNamePos.x, spawnBottomCenter.y);
     return true;

@@ -7,6 +7,7 @@
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/ObjectFactory.h"
+#include "core/SceneSystem.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
 #include "gameplay/Action.h"
@@ -15,12 +16,15 @@
 #include "scripting/LuaError.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/UIActions.h"
+#include "ui/UIButton.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
-constexpr int AlignLeft = 0;
-constexpr int AlignCenter = 1;
-constexpr int AlignRight = 2;
+constexpr int AlignLeft = static_cast<int>(TextAlignment::Left);
+constexpr int AlignCenter = static_cast<int>(TextAlignment::Center);
+constexpr int AlignRight = static_cast<int>(TextAlignment::Right);
 
 // Seconds per character of the breakdown, the leaderboard rows and the floating texts.
 constexpr float BreakdownTypeRate = 0.03f;
@@ -40,6 +44,30 @@ ActionList* ListOf(const Entity* entity)
 Transform* TransformOf(const Entity* entity)
 {
     return entity ? ComponentManager::GetInstance()->GetTransform(entity->GetId()) : nullptr;
+}
+
+// The entity's UI root when it is a text.
+UIText* TextOf(const Entity* entity)
+{
+    return entity ? dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(entity->GetId())) : nullptr;
+}
+
+void GiveDefaultScript(UIObject* node)
+{
+    try
+    {
+        node->SetScript("default");
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
+}
+
+// The text child at index of a UI node, or null.
+UIText* TextChild(const UIObject* node, int index)
+{
+    return node ? dynamic_cast<UIText*>(node->GetChild(index)) : nullptr;
 }
 
 // Appends a blocking action whose constructor gets the values.
@@ -310,7 +338,7 @@ std::vector<BreakdownLine> ScoreSystem::ComposeBreakdown()
     return lines;
 }
 
-Entity* ScoreSystem::MakeText(float x, float y, int, unsigned)
+Entity* ScoreSystem::MakeText(float x, float y, int alignment, unsigned size)
 {
     auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
     if (!entity)
@@ -318,6 +346,11 @@ Entity* ScoreSystem::MakeText(float x, float y, int, unsigned)
     MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
     if (Transform* transform = TransformOf(entity))
         transform->SetPosition(x, y);
+    if (UIText* text = TextOf(entity))
+    {
+        text->alignment = alignment;
+        text->SetSize(size);
+    }
     return entity;
 }
 
@@ -348,6 +381,8 @@ void ScoreSystem::SkipBreakdown()
         ActionList* list = ListOf(line.entity);
         if (!list || !list->FindByName("typeString"))
             continue;
+        if (UIText* text = TextOf(line.entity))
+            text->SetText(line.text);
         list->Clear();
     }
 }
@@ -388,6 +423,12 @@ void ScoreSystem::CreateLeaderboard()
     if (!dialog)
         return;
     MessageSystem::QueueMessage(new NewEntity(dialog), 0.0f);
+    // The dialog's second and third children are its "Name: " and "Score: " texts.
+    const UIObject* root = ComponentManager::GetInstance()->GetUI(dialog->GetId());
+    if (UIText* name = TextChild(root, 1))
+        name->SetText(name->GetText() + scores->playerName);
+    if (UIText* score = TextChild(root, 2))
+        score->SetText(score->GetText() + std::to_string(scores->score));
     ButtonSelectSystem::GetInstance()->RefreshButtons();
 }
 
@@ -433,6 +474,38 @@ void ScoreSystem::SaveScore()
     scores->highScores.Enter(placement, scores->score, scores->playerName);
 }
 
-void ScoreSystem::AddHighScoreButton(const std::string&)
+void ScoreSystem::AddHighScoreButton(const std::string& sceneName)
 {
+    const SceneSystem* scenes = SceneSystem::Existing();
+    const Entity* board = scenes ? scenes->GetEntityByName("HighScores") : nullptr;
+    UIObject* root = board ? ComponentManager::GetInstance()->GetUI(board->GetId()) : nullptr;
+    if (!root)
+    {
+        Trace::Print("ScoreSystem: no HighScores entity with a UI root for the %s button",
+                     sceneName == "MainMenu" ? "Back" : "Continue");
+        return;
+    }
+    // From the main menu the board only looks; after a run it leads on to the result screen.
+    const bool fromMenu = sceneName == "MainMenu";
+    const glm::vec3 offset(0.0f, -185.0f, 0.0f);
+    UIButton* button = nullptr;
+    UIText* label = nullptr;
+    if (fromMenu)
+    {
+        button = new UIButton(glm::vec4(0.6f, 0.1f, 0.1f, 1.0f), "", 0, offset, glm::vec3(0.15f, 0.05f, 0.0f), "", "",
+                              "", "back");
+        label = new UIText("Back", 26);
+    }
+    else
+    {
+        button = new UIButton(glm::vec4(0.1f, 0.6f, 0.1f, 1.0f), "", 0, offset, glm::vec3(0.2f, 0.05f, 0.0f), "", "",
+                              "", "finalScreen");
+        label = new UIText("Continue", 22);
+    }
+    GiveDefaultScript(button);
+    button->AddChild(label);
+    GiveDefaultScript(label);
+    label->SetPosOffset(0.0f, -185.0f);
+    root->AddChild(button);
+    ButtonSelectSystem::GetInstance()->RefreshButtons();
 }

@@ -17,6 +17,7 @@
 #include "core/Transform.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
+#include "ui/ScoreSystem.h"
 #include "ui/UIButton.h"
 #include "ui/UIText.h"
 
@@ -91,12 +92,29 @@ void UIActions::Quit(UIButton*)
     Queue(new ReplaceScene(PendingConfirmTarget, kConfirmScene, 1.5f, kBlack, true, true, false));
     Queue(new RemoveScene("MVP"));
     Queue(new RemoveScene("Tutorial"));
-    // Not yet: the score of the abandoned run is reset here once the score system keeps one.
+    ScoreSystem::ResetScore();
 }
 
 void UIActions::StartLevel(UIButton*)
 {
-    // Not yet: the name typed into "Selection" becomes the player's name once the score system keeps one.
+    // The name field is the first child of the first child of the "Selection" root.
+    const SceneSystem* scenes = SceneSystem::Existing();
+    const Entity* selection = scenes ? scenes->GetEntityByName("Selection") : nullptr;
+    if (selection)
+    {
+        const UIObject* root = ComponentManager::GetInstance()->GetUI(selection->GetId());
+        const UIObject* window = root ? root->GetChild(0) : nullptr;
+        const auto* field = dynamic_cast<const UIText*>(window ? window->GetChild(0) : nullptr);
+        std::string name = field ? field->GetText() : std::string();
+        if (name.empty())
+            name = "pVum";
+        ScoreSystem::ResetScore();
+        // The blinking text cursor is not part of the name.
+        if (name.back() == '|')
+            name.pop_back();
+        if (ScoreSystem* scores = ScoreSystem::GetInstance())
+            scores->playerName = name;
+    }
     Queue(new ReplaceScene("MVP", CurrentSceneName, 1.0f, kBlack, true, true, false));
 }
 
@@ -177,8 +195,8 @@ void UIActions::Leaderboard(UIButton*)
 
 void UIActions::FinalScreen(UIButton*)
 {
-    // Not yet: the score system's win flag chooses "Win" here once the score system keeps one.
-    FadeToResult(false);
+    const ScoreSystem* scores = ScoreSystem::Existing();
+    FadeToResult(scores && scores->gameWon);
 }
 
 void UIActions::FadeToResult(bool won)
@@ -218,7 +236,7 @@ void UIActions::ConfirmSave(UIButton* button)
 {
     if (Entity* entity = EntityOf(button))
         entity->Destroy();
-    // Not yet: the score system saves the entered name here once it keeps a high-score table.
+    ScoreSystem::SaveScore();
 }
 
 void UIActions::DeclineSave(UIButton* button)

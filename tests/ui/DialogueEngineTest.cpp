@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <SDL.h>
 #include <filesystem>
+#include <glad/gl.h>
 #include <string>
 #include <vector>
 
@@ -15,19 +18,33 @@
 #include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
+#include "gameplay/BehaviorSystem.h"
 #include "gameplay/Script.h"
+#include "platform/PlatformSystem.h"
+#include "scripting/LuaCall.h"
+#include "scripting/LuaState.h"
 #include "support/GameScriptsFixture.h"
+#include "support/LuaChunk.h"
 #include "ui/DialogueSystem.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// The whole engine on the "dialogue" fixture with the game's own scripts.
+// The whole engine on the "dialogue" fixture with the game's own scripts and dialogue archetypes.
 class DialogueEngineTest : public GameScriptsFixture
 {
 protected:
     std::string FixtureName() const override { return "dialogue"; }
+
+    void SetUp() override
+    {
+        GameScriptsFixture::SetUp();
+        for (const char* file : {DialogueSystem::BoxFile, DialogueSystem::TextFile, DialogueSystem::SpeakerFile})
+            fs::copy_file(fs::path(QUARRELWICK_SOURCE_DIR) / "Data" / file, workspace->Root() / "Data" / file);
+    }
 
     void Start()
     {
@@ -73,8 +90,43 @@ protected:
                            [&part](const std::string& line) { return line.find(part) != std::string::npos; });
     }
 
+    // The UI pass alone into the back buffer, not swapped, then the colour at window pixel (x, y), origin top left.
+    static glm::ivec3 UIPixel(int x, int y)
+    {
+        PlatformSystem* platform = PlatformSystem::Existing();
+        platform->Render();
+        UISystem::Existing()->Render();
+        glFinish();
+        unsigned char rgba[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, platform->GetWindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    static void Key(SDL_Scancode scancode, bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static std::string Typed(int id)
+    {
+        const Action* typing = ComponentManager::GetInstance()->GetActionList(id)->FindByName("typeString");
+        return typing ? typing->GetScript().GetField("getString").Call<std::string>() : "(no typeString)";
+    }
+
     DialogueSystem* dialogue = nullptr;
 };
+
+bool NearColor(const glm::ivec3& actual, const glm::ivec3& expected, int tolerance = 8)
+{
+    const glm::ivec3 d = glm::abs(actual - expected);
+    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
 
 TEST_F(DialogueEngineTest, AThreeChunkTextGivesTheTextEntityItsWholeRun)
 {
@@ -152,5 +204,50 @@ TEST_F(DialogueEngineTest, AMissingArchetypeStartsNoDialogueAndLeavesNothingBehi
     Frame();
     EXPECT_FALSE(dialogue->GetActive());
     EXPECT_EQ(ComponentManager::GetInstance()->GetEntityIds().size(), before);
+}
+TEST_F(DialogueEngineTest, ADialogueFromAScriptComesUpWaitsForAKeyAndLeaves)
+{
+    // The window is drawn, so the shaders are needed and the window must be 1280 x 720.
+    fs::create_directories(workspace->Root() / "Source");
+    fs::create_directory_symlink(fs::path(QUARRELWICK_SOURCE_DIR) / "Source" / "Shaders",
+                                 workspace->Root() / "Source" / "Shaders");
+    workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json", "{ \"Fullscreen\": false }");
+    Start();
+    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+    CacheArchetypes();
+    Frame();
+
+    // The box's gold portrait stands 225 units left of the box; in at (0, -150) that is pixel (240, 627).
+    const glm::ivec3 portrait(242, 191, 89);
+    const glm::ivec3 before = UIPixel(240, 627);
+    EXPECT_FALSE(NearColor(before, portrait));
+
+    lua_State* lua = BehaviorSystem::Existing()->GetLuaState()->GetState();
+    ASSERT_TRUE(RunChunk(lua, R"(postMessage(Message.MakeSceneDialogue("Tallow", "Hello, knight.", true, 0)))"));
+    const Built built = LastBuilt();
+    EXPECT_EQ(Typed(built.text), "Hello, knight.");
+    EXPECT_TRUE(dialogue->GetActive());
+
+    // In (0.2 s), typed (0.14 s), the chunk's wait (0.1 s): then it waits for a key, however long.
+    Frame(60);
+    EXPECT_EQ(ActionNames(built.text).front(), "waitForKeyboardInput");
+    const auto* typed = dynamic_cast<const UIText*>(ComponentManager::GetInstance()->GetUI(built.text));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->GetText(), "Hello, knight.");
+    EXPECT_EQ(ComponentManager::GetInstance()->GetTransform(built.box)->GetPosition(),
+              glm::vec4(0.0f, -150.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(NearColor(UIPixel(240, 627), portrait)) << "the box is up";
+    EXPECT_TRUE(dialogue->GetActive());
+
+    Key(SDL_SCANCODE_SPACE, true);
+    Frame(3);
+    Key(SDL_SCANCODE_SPACE, false);
+    Frame(60);
+    EXPECT_FALSE(dialogue->GetActive());
+    SceneSystem* scenes = SceneSystem::GetInstance();
+    EXPECT_EQ(scenes->GetEntity(built.box), nullptr);
+    EXPECT_EQ(scenes->GetEntity(built.text), nullptr);
+    EXPECT_EQ(scenes->GetEntity(built.speaker), nullptr);
+    EXPECT_TRUE(NearColor(UIPixel(240, 627), before)) << "the box is gone";
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,16 +10,25 @@
 #include "core/Entity.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "core/SceneSystem.h"
 #include "core/Transform.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "scripting/LuaCall.h"
 #include "support/GameScriptsFixture.h"
+#include "ui/HighScoreTable.h"
 #include "ui/ScoreSystem.h"
+#include "ui/UIActions.h"
+#include "ui/UIButton.h"
+#include "ui/UIText.h"
 
 namespace
 {
-// The whole engine on the "score" fixture with the game's own scripts.
+namespace fs = std::filesystem;
+
+// The whole engine on the "score" fixture (a "HighScores" board and a "Selection" name field holding "Wick|")
+// with the game's own scripts and score archetypes.
 class ScoreEngineTest : public GameScriptsFixture
 {
 protected:
@@ -26,6 +37,12 @@ protected:
     void SetUp() override
     {
         GameScriptsFixture::SetUp();
+        for (const char* file : {ScoreSystem::ScoreMessageFile, ScoreSystem::SaveScoreFile})
+            fs::copy_file(fs::path(QUARRELWICK_SOURCE_DIR) / "Data" / file, workspace->Root() / "Data" / file);
+    }
+
+    void Start()
+    {
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
         scores = ScoreSystem::Existing();
@@ -45,11 +62,31 @@ protected:
         return names;
     }
 
+    static UIText* TextOf(const Entity* entity)
+    {
+        return dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(entity->GetId()));
+    }
+
+    static glm::vec4 PositionOf(const Entity* entity)
+    {
+        return ComponentManager::GetInstance()->GetTransform(entity->GetId())->GetPosition();
+    }
+
+    // What the entity's typing action will have typed when it is done.
+    static std::string Typed(const Entity* entity)
+    {
+        const Action* typing = ListOf(entity)->FindByName("typeString");
+        if (!typing)
+            return "(no typeString)";
+        return typing->GetScript().GetField("getString").Call<std::string>();
+    }
+
     ScoreSystem* scores = nullptr;
 };
 
 TEST_F(ScoreEngineTest, QuickEventsStackTheirTextsAndTheRestCloseUpWhenTheOldestGoes)
 {
+    Start();
     for (int i = 0; i < 3; ++i)
         MessageSystem::PostMessage(new AddScore("meleeKill"));
     EXPECT_EQ(scores->score, 5 + 5 + 6);
@@ -57,24 +94,162 @@ TEST_F(ScoreEngineTest, QuickEventsStackTheirTextsAndTheRestCloseUpWhenTheOldest
     const std::vector<Entity*> texts = scores->scoreTexts;
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
-        const Transform* transform = ComponentManager::GetInstance()->GetTransform(texts[i]->GetId());
-        ASSERT_NE(transform, nullptr);
-        EXPECT_EQ(transform->GetPosition(), glm::vec4(356.0f, 168.0f - 10.0f * static_cast<float>(i), 0.0f, 1.0f));
+        EXPECT_EQ(PositionOf(texts[i]), glm::vec4(356.0f, 168.0f - 10.0f * static_cast<float>(i), 0.0f, 1.0f));
         EXPECT_EQ(ActionNames(texts[i]), (std::vector<std::string>{"typeString", "delete"}));
     }
-
-    // Texts in their places get no ease.
-    Frame(2);
-    for (const Entity* text : texts)
-        EXPECT_EQ(ListOf(text)->FindByName("easePosition"), nullptr);
+    EXPECT_EQ(Typed(texts[0]), "Melee Kill +5");
+    EXPECT_EQ(Typed(texts[2]), "Melee Kill +6");
 
     texts[0]->Destroy();
     Frame();
     ASSERT_EQ(scores->scoreTexts, (std::vector<Entity*>{texts[1], texts[2]}))
         << "the scene told the score system before deleting the entity";
-    // Each survivor now has one ease queued for the front of its list, to land at the list's next update.
-    for (const Entity* text : scores->scoreTexts)
-        EXPECT_EQ(ListOf(text)->PendingCount(), 1u);
+    // Each survivor eases up one step, and stands exactly in its place once the ease is over.
+    Frame(12);
+    EXPECT_EQ(PositionOf(texts[1]), glm::vec4(356.0f, 168.0f, 0.0f, 1.0f));
+    EXPECT_EQ(PositionOf(texts[2]), glm::vec4(356.0f, 158.0f, 0.0f, 1.0f));
 }
 
+TEST_F(ScoreEngineTest, AFinishedRunTypesItsBreakdownLineAfterLineAndSkipShowsItAll)
+{
+    Start();
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    MessageSystem::PostMessage(new AddScore("bomberKill"));
+    ScoreSystem::SetTimeLeft(180.0f);
+    ScoreSystem::SetHealthLeft(3);
+    ScoreSystem::GameWon();
+    ScoreSystem::CreateBreakdown();
+    Frame();
+
+    struct Line
+    {
+        std::string text;
+        float x;
+        float y;
+        TextAlignment alignment;
+        unsigned size;
+    };
+    const std::vector<Line> expected = {
+        {"- Melee Kill x1", -160.0f, 130.0f, TextAlignment::Left, 16},
+        {"- Explosion Kill x1", -160.0f, 110.0f, TextAlignment::Left, 16},
+        {"Score : 16", -130.0f, -35.0f, TextAlignment::Left, 18},
+        {"Time Survived Bonus +1200", -130.0f, -53.0f, TextAlignment::Left, 18},
+        {"Health Bonus +3000", -130.0f, -71.0f, TextAlignment::Left, 18},
+        {"Win Bonus +5000", -130.0f, -89.0f, TextAlignment::Left, 18},
+        {"Final Score : 9216", 0.0f, -140.0f, TextAlignment::Center, 26},
+    };
+    ASSERT_EQ(scores->breakdownTexts.size(), expected.size());
+    EXPECT_EQ(ScoreSystem::GetScore(), 9216);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(expected[i].text);
+        const Entity* line = scores->breakdownTexts[i].entity;
+        EXPECT_EQ(PositionOf(line), glm::vec4(expected[i].x, expected[i].y, 0.0f, 1.0f));
+        ASSERT_NE(TextOf(line), nullptr);
+        EXPECT_EQ(TextOf(line)->alignment, static_cast<int>(expected[i].alignment));
+        EXPECT_EQ(TextOf(line)->size, expected[i].size);
+        EXPECT_EQ(Typed(line), expected[i].text);
+        // Each line waits for the lines before it; the first types at once.
+        const std::vector<std::string> actions = ActionNames(line);
+        EXPECT_EQ(actions.back(), "typeString");
+        if (i > 0)
+        {
+            EXPECT_EQ(actions.front(), "wait");
+        }
+    }
+    // The first line has typed and gone; the last is still waiting its turn.
+    Frame(40);
+    EXPECT_EQ(ListOf(scores->breakdownTexts.front().entity)->FindByName("typeString"), nullptr);
+    EXPECT_EQ(TextOf(scores->breakdownTexts.front().entity)->GetText(), "- Melee Kill x1");
+    EXPECT_EQ(TextOf(scores->breakdownTexts.back().entity)->GetText(), "");
+    EXPECT_NE(ListOf(scores->breakdownTexts.back().entity)->FindByName("wait"), nullptr);
+
+    ScoreSystem::SkipBreakdown();
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const Entity* line = scores->breakdownTexts[i].entity;
+        if (i > 0)
+        {
+            EXPECT_EQ(TextOf(line)->GetText(), expected[i].text);
+        }
+        EXPECT_TRUE(ListOf(line)->GetActions().empty());
+    }
+}
+
+TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARestart)
+{
+    fs::create_directories(workspace->SaveFolder());
+    workspace->WriteText(workspace->SaveFolder() / HighScoreTable::FileName,
+                         R"({"highScores": [{"name": "Ann", "score": 500}, {"name": "Bob", "score": 300},
+                                           {"name": "Cid", "score": 100}]})");
+    Start();
+    // "Begin" on the name screen takes the typed name without its cursor and starts a run.
+    UIActions::StartLevel(nullptr);
+    EXPECT_EQ(scores->playerName, "Wick");
+    scores->score = 200;
+
+    ScoreSystem::CreateLeaderboard();
+    Frame();
+    ASSERT_EQ(scores->leaderboardRows.size(), 10u);
+    const std::vector<std::optional<int>> shown = {500, 300, 100, {}, {}, {}, {}, {}, {}, {}};
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        EXPECT_EQ(scores->leaderboardRows[i].score, shown[i]);
+        EXPECT_EQ(PositionOf(scores->leaderboardRows[i].nameText),
+                  glm::vec4(210.0f, 120.0f - 30.0f * static_cast<float>(i), 0.0f, 1.0f));
+    }
+    EXPECT_EQ(Typed(scores->leaderboardRows[1].nameText), "Bob");
+    EXPECT_EQ(Typed(scores->leaderboardRows[9].scoreText), "00000");
+
+    Entity* dialog = SceneSystem::GetInstance()->GetEntityByName("SaveScore");
+    ASSERT_NE(dialog, nullptr) << "the run beats 100, so it earns a place";
+    const UIObject* panel = ComponentManager::GetInstance()->GetUI(dialog->GetId());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(1))->GetText(), "Name: Wick");
+    EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(2))->GetText(), "Score: 200");
+
+    // The dialog's Save button.
+    auto* save = dynamic_cast<UIButton*>(panel->GetChild(3));
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(save->GetOnRelease(), nullptr);
+    save->GetOnRelease()(save);
+    Frame(3);
+    EXPECT_EQ(SceneSystem::GetInstance()->GetEntityByName("SaveScore"), nullptr);
+    const HighScoreTable::Entries saved{{500, "Ann"}, {300, "Bob"}, {200, "Wick"}, {100, "Cid"}};
+    EXPECT_EQ(scores->highScores.entries, saved);
+    // The new row types at the third place; the board has its Continue button.
+    const LeaderboardRow& added = scores->leaderboardRows.back();
+    EXPECT_EQ(added.score, 200);
+    EXPECT_EQ(PositionOf(added.scoreText), glm::vec4(0.0f, 60.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Typed(added.nameText), "Wick");
+    const Entity* board = SceneSystem::GetInstance()->GetEntityByName("HighScores");
+    const UIObject* boardRoot = ComponentManager::GetInstance()->GetUI(board->GetId());
+    ASSERT_EQ(boardRoot->GetChildren().size(), 1u);
+    EXPECT_EQ(dynamic_cast<const UIText*>(boardRoot->GetChild(0)->GetChild(0))->GetText(), "Continue");
+
+    StopEngine();
+    EXPECT_NE(workspace->ReadText(workspace->SaveFolder() / HighScoreTable::FileName).find("\"Wick\""),
+              std::string::npos);
+
+    Start();
+    ScoreSystem::CreateLeaderboard();
+    Frame();
+    ASSERT_GE(scores->leaderboardRows.size(), 3u);
+    EXPECT_EQ(scores->leaderboardRows[2].score, 200);
+    EXPECT_EQ(Typed(scores->leaderboardRows[2].nameText), "Wick");
+}
+
+TEST_F(ScoreEngineTest, FromTheMainMenuTheBoardGetsARedBackButton)
+{
+    Start();
+    MessageSystem::PostMessage(new HighScoreButton("MainMenu"));
+    const Entity* board = SceneSystem::GetInstance()->GetEntityByName("HighScores");
+    const UIObject* root = ComponentManager::GetInstance()->GetUI(board->GetId());
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    const auto* button = dynamic_cast<const UIButton*>(root->GetChild(0));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetPosOffset(), glm::vec3(0.0f, -185.0f, 0.0f));
+    EXPECT_EQ(button->GetOnRelease(), &UIActions::Back);
+    EXPECT_EQ(dynamic_cast<const UIText*>(button->GetChild(0))->GetText(), "Back");
+}
 } // namespace
