@@ -22,7 +22,7 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
@@ -38,11 +38,6 @@ const std::vector<std::string>& Listed(std::vector<std::string> FileDirectory::*
     static const std::vector<std::string> none;
     const FileDirectory* files = FileDirectory::Existing();
     return files ? files->*list : none;
-}
-
-std::string ShortName(const HookScript* script)
-{
-    return script ? script->GetShortName() : std::string();
 }
 
 // Draws a component's closable section and, when the developer closes it, takes the component off its entity.
@@ -147,7 +142,7 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     ComponentSection<Sprite>("Sprite", components->GetSprite(id), ShowSprite);
     ComponentSection<Attachment>("Attachment", components->GetAttachment(id), ShowAttachment);
     ComponentSection<Spawner>("Spawner", components->GetSpawner(id), [this](Spawner& s) { ShowSpawner(s); });
-    ComponentSection<ActionList>("ActionList", components->Get(ComponentType::ActionList, id),
+    ComponentSection<ActionList>("ActionList", components->Get<ActionList>(id),
                                  [this](ActionList& list) { ShowActionList(list); });
     ComponentSection<Time>("Time", components->GetTime(id), ShowTime);
     ImGui::Unindent(20.0f);
@@ -183,7 +178,7 @@ void EntityEditor::ShowHealth(Health& health)
     EditorWidgets::Check("Invulnerable", health.invulnerable);
     EditorWidgets::Check("Immortal", health.immortal);
     EditorWidgets::Float("Knockback Multiplier", health.knockbackMult);
-    std::string script = ShortName(health.GetScript());
+    std::string script = health.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Health Script", script))
         health.SetScript(script);
 }
@@ -241,7 +236,7 @@ void EntityEditor::ShowCollider(Collider& collider)
     glm::vec4 offset = collider.GetOffset();
     EditorWidgets::Float4("Offset", &offset.x);
     collider.SetOffset(offset);
-    std::string script = ShortName(collider.GetScript());
+    std::string script = collider.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Handler Script", script))
         collider.SetCollisionScript(script);
     std::string tag = collider.GetColliderTag();
@@ -289,7 +284,7 @@ void EntityEditor::ShowSpawner(Spawner& spawner)
     bool active = spawner.GetIsActive();
     if (EditorWidgets::Check("isActive", active))
         spawner.SetIsActive(active);
-    std::string script = ShortName(spawner.GetScript());
+    std::string script = spawner.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Spawn Script", script))
         spawner.SetSpawnScript(script);
     const std::vector<std::string> types = spawner.GetEntityTypes();

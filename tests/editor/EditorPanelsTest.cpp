@@ -56,7 +56,7 @@ TEST_F(EditorPanelsTest, EveryComponentSectionOpensAndEditsItsComponent)
     Type("Entity Type", "", true, 0);
     EXPECT_EQ(spawner->GetEntityTypes(), (std::vector<std::string>{"Raider"}));
 
-    auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, id));
+    auto* list = components->Get<ActionList>(id);
     Pick("Action Files", "fadeIn");
     Click("Insert");
     ASSERT_TRUE(Shown("InsertBefore"));

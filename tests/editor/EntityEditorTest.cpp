@@ -10,7 +10,7 @@
 #include "gameplay/Attachment.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/Health.h"
-#include "gameplay/HookScript.h"
+#include "gameplay/HeldScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 
@@ -84,7 +84,7 @@ TEST_F(EntityEditorTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
     Click("Immortal");
     EXPECT_TRUE(health->immortal);
     Type("Health Script", "missing");
-    EXPECT_EQ(health->GetScript()->GetName(), "hs_missing");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_missing");
 }
 
 TEST_F(EntityEditorTest, ClosingASectionRemovesThatComponentOnly)
@@ -153,7 +153,7 @@ TEST_F(CreationFormTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedCom
     EXPECT_EQ(health->maxObjectHealth, 1);
     EXPECT_TRUE(health->invulnerable);
     EXPECT_TRUE(health->immortal);
-    EXPECT_EQ(health->GetScript()->GetName(), "hs_default");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_default");
 }
 
 TEST_F(CreationFormTest, ANewEntityWithoutANameIsRefused)
@@ -186,7 +186,7 @@ TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCol
     EXPECT_FALSE(box->GetIsActive());
     EXPECT_EQ(box->dimensions, glm::vec3(0.0f));
     EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(box->GetScript()->GetName(), "cs_Default");
+    EXPECT_EQ(box->GetScript().GetName(), "cs_Default");
     // The inspector now shows the new section, and closing it takes the collider off again.
     Click("Collider close");
     EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
@@ -201,7 +201,7 @@ TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
     Type("Action Name", "wait", false);
     Click("PushBack Action");
     Click("Finish");
-    auto* list = static_cast<ActionList*>(components->Get(ComponentType::ActionList, crateId));
+    auto* list = components->Get<ActionList>(crateId);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetActions().size(), 1u);
     EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_wait");
