@@ -10,7 +10,8 @@
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/CollisionSystem.h"
-#include "gameplay/GameplayWorld.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
 #include "gameplay/Physics.h"
 
 namespace
