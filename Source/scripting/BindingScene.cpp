@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "core/Entity.h"
@@ -103,6 +105,13 @@ std::vector<LuaTracked<Entity>> GetEntityList()
     return list;
 }
 
+// The world point under the lower-left corner of the view, on the plane z = 0.
+glm::vec3 GetWorldCoord()
+{
+    const glm::vec2 point = BackgroundSystem::ScreenToWorld();
+    return glm::vec3(point.x, point.y, 0.0f);
+}
+
 Scene* GetScene(const std::string& name)
 {
     const SceneSystem* scenes = SceneSystem::Existing();
@@ -131,5 +140,6 @@ void LuaState::BindingScene()
         .Function("getActiveScene", &BaseScene)
         .Function("getScene", &GetScene)
         .Function("setBackgroundColor", &BackgroundSystem::SetBackgroundColor)
-        .Function("setBackgroundTexture", &BackgroundSystem::SetBackgroundTexture);
+        .Function("setBackgroundTexture", &BackgroundSystem::SetBackgroundTexture)
+        .Function("getWorldCoord", &GetWorldCoord);
 }

@@ -17,6 +17,7 @@
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
 #include "gameplay/BehaviorSystem.h"
+#include "graphics/BackgroundSystem.h"
 #include "graphics/CameraSystem.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaState.h"
@@ -128,7 +129,20 @@ TEST_F(BindingSceneTest, ScriptsFindTheEntitiesAndScenesLoadedFromTheSceneFile)
         {"a scene has no members", "getActiveScene():getName()", "getName"},
         {"an id is a number", "Scene.getEntity({})", "number expected"},
         {"components of a scene entity", "assert(compManager:getTransform(player):getPosition().x == 0)"},
+        {"the world under the view's corner", "corner = getWorldCoord() assert(corner.z == 0)"},
     });
+}
+
+TEST_F(BindingSceneTest, TheWorldCoordinateIsTheBackgroundsCornerOfTheView)
+{
+    ASSERT_TRUE(Run("corner = getWorldCoord()"));
+    const glm::vec3 corner = Global<glm::vec3>("corner");
+    const glm::vec2 expected = BackgroundSystem::ScreenToWorld();
+    EXPECT_EQ(corner, glm::vec3(expected.x, expected.y, 0.0f));
+    // Below and left of the camera's own position.
+    const glm::vec3 camera = CameraSystem::GetInstance()->GetPosition();
+    EXPECT_LT(corner.x, camera.x);
+    EXPECT_LT(corner.y, camera.y);
 }
 
 TEST_F(BindingSceneTest, AnEntityItsSceneDeletedGivesAnErrorAndFindEnemyMovesOn)
