@@ -1,6 +1,6 @@
 #include "editor/CheatSystem.h"
 
-#include "core/InputState.h"
+#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "platform/InputSystem.h"

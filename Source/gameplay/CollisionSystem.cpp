@@ -95,8 +95,8 @@ void CollisionSystem::Pass(float dt, bool everyPair)
 
 bool CollisionSystem::RunsScripts(const Collider& collider)
 {
-    const HookScript* script = collider.GetScript();
-    return script && typeid(*script) != typeid(HookScript);
+    const HookScript& script = collider.GetScript().Get();
+    return typeid(script) != typeid(HookScript);
 }
 
 CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ComponentManager.h"
-#include "core/InputState.h"
+#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"

@@ -5,7 +5,7 @@
 
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
-#include "core/InputState.h"
+#include "platform/InputCodes.h"
 #include "core/Messages.h"
 #include "core/PRNG.h"
 #include "core/Time.h"

@@ -5,7 +5,7 @@
 
 #include "audio/AudioSystem.h"
 #include "core/FrameTime.h"
-#include "core/InputState.h"
+#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneFixture.h"
