@@ -53,7 +53,7 @@ int Populate(ComponentManager& manager, int particles)
         system->Update(kFrame);
     int live = 0;
     for (int id = 1; id <= emitters; ++id)
-        live += manager.GetEmitter(id)->GetCurrentEmitted();
+        live += manager.Get<ParticleEmitter>(id)->GetCurrentEmitted();
     return live;
 }
 

@@ -15,7 +15,6 @@ class Attachment;
 class AudioEmitter;
 class Collider;
 class Health;
-class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;

@@ -22,7 +22,7 @@ void AnimationSystem::Update(float dt)
         return;
     for (int id : components->GetEntityIds())
     {
-        Animation* animation = components->GetAnimation(id);
+        Animation* animation = components->Get<Animation>(id);
         if (!animation)
             continue;
         const Time* time = components->GetTime(id);

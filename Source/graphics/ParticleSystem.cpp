@@ -46,7 +46,7 @@ void ParticleSystem::Update(float dt)
         return;
     for (int id : components->GetEntityIds())
     {
-        ParticleEmitter* emitter = components->GetEmitter(id);
+        ParticleEmitter* emitter = components->Get<ParticleEmitter>(id);
         if (!emitter)
             continue;
         const Time* time = components->GetTime(id);
@@ -66,7 +66,7 @@ void ParticleSystem::Render()
         return;
     for (int id : components->GetEntityIds())
     {
-        if (const ParticleEmitter* emitter = components->GetEmitter(id))
+        if (const ParticleEmitter* emitter = components->Get<ParticleEmitter>(id))
             DrawEmitter(*emitter);
     }
 }

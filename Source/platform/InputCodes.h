@@ -30,13 +30,20 @@ constexpr int Left = 80;
 constexpr int Down = 81;
 constexpr int Up = 82;
 constexpr int LeftCtrl = 224;
+constexpr int LeftShift = 225;
 } // namespace Scancode
 
 // SDL_GameControllerButton values.
 namespace PadButton
 {
+constexpr int A = 0;
+constexpr int B = 1;
 constexpr int Back = 4;
 constexpr int Start = 6;
+constexpr int DpadUp = 11;
+constexpr int DpadDown = 12;
+constexpr int DpadLeft = 13;
+constexpr int DpadRight = 14;
 constexpr int Misc1 = 15;
 } // namespace PadButton
 

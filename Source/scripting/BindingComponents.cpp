@@ -19,6 +19,8 @@
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
@@ -26,6 +28,7 @@
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -136,6 +139,7 @@ void LuaState::BindingComponents()
     LuaUsertype<ComponentManager>(state, "ComponentManager")
         .SingletonConstructor()
         .Method("getActionList", &GetComponent<ActionList>)
+        .Method("getAnimation", &GetComponent<Animation>)
         .Method("getAttachment", &GetComponent<Attachment>)
         .Method("getHealth", &GetComponent<Health>)
         .Method("getPhysics", &GetComponent<Physics>)
@@ -143,8 +147,10 @@ void LuaState::BindingComponents()
         .Method("getSprite", &GetComponent<Sprite>)
         .Method("getTransform", &GetComponent<Transform>)
         .Method("getCollider", &GetComponent<Collider>)
+        .Method("getEmitter", &GetComponent<ParticleEmitter>)
         .Method("getTime", &GetComponent<Time>)
-        .Method("getAudio", &GetComponent<AudioEmitter>);
+        .Method("getAudio", &GetComponent<AudioEmitter>)
+        .Method("getUI", &GetComponent<UIObject>);
     // After the type: a value can only be pushed once its type is registered.
     LuaTable::Globals(state).Set("compManager", ComponentManager::GetInstance());
 
@@ -188,8 +194,7 @@ void LuaState::BindingComponents()
         .Method("setFade", &Sprite::SetFade)
         .Method("getFade", &Sprite::GetFade);
 
-    // Text nodes have no key of their own.
-    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
+    BindingUI();
 
     LuaUsertype<Physics>(state, "Physics")
         .Constructors<LuaInit<>, LuaInit<const Physics&>>()
@@ -248,6 +253,18 @@ void LuaState::BindingComponents()
         .Method("removeByName", &ActionList::RemoveByName)
         .Method("findByName", &ActionList::FindByName);
 
+    LuaUsertype<Animation>(state, "Animation")
+        .Constructors<LuaInit<>, LuaInit<const Animation&>>()
+        .Bases<Component>()
+        .Method("switchState", &Animation::SwitchState)
+        .Method("getState", &Animation::GetState)
+        .Method("setCurrentFrame", &Animation::SetCurrentFrame)
+        .Method("setTotalFrames", &Animation::SetTotalFrames)
+        .Method("setIsRunning", &Animation::SetIsRunning)
+        .Method("setDuration", &Animation::SetDuration)
+        .Method("getIsDone", &Animation::GetIsDone)
+        .Method("setIsLooping", &Animation::SetIsLooping);
+
     LuaUsertype<Health>(state, "Health")
         .Constructors<LuaInit<>, LuaInit<const Health&>>()
         .Bases<Component>()
@@ -299,6 +316,55 @@ void LuaState::BindingComponents()
         .Method("getNumDiffEntities", &Spawner::GetEntitySize)
         .Method("getSpawnScript", [](Spawner& spawner) { return CopyOfScript(spawner.GetScript()); })
         .Method("setSpawnScript", &Spawner::LoadSpawnScript);
+
+    LuaUsertype<ParticleEmitter>(state, "ParticleEmitter")
+        .Constructors<LuaInit<>, LuaInit<const ParticleEmitter&>>()
+        .Bases<Component>()
+        .Method("setIsActive", &ParticleEmitter::SetIsActive)
+        .Method("getIsActive", &ParticleEmitter::GetIsActive)
+        .Method("setHasDuration", &ParticleEmitter::SetHasDuration)
+        .Method("getHasDuration", &ParticleEmitter::GetHasDuration)
+        .Method("setEmitterDuration", &ParticleEmitter::SetEmitterDuration)
+        .Method("getEmitterDuration", &ParticleEmitter::GetEmitterDuration)
+        .Method("getEmitSpeed", &ParticleEmitter::GetEmitSpeed)
+        .Method("setEmitSpeed", &ParticleEmitter::SetEmitSpeed)
+        .Method("setParticleDuration", &ParticleEmitter::SetParticleDuration)
+        .Method("getParticleDuration", &ParticleEmitter::GetParticleDuration)
+        .Method("setLowerParticleDurationVar", &ParticleEmitter::SetLowerParticleDurationVar)
+        .Method("getLowerParticleDurationVar", &ParticleEmitter::GetLowerParticleDurationVar)
+        .Method("setUpperParticleDurationVar", &ParticleEmitter::SetUpperParticleDurationVar)
+        .Method("getUpperParticleDurationVar", &ParticleEmitter::GetUpperParticleDurationVar)
+        .Method("getFade", &ParticleEmitter::GetFade)
+        .Method("setFade", &ParticleEmitter::SetFade)
+        .Method("setLineVelocityX", &ParticleEmitter::SetLineVelocityX)
+        .Method("setLineVelocityY", &ParticleEmitter::SetLineVelocityY)
+        .Method("setXDisplacementMin", &ParticleEmitter::SetXDisplacementMin)
+        .Method("setXDisplacementMax", &ParticleEmitter::SetXDisplacementMax)
+        .Method("setYDisplacementMin", &ParticleEmitter::SetYDisplacementMin)
+        .Method("setYDisplacementMax", &ParticleEmitter::SetYDisplacementMax)
+        .Method("setSpawnRate", &ParticleEmitter::SetSpawnRate)
+        .Method("getSpawnRate", &ParticleEmitter::GetSpawnRate)
+        .Method("setEmitMax", &ParticleEmitter::SetEmitMax)
+        .Method("getEmitMax", &ParticleEmitter::GetEmitMax)
+        .Method("getCurrentEmitted", &ParticleEmitter::GetCurrentEmitted)
+        .Method("setEmitterShape", &ParticleEmitter::SetEmitterShape)
+        .Method("getEmitterShape", &ParticleEmitter::GetEmitterShape)
+        .Method("getFrame", &ParticleEmitter::GetFrame)
+        .Method("setFrame", &ParticleEmitter::SetFrame)
+        .Method("getLayer", &ParticleEmitter::GetLayer)
+        .Method("setLayer", &ParticleEmitter::SetLayer)
+        // A reference to the emitter's own sprite; a sprite handed in is copied, and stays with its owner.
+        .Method("getParticleSprite", &ParticleEmitter::GetParticleSprite)
+        .Method("setParticleSprite",
+                [](ParticleEmitter& emitter, Sprite* sprite) { emitter.SetParticleSprite(sprite); })
+        .Method("setParticleScale", &ParticleEmitter::SetParticleScale)
+        .Method("getParticleScale", &ParticleEmitter::GetParticleScale)
+        .Method("setParticleColor", &ParticleEmitter::SetParticleColor)
+        .Method("getParticleColor", &ParticleEmitter::GetParticleColor)
+        .Method("getSpriteSourceName", &ParticleEmitter::GetSpriteSourceName)
+        .Method("setPSpriteSource", &ParticleEmitter::SetPSpriteSource)
+        .Method("getRenderer", &ParticleEmitter::GetRenderer)
+        .Method("setRenderer", &ParticleEmitter::SetRenderer);
 
     LuaUsertype<Time>(state, "Time")
         .Constructors<LuaInit<>>()

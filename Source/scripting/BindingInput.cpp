@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "graphics/CameraSystem.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
@@ -36,16 +37,16 @@ void LuaState::BindingInput()
 {
     lua_State* state = GetState();
     LuaTable::Create(state, "Scancode")
-        .Set("LeftShift", 225)
-        .Set("Space", 44)
-        .Set("D", 7)
-        .Set("S", 22)
-        .Set("A", 4)
-        .Set("W", 26)
-        .Set("Right", 79)
-        .Set("Left", 80)
-        .Set("Down", 81)
-        .Set("Up", 82);
+        .Set("LeftShift", Scancode::LeftShift)
+        .Set("Space", Scancode::Space)
+        .Set("D", Scancode::D)
+        .Set("S", Scancode::S)
+        .Set("A", Scancode::A)
+        .Set("W", Scancode::W)
+        .Set("Right", Scancode::Right)
+        .Set("Left", Scancode::Left)
+        .Set("Down", Scancode::Down)
+        .Set("Up", Scancode::Up);
 
     LuaUsertype<InputSystem>(state, "InputSystem")
         .SingletonConstructor()

@@ -32,6 +32,8 @@ private:
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
+    // The UI node types and functions, registered from BindingComponents.
+    void BindingUI();
     void BindingInput();
     void BindingCamera();
     void BindingMessage();

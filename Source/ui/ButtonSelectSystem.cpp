@@ -3,23 +3,15 @@
 #include <algorithm>
 
 #include "core/ComponentManager.h"
-#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
+#include "platform/InputCodes.h"
 #include "ui/UIActions.h"
 #include "ui/UIButton.h"
 
 namespace
 {
-// SDL's game-controller button numbers.
-constexpr int kButtonA = 0;
-constexpr int kButtonB = 1;
-constexpr int kDpadUp = 11;
-constexpr int kDpadDown = 12;
-constexpr int kDpadLeft = 13;
-constexpr int kDpadRight = 14;
-
 void CollectInto(const UIObject* node, std::vector<UIButton*>& found)
 {
     for (UIObject* child : node->GetChildren())
@@ -137,24 +129,24 @@ bool ButtonSelectSystem::HandleMessage(Message* message)
         return false;
     const int last = static_cast<int>(buttons.size()) - 1;
     const bool pressed = input->state == static_cast<int>(InputState::Pressed);
-    if (pressed && (input->button == kDpadUp || input->button == kDpadLeft))
+    if (pressed && (input->button == PadButton::DpadUp || input->button == PadButton::DpadLeft))
     {
         selected = selected >= last ? 0 : selected + 1;
         buttons[static_cast<std::size_t>(selected)]->highlighted = true;
         return false;
     }
-    if (pressed && (input->button == kDpadDown || input->button == kDpadRight))
+    if (pressed && (input->button == PadButton::DpadDown || input->button == PadButton::DpadRight))
     {
         selected = selected <= 0 ? last : selected - 1;
         buttons[static_cast<std::size_t>(selected)]->highlighted = true;
         return false;
     }
-    if (input->button == kButtonA)
+    if (input->button == PadButton::A)
     {
         Press(input->state);
         return false;
     }
-    if (input->button == kButtonB && pressed)
+    if (input->button == PadButton::B && pressed)
     {
         const SceneSystem* scenes = SceneSystem::Existing();
         if (scenes && scenes->GetScene("MainMenu"))

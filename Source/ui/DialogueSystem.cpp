@@ -35,7 +35,7 @@ void Discard(Entity* entity)
 
 ActionList* ListOf(int id)
 {
-    return ComponentManager::GetInstance()->Get<ActionList>(id);
+    return ComponentManager::GetInstance()->GetActionList(id);
 }
 
 void Place(const Entity* entity, float x, float y)

@@ -34,7 +34,7 @@ ActionList* ListOf(const Entity* entity)
 {
     if (!entity)
         return nullptr;
-    return static_cast<ActionList*>(ComponentManager::GetInstance()->Get(ComponentType::ActionList, entity->GetId()));
+    return ComponentManager::GetInstance()->GetActionList(entity->GetId());
 }
 
 Transform* TransformOf(const Entity* entity)

@@ -7,13 +7,13 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "graphics/CameraSystem.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/UISystem.h"
 
 namespace
 {
-constexpr int kMouseLeft = 1;
 // UI units of the screen's height per unit of its width: 16:9.
 constexpr float kAspect = 0.5625f;
 constexpr float kHoverColor = 1.5f;
@@ -149,7 +149,7 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
         if (!hovered)
             ApplyHoverLook();
         const InputSystem* input = InputSystem::Existing();
-        const bool leftDown = input && input->IsClicked(kMouseLeft);
+        const bool leftDown = input && input->IsClicked(MouseButton::Left);
         if (leftDown)
         {
             if (!clicked)

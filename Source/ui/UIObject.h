@@ -20,6 +20,7 @@ class Script;
 class UIObject : public Sprite
 {
 public:
+    // Every kind of node is filed in this one store.
     static constexpr ComponentType kType = ComponentType::UIObject;
 
     UIObject();

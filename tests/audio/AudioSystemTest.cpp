@@ -132,14 +132,14 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         float master;
     };
     const Case cases[] = {
-        {nullptr, 1.0f, 1.0f, 1.0f},
+        {.file = nullptr, .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
         // A whole number is still the volume it says; a missing or mistyped one is the default, never 0.
-        {"{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", 1.0f, 0.5f, 0.0f},
-        {"{ \"Sfx\": 0.25 }", 1.0f, 0.25f, 1.0f},
-        {"{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", 1.0f, 1.0f, 1.0f},
-        {"{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", 1.0f, 1.0f, 0.5f},
-        {"{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", 1.0f, 0.0f, 0.75f},
-        {"{ not json", 1.0f, 1.0f, 1.0f},
+        {.file = "{ \"Music\": 1, \"Sfx\": 0.5, \"Master\": 0 }", .music = 1.0f, .sfx = 0.5f, .master = 0.0f},
+        {.file = "{ \"Sfx\": 0.25 }", .music = 1.0f, .sfx = 0.25f, .master = 1.0f},
+        {.file = "{ \"Music\": \"0.5\", \"Sfx\": true, \"Master\": null }", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
+        {.file = "{ \"Music\": [0.5], \"Sfx\": {}, \"Master\": 0.5 }", .music = 1.0f, .sfx = 1.0f, .master = 0.5f},
+        {.file = "{ \"Music\": 3.5, \"Sfx\": -1.0, \"Master\": 0.75 }", .music = 1.0f, .sfx = 0.0f, .master = 0.75f},
+        {.file = "{ not json", .music = 1.0f, .sfx = 1.0f, .master = 1.0f},
     };
     for (const Case& c : cases)
     {

@@ -5,7 +5,6 @@
 
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
-#include "platform/InputCodes.h"
 #include "core/Messages.h"
 #include "core/PRNG.h"
 #include "core/Time.h"

@@ -145,7 +145,7 @@ TEST_F(GameDataTest, EffectArchetypesBuildTheirEmittersWithTheirSheets)
         SCOPED_TRACE(c.name);
         const Entity* effect = Build(c.name);
         ASSERT_NE(effect, nullptr);
-        const ParticleEmitter* emitter = manager->GetEmitter(effect->GetId());
+        const ParticleEmitter* emitter = manager->Get<ParticleEmitter>(effect->GetId());
         ASSERT_NE(emitter, nullptr);
         EXPECT_EQ(emitter->GetSpriteSourceName(), c.sheet);
         EXPECT_EQ(emitter->GetRenderer(), "SolidRender");

@@ -14,6 +14,8 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "platform/InputSystem.h"
 #include "support/ScriptWorld.h"
@@ -283,4 +285,89 @@ TEST_F(BindingComponentsTest, SpawnerScriptsLoadFromScriptsAndFailuresReachThem)
     spawner->SetLimit(-1);
     spawner->Tick(0.5f);
     EXPECT_EQ(world.Take(), (std::vector<std::string>{"update Spawner 5"}));
+
+TEST_F(BindingComponentsTest, AnimationsSwitchStateAndStepFromScripts)
+{
+    world.workspace.WriteText("Data/AssetLibrary.json",
+                              R"({"spriteSources": {"walk": {"rows": 1, "cols": 4, "texture": "Data/none.png"}}})");
+    Sprite* sprite = File(6, new Sprite());
+    Animation* animation = File(6, new Animation());
+    ASSERT_TRUE(world.Run(R"(
+        local a = compManager:getAnimation(6)
+        assert(a:getState() == "null")
+        a:switchState("walk", 4, 1.0, false)
+        assert(a:getState() == "walk" and not a:getIsDone())
+        a:setIsLooping(true)
+        a:setDuration(0.5)
+        a:setTotalFrames(3)
+        a:setCurrentFrame(2)
+        assert(compManager:getAnimation(7) == nil)
+        local copy = Animation.new(a)
+        assert(copy:getState() == "walk" and copy:getId() == 0)
+        copy:switchState("run", 2, 1.0, true)
+        assert(Animation.new():getState() == "null")
+    )"));
+    EXPECT_EQ(animation->GetState(), "walk") << "the copy made in Lua is its own object";
+    EXPECT_TRUE(animation->isLooping);
+    EXPECT_EQ(animation->count, 3);
+    EXPECT_EQ(animation->duration, 0.5f);
+    // The first step after the script: frame 2 was the last of 3, so the loop wraps.
+    animation->delay = 0.0f;
+    animation->Step(0.1f);
+    EXPECT_EQ(animation->index, 0);
+    EXPECT_TRUE(animation->GetIsDone());
+    EXPECT_EQ(sprite->GetFrame(), 0u);
+    delete AssetLibrary::Existing();
+}
+
+TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)
+{
+    ParticleEmitter* emitter = File(9, new ParticleEmitter());
+    ASSERT_TRUE(world.Run(R"(
+        local e = compManager:getEmitter(9)
+        assert(e:getIsActive() and not e:getHasDuration())
+        e:setHasDuration(true)
+        e:setEmitterDuration(0.5)
+        e:setSpawnRate(4)
+        e:setEmitMax(20)
+        e:setEmitSpeed(30.5)
+        e:setParticleDuration(0.25)
+        e:setLowerParticleDurationVar(-0.1)
+        e:setUpperParticleDurationVar(0.1)
+        e:setLineVelocityX(1.0)
+        e:setLineVelocityY(-1.0)
+        e:setXDisplacementMin(-2.0)
+        e:setXDisplacementMax(2.0)
+        e:setYDisplacementMin(-3.0)
+        e:setYDisplacementMax(3.0)
+        e:setEmitterShape(3)
+        e:setParticleScale(vec4(4, 5, 0, 0))
+        e:setParticleColor(1.0, 0.5, 0.25, 1.0)
+        e:setFade(0.75)
+        e:setFrame(1)
+        e:setLayer(2)
+        e:setRenderer("CircleRender")
+        e:setPSpriteSource("")
+        assert(e:getSpawnRate() == 4 and e:getEmitMax() == 20 and e:getCurrentEmitted() == 0)
+        assert(e:getEmitSpeed() == 30.5 and e:getParticleDuration() == 0.25)
+        assert(e:getEmitterShape() == 3 and e:getFrame() == 1 and e:getLayer() == 2)
+        local scale = e:getParticleScale()
+        assert(scale.x == 4 and scale.y == 5)
+        local color = e:getParticleColor()
+        assert(color.x == 1 and color.y == 0.5 and color.z == 0.25 and color.w == 1)
+        assert(e:getRenderer() == "CircleRender" and e:getSpriteSourceName() == "")
+        assert(e:getFade() == 0.75 and e:getEmitterDuration() == 0.5)
+        local copy = ParticleEmitter.new(e)
+        assert(copy:getSpawnRate() == 4 and copy:getId() == 0)
+        copy:setSpawnRate(9)
+        assert(compManager:getEmitter(10) == nil)
+        assert(ParticleEmitter.new():getIsActive())
+    )"));
+    EXPECT_EQ(emitter->GetSpawnRate(), 4) << "the copy made in Lua is its own object";
+    EXPECT_EQ(emitter->GetEmitterShape(), 3);
+    EXPECT_FLOAT_EQ(emitter->GetLowerParticleDurationVar(), -0.1f);
+    EXPECT_EQ(emitter->yDisplacementMax, 3.0f);
+    EXPECT_EQ(emitter->lineVelocityY, -1.0f);
+    EXPECT_EQ(emitter->GetRenderer(), "CircleRender");
+    EXPECT_TRUE(emitter->GetHasDuration());
 }

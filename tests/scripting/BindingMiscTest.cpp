@@ -7,7 +7,7 @@
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/ObjectFactory.h"
-#include "gameplay/ScriptWorld.h"
+#include "support/ScriptWorld.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/RenderFixture.h"
 #include "graphics/Sprite.h"
-#include "scripting/LuaChunk.h"
+#include "support/LuaChunk.h"
 #include "scripting/LuaState.h"
 
 namespace

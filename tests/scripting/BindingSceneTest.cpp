@@ -19,7 +19,7 @@
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/CameraSystem.h"
 #include "scripting/LuaCall.h"
-#include "scripting/LuaChunk.h"
+#include "support/LuaChunk.h"
 #include "scripting/LuaState.h"
 #include "support/EngineFixture.h"
 

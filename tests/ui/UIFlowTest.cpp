@@ -5,10 +5,10 @@
 
 #include "audio/AudioSystem.h"
 #include "core/FrameTime.h"
-#include "platform/InputCodes.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneFixture.h"
+#include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/UIActions.h"
@@ -167,21 +167,19 @@ TEST_F(UIFlowTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)
     EXPECT_EQ(buttons[1]->GetPosOffset().y, 0.0f);
     EXPECT_EQ(buttons[2]->GetPosOffset().y, 50.0f);
 
-    constexpr int kUp = 11;
-    constexpr int kDown = 12;
-    Pad(kUp, InputState::Pressed);
+    Pad(PadButton::DpadUp, InputState::Pressed);
     EXPECT_EQ(Select()->GetSelected(), 0);
-    Pad(kUp, InputState::Pressed);
+    Pad(PadButton::DpadUp, InputState::Pressed);
     EXPECT_EQ(Select()->GetSelected(), 1);
-    Pad(kDown, InputState::Pressed);
-    Pad(kDown, InputState::Pressed);
+    Pad(PadButton::DpadDown, InputState::Pressed);
+    Pad(PadButton::DpadDown, InputState::Pressed);
     EXPECT_EQ(Select()->GetSelected(), 2) << "down from the lowest wraps to the highest";
     Frame();
     EXPECT_TRUE(buttons[2]->IsHovered());
     EXPECT_FALSE(buttons[0]->highlighted) << "only the selected button keeps its highlight";
 
     // A on the highest button ("options") opens the options.
-    Pad(0, InputState::Pressed);
+    Pad(PadButton::A, InputState::Pressed);
     Frame(2);
     EXPECT_EQ(Stack(), Names{"Options"});
     EXPECT_EQ(Select()->GetSelected(), -1) << "a scene change drops the selection";
@@ -189,14 +187,13 @@ TEST_F(UIFlowTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)
 
 TEST_F(UIFlowTest, TheBButtonClosesWhateverMenuIsOpen)
 {
-    constexpr int kB = 1;
     Open("MainMenu");
-    Pad(kB, InputState::Pressed);
+    Pad(PadButton::B, InputState::Pressed);
     Frame(2);
     EXPECT_EQ(Stack(), Names{"Verdix"});
     EXPECT_TRUE(PendingConfirmTarget.empty());
 
-    Pad(kB, InputState::Pressed);
+    Pad(PadButton::B, InputState::Pressed);
     Frame(2);
     EXPECT_EQ(Stack(), Names{"MainMenu"}) << "B in a sub-menu goes back";
 
@@ -206,7 +203,7 @@ TEST_F(UIFlowTest, TheBButtonClosesWhateverMenuIsOpen)
     ASSERT_EQ(Stack(), Names{"Options"});
     Entity* popup = scenes->GetActiveScene()->GetEntities().entities.back();
     popup->SetName("RebindPopup");
-    Pad(kB, InputState::Pressed);
+    Pad(PadButton::B, InputState::Pressed);
     Frame(2);
     EXPECT_EQ(Stack(), Names{"Options"}) << "B does nothing while the rebind popup is shown";
 }
@@ -215,8 +212,8 @@ TEST_F(UIFlowTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
 {
     Open("MainMenu");
     ASSERT_EQ(Select()->GetButtons().size(), 3u);
-    Pad(11, InputState::Pressed);
-    Pad(11, InputState::Pressed);
+    Pad(PadButton::DpadUp, InputState::Pressed);
+    Pad(PadButton::DpadUp, InputState::Pressed);
     ASSERT_EQ(Select()->GetSelected(), 1);
 
     UIObject* root = components->GetUI(scenes->GetEntityId("MainButtons"));
@@ -232,7 +229,7 @@ TEST_F(UIFlowTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
     components->RemoveEntity(scenes->GetEntityId("MainButtons"));
     EXPECT_TRUE(Select()->GetButtons().empty());
     EXPECT_EQ(Select()->GetSelected(), -1);
-    Pad(0, InputState::Pressed);
+    Pad(PadButton::A, InputState::Pressed);
     Frame(2);
     EXPECT_EQ(Stack(), Names{"MainMenu"});
 }

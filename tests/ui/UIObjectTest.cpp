@@ -12,7 +12,8 @@
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "gameplay/Script.h"
-#include "gameplay/ScriptWorld.h"
+#include "support/JsonIo.h"
+#include "support/ScriptWorld.h"
 #include "ui/UIButton.h"
 #include "ui/UIObject.h"
 #include "ui/UIText.h"
@@ -28,23 +29,17 @@ protected:
     // A node of the type read from the JSON text (the object holding its key).
     std::unique_ptr<UIObject> Build(const std::string& type, const std::string& json)
     {
-        world.workspace.WriteText("Data/node.json", json);
-        Stream stream("node.json", true);
-        EXPECT_TRUE(stream.ReadFile());
-        Object* built = ObjectFactory::GetInstance()->BuildFromStream(type, stream);
-        EXPECT_EQ(stream.GetStackDepth(), 1u) << "the reader leaves the stream where it found it";
+        std::unique_ptr<Stream> stream = json_io::Load(world.workspace, json);
+        Object* built = ObjectFactory::GetInstance()->BuildFromStream(type, *stream);
+        EXPECT_EQ(stream->GetStackDepth(), 1u) << "the reader leaves the stream where it found it";
         return std::unique_ptr<UIObject>(dynamic_cast<UIObject*>(built));
     }
 
     // The node written as its own key into a new document, parsed back.
     rapidjson::Document Written(UIObject& node)
     {
-        Stream stream("written.json", true);
-        stream.NewDocument();
-        node.Write(stream);
-        EXPECT_TRUE(stream.WriteFile());
         rapidjson::Document document;
-        document.Parse(world.workspace.ReadText("Data/written.json").c_str());
+        document.Parse(json_io::Written(world.workspace, node).c_str());
         return document;
     }
 
