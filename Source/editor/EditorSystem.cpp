@@ -16,6 +16,7 @@
 #include "editor/EditorWidgets.h"
 #include "editor/EntityEditor.h"
 #include "editor/SceneEditor.h"
+#include "editor/UIObjectInspector.h"
 #include "platform/PlatformSystem.h"
 
 EditorSystem::EditorSystem()
@@ -169,6 +170,12 @@ void EditorSystem::ShowEntityEditor(EntityContainer* container)
 void EditorSystem::ShowEntityInspector(Entity* entity)
 {
     entityEditor->ShowEntityInspector(entity);
+}
+
+void EditorSystem::ShowUIObjectInspector(UIObject*& node)
+{
+    if (node)
+        UIObjectInspector::Show(*node);
 }
 
 void EditorSystem::ShowAddComponent(Entity* entity)

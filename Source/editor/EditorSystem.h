@@ -15,6 +15,7 @@ class Entity;
 class EntityContainer;
 class EntityEditor;
 class SceneEditor;
+class UIObject;
 
 class EditorSystem : public SingletonSystem<EditorSystem>
 {
@@ -45,6 +46,8 @@ public:
     void ShowEntityEditor(EntityContainer* container);
     // Every component of the entity, edited in place; nothing for null.
     void ShowEntityInspector(Entity* entity);
+    // One node of a UI tree and, recursively, its children.
+    void ShowUIObjectInspector(UIObject*& node);
     void ShowAddComponent(Entity* entity);
     void ShowCreateEntity(EntityContainer* container);
     void ShowBuildEntity(EntityContainer* container);

@@ -26,10 +26,13 @@
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "scripting/LuaError.h"
 #include "ui/ScoreSystem.h"
+#include "ui/UIObject.h"
 
 namespace
 {
@@ -140,11 +143,19 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     ComponentSection<Physics>("Physics", components->GetPhysics(id), ShowPhysics);
     ComponentSection<Collider>("Collider", components->GetCollider(id), ShowCollider);
     ComponentSection<Sprite>("Sprite", components->GetSprite(id), ShowSprite);
+    ComponentSection<Animation>("Animation", components->GetAnimation(id), ShowAnimation);
     ComponentSection<Attachment>("Attachment", components->GetAttachment(id), ShowAttachment);
     ComponentSection<Spawner>("Spawner", components->GetSpawner(id), [this](Spawner& s) { ShowSpawner(s); });
     ComponentSection<ActionList>("ActionList", components->Get<ActionList>(id),
                                  [this](ActionList& list) { ShowActionList(list); });
+    ComponentSection<ParticleEmitter>("ParticleEmitter", components->GetEmitter(id), ShowEmitter);
     ComponentSection<Time>("Time", components->GetTime(id), ShowTime);
+    ComponentSection<UIObject>("UI", components->GetUI(id),
+                               [this](UIObject& root)
+                               {
+                                   UIObject* node = &root;
+                                   editor.ShowUIObjectInspector(node);
+                               });
     ImGui::Unindent(20.0f);
 }
 
@@ -263,6 +274,17 @@ void EntityEditor::ShowSprite(Sprite& sprite)
         sprite.SetSprite(sheet);
 }
 
+void EntityEditor::ShowAnimation(Animation& animation)
+{
+    EditorWidgets::Check("IsDone", animation.isDone);
+    EditorWidgets::Check("IsRunning", animation.isRunning);
+    EditorWidgets::Check("IsLooping", animation.isLooping);
+    EditorWidgets::Int("Total Frames", animation.count);
+    EditorWidgets::Int("Current Frame", animation.index);
+    EditorWidgets::Float("Frame Duration", animation.duration);
+    EditorWidgets::Float("Frame Delay", animation.delay);
+}
+
 void EntityEditor::ShowAttachment(Attachment& attachment)
 {
     EditorWidgets::Float4("Direction", &attachment.direction.x);
@@ -360,6 +382,48 @@ void EntityEditor::ShowInsertAction(ActionList& list)
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
+}
+
+void EntityEditor::ShowEmitter(ParticleEmitter& emitter)
+{
+    EditorWidgets::Int("EmitterShape", emitter.emitterShape);
+    EditorWidgets::Float4("Emitter Offset", &emitter.offset.x);
+    if (EditorWidgets::FixedSection("ParticleSprite"))
+    {
+        glm::vec4 color = emitter.GetParticleColor();
+        if (EditorWidgets::Color("P Sprite Color", &color.x))
+            emitter.SetParticleColor(color.r, color.g, color.b, color.a);
+        std::string renderer = emitter.GetRenderer();
+        if (EditorWidgets::EnterText("P Render Option:", renderer))
+            emitter.SetRenderer(renderer);
+        int frame = static_cast<int>(emitter.GetFrame());
+        EditorWidgets::Int("P Frame Index", frame);
+        emitter.SetFrame(frame);
+        float fade = emitter.GetFade();
+        if (EditorWidgets::Float("P Fade", fade, 0.05f, 0.1f))
+            emitter.SetFade(fade);
+        std::string sheet = emitter.GetSpriteSourceName();
+        if (EditorWidgets::EnterText("P SpriteSource", sheet))
+            emitter.SetPSpriteSource(sheet);
+    }
+    EditorWidgets::Check("IsActive", emitter.isActive);
+    EditorWidgets::Check("HasDuration", emitter.hasDuration);
+    EditorWidgets::Float("EmitterDuration", emitter.emitterDuration);
+    EditorWidgets::Int("SpawnRate", emitter.spawnRate);
+    EditorWidgets::Int("EmitMax", emitter.emitMax);
+    ImGui::Text("Current Emitted: %i", emitter.currentEmitted);
+    EditorWidgets::Float("EmitSpeed", emitter.emitSpeed);
+    EditorWidgets::Float("ParticleDuration", emitter.particleDuration);
+    EditorWidgets::Float("LowerParticleDurationVar", emitter.lowerParticleDurationVar);
+    EditorWidgets::Float("UpperParticleDurationVar", emitter.upperParticleDurationVar);
+    EditorWidgets::Float4("ParticleAcceleration", &emitter.particleAcceleration.x);
+    EditorWidgets::Float4("ParticleScale", &emitter.particleScale.x);
+    EditorWidgets::Float("LineVelocityX", emitter.lineVelocityX);
+    EditorWidgets::Float("LineVelocityY", emitter.lineVelocityY);
+    EditorWidgets::Float("X-DisplacementMin", emitter.xDisplacementMin);
+    EditorWidgets::Float("X-DisplacementMax", emitter.xDisplacementMax);
+    EditorWidgets::Float("Y-DisplacementMin", emitter.yDisplacementMin);
+    EditorWidgets::Float("Y-DisplacementMax", emitter.yDisplacementMax);
 }
 
 void EntityEditor::ShowTime(Time& time)

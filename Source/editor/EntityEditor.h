@@ -5,6 +5,8 @@
 #include <string>
 
 class Action;
+class Animation;
+class ParticleEmitter;
 class ActionList;
 class Attachment;
 class Collider;
@@ -38,10 +40,12 @@ private:
     static void ShowPhysics(Physics& physics);
     static void ShowCollider(Collider& collider);
     static void ShowSprite(Sprite& sprite);
+    static void ShowAnimation(Animation& animation);
     static void ShowAttachment(Attachment& attachment);
     void ShowSpawner(Spawner& spawner);
     void ShowActionList(ActionList& list);
     void ShowInsertAction(ActionList& list);
+    static void ShowEmitter(ParticleEmitter& emitter);
     static void ShowTime(Time& time);
 
     EditorSystem& editor;

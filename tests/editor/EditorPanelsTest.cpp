@@ -5,8 +5,12 @@
 #include "editor/EditorHarness.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/CircleCollider.h"
+#include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
 #include "graphics/Sprite.h"
+#include "ui/UIButton.h"
+#include "ui/UIObject.h"
+#include "ui/UISystem.h"
 
 // Every panel, section and modal drawn at least once with ImGui's assertions live; the harness also checks in
 // every frame that no two widgets share an id.
@@ -100,4 +104,70 @@ TEST_F(EditorPanelsTest, EveryWindowAndModalDraws)
     Click("Add New Component");
     EXPECT_TRUE(Between("Components", "Add Comp").empty()) << "the entity has every kind the form offers";
     Click("Cancel", 0, "Add Comp");
+}
+
+class UIInspectorTest : public EditorPanelsTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorPanelsTest::SetUp();
+        const Entity* panel = scenes->GetEntityByName("Panel");
+        ASSERT_NE(panel, nullptr);
+        root = components->GetUI(panel->GetId());
+        ASSERT_NE(root, nullptr);
+        Pick("Entities", panel->GetName());
+        Click("UI", 0, "Entity Name");
+    }
+
+    // The last widget of that label: the root's own buttons come after its children's.
+    int Last(const std::string& label) const
+    {
+        int count = 0;
+        while (Find(label, count))
+            ++count;
+        return count - 1;
+    }
+
+    UIObject* root = nullptr;
+};
+
+TEST_F(UIInspectorTest, ButtonActionsAreLookedUpByName)
+{
+    EXPECT_TRUE(Shown("UI Color"));
+    EXPECT_FALSE(Shown("OnClick")) << "the root is a plain node";
+    Click("Child 0");
+    auto* button = static_cast<UIButton*>(root->GetChild(0));
+    Type("OnClick", "quit", false);
+    EXPECT_EQ(button->onClick, UISystem::GetAction("quit"));
+    Type("OnClick", "no such action", false);
+    EXPECT_EQ(button->onClick, nullptr);
+    Click("Change Color");
+    EXPECT_FALSE(button->changeColor);
+}
+
+TEST_F(UIInspectorTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)
+{
+    Type("Fade", "0.5", false, 0, "Enabled", 0.2f);
+    EXPECT_FLOAT_EQ(root->fade, 0.5f);
+    EXPECT_FLOAT_EQ(root->GetChild(0)->fade, 0.5f);
+
+    Click("Push Child", Last("Push Child"));
+    ASSERT_TRUE(Shown("UIText"));
+    Click("UIText");
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    const UIObject* text = root->GetChild(1);
+    EXPECT_EQ(text->GetUIType(), UITYPE::Text);
+    EXPECT_EQ(text->GetParent(), root);
+    EXPECT_EQ(text->GetId(), root->GetId());
+    EXPECT_EQ(text->GetScript().GetName(), "us_default");
+    Click("Child 1");
+    EXPECT_TRUE(Shown("Alignment"));
+    EXPECT_EQ(Find("Scale Offset", 1), nullptr) << "a text node has no scale offset";
+
+    Click("Pop Child", Last("Pop Child"));
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    Click("Pop Child", Last("Pop Child"));
+    Click("Pop Child", Last("Pop Child"));
+    EXPECT_TRUE(root->GetChildren().empty());
 }

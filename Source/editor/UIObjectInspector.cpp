@@ -1,0 +1,181 @@
+#include "editor/UIObjectInspector.h"
+
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "core/Trace.h"
+#include "editor/EditorWidgets.h"
+#include "gameplay/Script.h"
+#include "graphics/SpriteSource.h"
+#include "scripting/LuaError.h"
+#include "ui/UIButton.h"
+#include "ui/UIObject.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+#include "ui/UIWindow.h"
+
+namespace
+{
+const char* const KindNames[] = {"Object", "Window", "Button", "Text"};
+const std::vector<std::string> Alignments = {"Left", "Center", "Right"};
+const std::vector<std::string> Anchors = {"Top", "Middle", "Bottom"};
+
+// A list whose stored value may lie outside its choices: such a value shows an empty preview and stays until
+// the developer picks a choice.
+void ChoiceList(const char* label, const std::vector<std::string>& choices, int& value)
+{
+    if (value >= 0 && value < static_cast<int>(choices.size()))
+    {
+        EditorWidgets::List(label, choices, value);
+        return;
+    }
+    int picked = -1;
+    if (ImGui::BeginCombo(label, ""))
+    {
+        for (int i = 0; i < static_cast<int>(choices.size()); ++i)
+        {
+            if (ImGui::Selectable(choices[i].c_str(), false))
+                picked = i;
+        }
+        ImGui::EndCombo();
+    }
+    if (picked >= 0)
+        value = picked;
+}
+
+void ActionField(const char* label, UIAction& slot)
+{
+    std::string name = slot ? UISystem::GetActionName(slot) : std::string();
+    if (EditorWidgets::Text(label, name))
+        slot = UISystem::GetAction(name);
+}
+} // namespace
+
+void UIObjectInspector::Show(UIObject& node)
+{
+    const UITYPE type = node.GetUIType();
+    const bool isText = type == UITYPE::Text;
+    ImGui::Text("UI Type");
+    const int kind = static_cast<int>(type);
+    if (kind >= 0 && kind < 4)
+        ImGui::BulletText("%s", KindNames[kind]);
+    bool enabled = node.IsEnabled();
+    if (EditorWidgets::Check("Enabled", enabled))
+        node.SetEnabled(enabled);
+    if (!isText)
+    {
+        glm::vec4 color = node.color;
+        if (EditorWidgets::Color("UI Color", &color.x))
+            node.color = color;
+        std::string renderer = node.renderer;
+        if (EditorWidgets::EnterText("Render Option:", renderer))
+            node.renderer = renderer;
+        int frame = static_cast<int>(node.frame);
+        if (EditorWidgets::Int("Frame Index", frame))
+            node.SetFrame(frame);
+        std::string sheet = node.spriteSource ? node.spriteSource->GetName() : std::string();
+        if (EditorWidgets::EnterText("SpriteSource", sheet))
+            node.SetSprite(sheet);
+    }
+    float fade = node.fade;
+    if (EditorWidgets::Float("Fade", fade, 0.05f, 0.1f))
+        node.SetFade(fade);
+    std::string script = node.GetScript().GetShortName();
+    if (EditorWidgets::EnterText("Script", script))
+    {
+        try
+        {
+            node.SetScript(script);
+        }
+        catch (const LuaError& error)
+        {
+            Trace::Print("Script Error: %s", error.what());
+        }
+    }
+    glm::vec3 offset = node.GetPosOffset();
+    if (EditorWidgets::Float2("Position Offset", &offset.x))
+        node.SetPosOffset(offset.x, offset.y);
+    if (!isText)
+    {
+        glm::vec3 scale = node.GetScaleOffset();
+        if (EditorWidgets::Float2("Scale Offset", &scale.x))
+            node.SetScaleOffset(scale.x, scale.y);
+    }
+    if (type == UITYPE::Button)
+        ShowButton(node);
+    if (isText)
+        ShowText(node);
+    const std::vector<UIObject*> children = node.GetChildren();
+    for (int i = 0; i < static_cast<int>(children.size()); ++i)
+    {
+        const std::string header = "Child " + std::to_string(i);
+        ImGui::PushID(i);
+        if (EditorWidgets::FixedSection(header.c_str()))
+        {
+            ImGui::Indent(20.0f);
+            Show(*children[i]);
+            ImGui::Unindent(20.0f);
+        }
+        ImGui::PopID();
+    }
+    if (EditorWidgets::Button("Push Child"))
+        ImGui::OpenPopup("New Child");
+    ShowNewChild(node);
+    if (EditorWidgets::Button("Pop Child"))
+        node.PopChild();
+}
+
+void UIObjectInspector::ShowButton(UIObject& node)
+{
+    auto& button = static_cast<UIButton&>(node);
+    ActionField("OnHover", button.onHover);
+    ActionField("OnClick", button.onClick);
+    ActionField("OnHold", button.onHold);
+    ActionField("OnRelease", button.onRelease);
+    EditorWidgets::Check("Selectable", button.selectable);
+    EditorWidgets::Check("Change Scale", button.changeScale);
+    EditorWidgets::Check("Change Color", button.changeColor);
+}
+
+void UIObjectInspector::ShowText(UIObject& node)
+{
+    auto& text = static_cast<UIText&>(node);
+    EditorWidgets::MultilineText("Text", text.text);
+    int size = static_cast<int>(text.size);
+    if (EditorWidgets::Int("Size", size))
+        text.size = static_cast<std::uint32_t>(size);
+    ChoiceList("Alignment", Alignments, text.alignment);
+    ChoiceList("Anchor", Anchors, text.anchor);
+}
+
+void UIObjectInspector::ShowNewChild(UIObject& node)
+{
+    if (!ImGui::BeginPopupModal("New Child", nullptr, 0))
+        return;
+    UIObject* child = nullptr;
+    if (EditorWidgets::Button("UIWindow"))
+        child = new UIWindow();
+    ImGui::SameLine();
+    if (EditorWidgets::Button("UIButton"))
+        child = new UIButton();
+    if (EditorWidgets::Button("UIText"))
+        child = new UIText();
+    if (child)
+    {
+        try
+        {
+            child->SetScript("default");
+        }
+        catch (const LuaError& error)
+        {
+            Trace::Print("Script Error: %s", error.what());
+        }
+        node.AddChild(child);
+        ImGui::CloseCurrentPopup();
+    }
+    if (EditorWidgets::Button("Cancel"))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
