@@ -45,6 +45,23 @@ template <class T> LuaTracked<T> GetComponent(ComponentManager& manager, int id)
     return {manager.Get<T>(id), id, &FiledUnder<T>};
 }
 
+// An emitter's own sprite lives as long as the emitter: tracked like a component while the emitter is filed, a
+// plain reference for an emitter a script made.
+bool ParticleSpriteFiled(void* object, int id)
+{
+    const ComponentManager* manager = ComponentManager::Existing();
+    const ParticleEmitter* emitter = manager ? manager->Get<ParticleEmitter>(id) : nullptr;
+    return emitter && emitter->GetParticleSprite() == object;
+}
+
+LuaTracked<Sprite> GetParticleSprite(ParticleEmitter& emitter)
+{
+    Sprite* sprite = emitter.GetParticleSprite();
+    if (!ParticleSpriteFiled(sprite, emitter.GetId()))
+        return {sprite, 0, nullptr};
+    return {sprite, emitter.GetId(), &ParticleSpriteFiled};
+}
+
 // The object it is called on is not used: the renderers are always the engine library's, in no set order.
 std::vector<Renderer*> GetRenderers(AssetLibrary&)
 {
@@ -353,8 +370,8 @@ void LuaState::BindingComponents()
         .Method("setFrame", &ParticleEmitter::SetFrame)
         .Method("getLayer", &ParticleEmitter::GetLayer)
         .Method("setLayer", &ParticleEmitter::SetLayer)
-        // A reference to the emitter's own sprite; a sprite handed in is copied, and stays with its owner.
-        .Method("getParticleSprite", &ParticleEmitter::GetParticleSprite)
+        // The emitter's own sprite; a sprite handed in is copied, and stays with its owner.
+        .Method("getParticleSprite", &GetParticleSprite)
         .Method("setParticleSprite",
                 [](ParticleEmitter& emitter, Sprite* sprite) { emitter.SetParticleSprite(sprite); })
         .Method("setParticleScale", &ParticleEmitter::SetParticleScale)

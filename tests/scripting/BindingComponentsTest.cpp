@@ -324,8 +324,17 @@ TEST_F(BindingComponentsTest, AnimationsSwitchStateAndStepFromScripts)
 TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)
 {
     ParticleEmitter* emitter = File(9, new ParticleEmitter());
+    Sprite* other = File(11, new Sprite());
+    other->SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+    other->SetRender("CircleRender");
     ASSERT_TRUE(world.Run(R"(
         local e = compManager:getEmitter(9)
+        -- Another entity's sprite, whose look the emitter copies into its own.
+        e:setParticleSprite(compManager:getSprite(11))
+        assert(e:getRenderer() == "CircleRender")
+        local own = e:getParticleSprite()
+        own:setFade(0.5)
+        assert(e:getFade() == 0.5)
         assert(e:getIsActive() and not e:getHasDuration())
         e:setHasDuration(true)
         e:setEmitterDuration(0.5)
@@ -371,4 +380,11 @@ TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)
     EXPECT_EQ(emitter->lineVelocityY, -1.0f);
     EXPECT_EQ(emitter->GetRenderer(), "CircleRender");
     EXPECT_TRUE(emitter->GetHasDuration());
+    EXPECT_EQ(ComponentManager::GetInstance()->GetSprite(11), other) << "the other sprite stays with its entity";
+    EXPECT_NE(emitter->GetParticleSprite(), other);
+
+    // Once the emitter is gone, its sprite is an error to use rather than freed memory.
+    ASSERT_TRUE(world.Run("kept = compManager:getEmitter(9):getParticleSprite()"));
+    ComponentManager::GetInstance()->RemoveEntity(9);
+    EXPECT_FALSE(world.Run("kept:setFade(1.0)"));
 }
