@@ -7,6 +7,8 @@
 
 VirtualPad::VirtualPad(Kind kind)
 {
+    // Tests run side by side on one X display, and SDL drops pad events while another test's window has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
