@@ -15,6 +15,7 @@ class Attachment;
 class AudioEmitter;
 class Collider;
 class Health;
+class ParticleEmitter;
 class Physics;
 class Spawner;
 class Sprite;
