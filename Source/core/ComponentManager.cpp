@@ -15,10 +15,10 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
-#include "graphics/Sprite.h"
-#include "ui/UIObject.h"
 #include "graphics/Animation.h"
 #include "graphics/ParticleEmitter.h"
+#include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 
 namespace
 {

@@ -10,8 +10,9 @@
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/CollisionSystem.h"
-#include "gameplay/GameplayWorld.h"
 #include "gameplay/Physics.h"
+#include "support/CaseName.h"
+#include "support/GameplayWorld.h"
 
 namespace
 {

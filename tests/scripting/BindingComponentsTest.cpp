@@ -285,6 +285,7 @@ TEST_F(BindingComponentsTest, SpawnerScriptsLoadFromScriptsAndFailuresReachThem)
     spawner->SetLimit(-1);
     spawner->Tick(0.5f);
     EXPECT_EQ(world.Take(), (std::vector<std::string>{"update Spawner 5"}));
+}
 
 TEST_F(BindingComponentsTest, AnimationsSwitchStateAndStepFromScripts)
 {
