@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/Entity.h"
 #include "core/Message.h"
 #include "core/Messages.h"
+#include "core/Scene.h"
+#include "core/EntityContainer.h"
 #include "core/SceneSystem.h"
 #include "core/Transform.h"
 #include "graphics/CameraSystem.h"
@@ -23,6 +26,38 @@ namespace
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
+}
+
+// How the grey-out treats an entity's sprite, by its name.
+enum class Exemption
+{
+    None,
+    Player,
+    Object
+};
+
+Exemption ExemptionOf(const std::string& name)
+{
+    if (StartsWith(name, "Player"))
+        return Exemption::Player;
+    if (StartsWith(name, "bullet") || StartsWith(name, "chaseEnemyAttack"))
+        return Exemption::Object;
+    return Exemption::None;
+}
+
+// Every scene entity's exemption by id, built once per pass: looking each sprite's entity up by id would scan
+// all entities per sprite. The first entity with an id wins, as in the scene system's own lookup.
+std::unordered_map<int, Exemption> ExemptionsById(const SceneSystem* scenes)
+{
+    std::unordered_map<int, Exemption> exemptions;
+    if (!scenes)
+        return exemptions;
+    for (const Scene* scene : scenes->GetScenes())
+    {
+        for (const Entity* entity : scene->GetEntities().entities)
+            exemptions.try_emplace(entity->GetId(), ExemptionOf(entity->GetName()));
+    }
+    return exemptions;
 }
 } // namespace
 
@@ -63,7 +98,7 @@ void GraphicsSystem::Render()
     std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; });
 
     AssetLibrary* assets = AssetLibrary::GetInstance();
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const std::unordered_map<int, Exemption> exemptions = ExemptionsById(SceneSystem::Existing());
     for (auto& [sprite, transform] : pairs)
     {
         Renderer* renderer = assets->GetRenderer(sprite->renderer);
@@ -75,10 +110,10 @@ void GraphicsSystem::Render()
         renderer->SetView(view);
         renderer->SetProjection(projection);
 
-        const Entity* entity = scenes ? scenes->GetEntity(sprite->GetId()) : nullptr;
-        const std::string entityName = entity ? entity->GetName() : std::string();
-        const bool player = StartsWith(entityName, "Player");
-        if (!entity || !(player || StartsWith(entityName, "bullet") || StartsWith(entityName, "chaseEnemyAttack")))
+        const auto found = exemptions.find(sprite->GetId());
+        const Exemption exemption = found == exemptions.end() ? Exemption::None : found->second;
+        const bool player = exemption == Exemption::Player;
+        if (exemption == Exemption::None)
         {
             renderer->Draw(sprite->color, sprite->fade);
             continue;
