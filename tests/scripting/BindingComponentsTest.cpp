@@ -18,37 +18,16 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "platform/InputSystem.h"
+#include "support/ScriptCases.h"
 #include "support/ScriptWorld.h"
 
 namespace
 {
-// One line of Lua run as a script; error is null when it must succeed, else a text its error must contain.
-struct ScriptCase
-{
-    const char* what;
-    const char* code;
-    const char* error = nullptr;
-};
-
 // The components as scripts see them, through globals and through compManager.
 class BindingComponentsTest : public ::testing::Test
 {
 protected:
-    void RunCases(const std::vector<ScriptCase>& cases)
-    {
-        for (const ScriptCase& test : cases)
-        {
-            SCOPED_TRACE(test.what);
-            LuaResult result = world.Run(test.code);
-            if (!test.error)
-            {
-                EXPECT_TRUE(result) << result.message;
-                continue;
-            }
-            ASSERT_FALSE(result);
-            EXPECT_NE(result.message.find(test.error), std::string::npos) << result.message;
-        }
-    }
+    void RunCases(const std::vector<ScriptCase>& cases) { RunScriptCases(world.State(), cases); }
 
     // Files the component under the id in the manager, which then owns it.
     template <class T> T* File(int id, T* component)

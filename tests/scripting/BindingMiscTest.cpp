@@ -7,36 +7,16 @@
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/ObjectFactory.h"
+#include "support/ScriptCases.h"
 #include "support/ScriptWorld.h"
 
 namespace
 {
-struct ScriptCase
-{
-    const char* what;
-    const char* code;
-    const char* error = nullptr; // null when the script must succeed
-};
-
 // The global helpers and the factory table, driven through scripts in the "scripts" workspace.
 class BindingMiscTest : public ::testing::Test
 {
 protected:
-    void RunCases(const std::vector<ScriptCase>& cases)
-    {
-        for (const ScriptCase& test : cases)
-        {
-            SCOPED_TRACE(test.what);
-            LuaResult result = world.Run(test.code);
-            if (!test.error)
-            {
-                EXPECT_TRUE(result) << result.message;
-                continue;
-            }
-            ASSERT_FALSE(result);
-            EXPECT_NE(result.message.find(test.error), std::string::npos) << result.message;
-        }
-    }
+    void RunCases(const std::vector<ScriptCase>& cases) { RunScriptCases(world.State(), cases); }
 
     ScriptWorld world;
 };

@@ -23,17 +23,11 @@
 #include "scripting/LuaState.h"
 #include "support/EngineFixture.h"
 #include "support/LuaChunk.h"
+#include "support/ScriptCases.h"
 
 namespace
 {
 namespace fs = std::filesystem;
-
-struct ScriptCase
-{
-    const char* what;
-    const char* code;
-    const char* error = nullptr; // null when the script must succeed
-};
 
 // The whole engine on the "bindings" scene: Player, three enemies stored ranger, bomber, chaser, and Grunt, whose
 // health runs the game's own hs_default. Scripts run in the engine's Lua state between frames.
@@ -70,21 +64,7 @@ protected:
     lua_State* State() const { return BehaviorSystem::GetInstance()->GetLuaState()->GetState(); }
     LuaResult Run(const std::string& code) const { return RunChunk(State(), code); }
 
-    void RunCases(const std::vector<ScriptCase>& cases) const
-    {
-        for (const ScriptCase& test : cases)
-        {
-            SCOPED_TRACE(test.what);
-            LuaResult result = Run(test.code);
-            if (!test.error)
-            {
-                EXPECT_TRUE(result) << result.message;
-                continue;
-            }
-            ASSERT_FALSE(result);
-            EXPECT_NE(result.message.find(test.error), std::string::npos) << result.message;
-        }
-    }
+    void RunCases(const std::vector<ScriptCase>& cases) const { RunScriptCases(State(), cases); }
 
     template <class T> T Global(const char* name) const
     {
