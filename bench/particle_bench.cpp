@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
 
+#include "BenchDisplay.h"
 #include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/Messages.h"
@@ -76,49 +77,9 @@ void BM_ParticleUpdate(benchmark::State& state)
     Teardown();
 }
 
-// A hidden 1280 x 720 window with the game's GL context, and the shaders found from the source folder.
-class Display
-{
-public:
-    Display()
-    {
-        std::filesystem::current_path(QUARRELWICK_SOURCE_DIR);
-        if (SDL_Init(SDL_INIT_VIDEO) < 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("particle bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window)
-            return;
-        context = SDL_GL_CreateContext(window);
-        if (!context || !gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress)))
-            return;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, 1280, 720);
-        ready = true;
-    }
-    ~Display()
-    {
-        delete AssetLibrary::Existing();
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    bool Ready() const { return ready; }
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool ready = false;
-};
-
 void BM_ParticleDraw(benchmark::State& state)
 {
-    static Display display;
+    static BenchDisplay display("particle bench");
     if (!display.Ready())
     {
         state.SkipWithError("no GL context: run under xvfb-run");

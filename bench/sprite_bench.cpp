@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
 
+#include "BenchDisplay.h"
 #include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
@@ -24,46 +25,6 @@
 
 namespace
 {
-// A hidden 1280 x 720 window with the game's GL context, and the shaders and sheets found from the source folder.
-class Display
-{
-public:
-    Display()
-    {
-        std::filesystem::current_path(QUARRELWICK_SOURCE_DIR);
-        if (SDL_Init(SDL_INIT_VIDEO) < 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("sprite bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window)
-            return;
-        context = SDL_GL_CreateContext(window);
-        if (!context || !gladLoadGL(reinterpret_cast<GLADloadfunc>(SDL_GL_GetProcAddress)))
-            return;
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, 1280, 720);
-        ready = true;
-    }
-    ~Display()
-    {
-        delete AssetLibrary::Existing();
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    bool Ready() const { return ready; }
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool ready = false;
-};
-
 float Random(float low, float high)
 {
     return low + (high - low) * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
@@ -112,7 +73,7 @@ void Teardown()
 
 void BM_SpritePass(benchmark::State& state)
 {
-    static Display display;
+    static BenchDisplay display("sprite bench");
     if (!display.Ready())
     {
         state.SkipWithError("no GL context: run under xvfb-run");
