@@ -5,10 +5,14 @@
 
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+#include "editor/EntityUIObjectBlueprint.h"
+#include "editor/UIObjectBlueprint.h"
 
 class Entity;
 
@@ -25,13 +29,16 @@ public:
     enum Kind
     {
         Sprite,
+        Animation,
         ActionList,
         Attachment,
         Physics,
         Collider,
         Health,
         Spawner,
+        ParticleEmitter,
         Time,
+        UI,
         KindCount,
     };
 
@@ -45,6 +52,8 @@ public:
     void Create(int entityId) const;
     void ClearPicks() { picked.fill(false); }
     bool IsPicked(Kind kind) const { return picked[kind]; }
+    // The form's UI blueprint: a UIObjectBlueprint in "New Component", an EntityUIObjectBlueprint in "New entity".
+    std::variant<UIObjectBlueprint, EntityUIObjectBlueprint>& Blueprint() { return blueprint; }
 
     int selectedKind = 0;
 
@@ -100,6 +109,43 @@ private:
         std::vector<std::string> entityTypes;
         int selectedFile = 0;
     };
+    struct AnimationFields
+    {
+        bool isLooping = false;
+        int frames = 0;
+        // The whole run of the frames: the total time Animation::Play spreads over them.
+        float duration = 0.0f;
+        float delay = 0.0f;
+    };
+    struct EmitterFields
+    {
+        int shape = 0;
+        glm::vec4 offset{0.0f};
+        glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+        int renderer = 1; // index into the renderer names
+        int frame = 0;
+        float fade = 1.0f;
+        std::string texture = "color";
+        bool isActive = false;
+        bool hasDuration = false;
+        float emitterDuration = 0.0f;
+        int spawnRate = 0;
+        int emitMax = 0;
+        // Shown, never applied: a new emitter has emitted nothing.
+        int currentEmitted = 0;
+        float emitSpeed = 0.0f;
+        float particleDuration = 0.0f;
+        float lowerDurationVar = 0.0f;
+        float upperDurationVar = 0.0f;
+        glm::vec4 acceleration{0.0f};
+        glm::vec4 scale{0.0f};
+        float lineVelocityX = 0.0f;
+        float lineVelocityY = 0.0f;
+        float xDisplacementMin = 0.0f;
+        float xDisplacementMax = 0.0f;
+        float yDisplacementMin = 0.0f;
+        float yDisplacementMax = 0.0f;
+    };
     struct AttachmentFields
     {
         glm::vec4 direction{0.0f, 0.0f, 0.0f, 1.0f};
@@ -115,6 +161,9 @@ private:
     void ShowSprite();
     void ShowSpawner();
     void ShowAttachment();
+    void ShowAnimation();
+    void ShowEmitter();
+    void ShowUI();
 
     Use use;
     std::array<bool, KindCount> picked{};
@@ -126,4 +175,7 @@ private:
     SpriteFields sprite;
     SpawnerFields spawner;
     AttachmentFields attachment;
+    AnimationFields animation;
+    EmitterFields emitter;
+    std::variant<UIObjectBlueprint, EntityUIObjectBlueprint> blueprint;
 };

@@ -174,8 +174,9 @@ TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCol
     Pick("Entities", player->GetName());
     Click("Add New Component");
     Click("Components", 0, "Add New Component");
-    EXPECT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"ActionList", "Attachment", "Physics",
-                                                                           "Collider", "Health", "Spawner", "Time"}));
+    EXPECT_EQ(Between("Components", "Add Comp"),
+              (std::vector<std::string>{"Animation", "ActionList", "Attachment", "Physics", "Collider", "Health",
+                                        "Spawner", "ParticleEmitter", "Time", "UIObject"}));
     Click("Collider", 0, "Components");
     Click("Add Comp");
     Click("Collider", 0, "Add Comp");
