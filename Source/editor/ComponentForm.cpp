@@ -51,8 +51,11 @@ void File(Component* component, int entityId)
 }
 } // namespace
 
-ComponentForm::ComponentForm(Use use) : use(use)
+ComponentForm::ComponentForm(Use use) : use(use), emitterDraft(std::make_unique<::ParticleEmitter>())
 {
+    // The form's emitter starts switched off, with black particles.
+    emitterDraft->isActive = false;
+    emitterDraft->GetParticleSprite()->color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     if (!ForNewEntity())
         return;
     health.maximum = 0;
@@ -61,6 +64,8 @@ ComponentForm::ComponentForm(Use use) : use(use)
     emitter.renderer = 0;
     blueprint.emplace<EntityUIObjectBlueprint>();
 }
+
+ComponentForm::~ComponentForm() = default;
 
 void ComponentForm::ShowKindList(const Entity* entity)
 {
@@ -232,35 +237,25 @@ void ComponentForm::ShowAnimation()
 
 void ComponentForm::ShowEmitter()
 {
-    EditorWidgets::Int("EmitterShape", emitter.shape);
-    EditorWidgets::Float4("Emitter Offset", &emitter.offset.x);
+    ::ParticleEmitter& draft = *emitterDraft;
+    EditorWidgets::Int("EmitterShape", draft.emitterShape);
+    EditorWidgets::Float4("Emitter Offset", &draft.offset.x);
     if (EditorWidgets::FixedSection("Particle Sprite"))
     {
-        EditorWidgets::Color("P Sprite Color", &emitter.color.x);
+        ::Sprite& look = *draft.GetParticleSprite();
+        EditorWidgets::Color("P Sprite Color", &look.color.x);
         EditorWidgets::List("P Render Option", RendererNames, emitter.renderer);
-        EditorWidgets::Int("P Frame Index", emitter.frame);
+        int frame = static_cast<int>(look.frame);
+        if (EditorWidgets::Int("P Frame Index", frame))
+            look.SetFrame(frame);
         if (!ForNewEntity())
-            EditorWidgets::Float("P Fade", emitter.fade);
+            EditorWidgets::Float("P Fade", look.fade);
         EditorWidgets::Text("P Texture", emitter.texture);
     }
-    EditorWidgets::Check("IsActive", emitter.isActive);
-    EditorWidgets::Check("HasDuration", emitter.hasDuration);
-    EditorWidgets::Float("EmitterDuration", emitter.emitterDuration);
-    EditorWidgets::Int("SpawnRate", emitter.spawnRate);
-    EditorWidgets::Int("emitMax", emitter.emitMax);
+    EntityEditor::ShowEmitterRate(draft);
+    EditorWidgets::Int("emitMax", draft.emitMax);
     EditorWidgets::Int("currentEmitted", emitter.currentEmitted);
-    EditorWidgets::Float("EmitSpeed", emitter.emitSpeed);
-    EditorWidgets::Float("ParticleDuration", emitter.particleDuration);
-    EditorWidgets::Float("LowerParticleDurationVar", emitter.lowerDurationVar);
-    EditorWidgets::Float("UpperParticleDurationVar", emitter.upperDurationVar);
-    EditorWidgets::Float4("ParticleAcceleration", &emitter.acceleration.x);
-    EditorWidgets::Float4("ParticleScale", &emitter.scale.x);
-    EditorWidgets::Float("LineVelocityX", emitter.lineVelocityX);
-    EditorWidgets::Float("LineVelocityY", emitter.lineVelocityY);
-    EditorWidgets::Float("X-DisplacementMin", emitter.xDisplacementMin);
-    EditorWidgets::Float("X-DisplacementMax", emitter.xDisplacementMax);
-    EditorWidgets::Float("Y-DisplacementMin", emitter.yDisplacementMin);
-    EditorWidgets::Float("Y-DisplacementMax", emitter.yDisplacementMax);
+    EntityEditor::ShowEmitterMotion(draft);
 }
 
 void ComponentForm::ShowUI()
@@ -373,34 +368,11 @@ void ComponentForm::Create(int entityId) const
     }
     if (picked[ParticleEmitter])
     {
-        auto* made = new ::ParticleEmitter();
-        made->emitterShape = emitter.shape;
-        made->offset = emitter.offset;
+        auto* made = new ::ParticleEmitter(*emitterDraft);
         ::Sprite* look = made->GetParticleSprite();
         look->SetId(entityId);
-        look->color = emitter.color;
-        look->SetFrame(emitter.frame);
-        if (!ForNewEntity())
-            look->fade = emitter.fade;
         look->renderer = RendererName(emitter.renderer);
         look->SetSprite(emitter.texture);
-        made->isActive = emitter.isActive;
-        made->hasDuration = emitter.hasDuration;
-        made->emitterDuration = emitter.emitterDuration;
-        made->spawnRate = emitter.spawnRate;
-        made->emitMax = emitter.emitMax;
-        made->emitSpeed = emitter.emitSpeed;
-        made->particleDuration = emitter.particleDuration;
-        made->lowerParticleDurationVar = emitter.lowerDurationVar;
-        made->upperParticleDurationVar = emitter.upperDurationVar;
-        made->particleAcceleration = emitter.acceleration;
-        made->particleScale = emitter.scale;
-        made->lineVelocityX = emitter.lineVelocityX;
-        made->lineVelocityY = emitter.lineVelocityY;
-        made->xDisplacementMin = emitter.xDisplacementMin;
-        made->xDisplacementMax = emitter.xDisplacementMax;
-        made->yDisplacementMin = emitter.yDisplacementMin;
-        made->yDisplacementMax = emitter.yDisplacementMax;
         File(made, entityId);
     }
     if (picked[Time])

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "editor/UIObjectBlueprint.h"
 
 class Entity;
+class ParticleEmitter;
 
 class ComponentForm
 {
@@ -43,6 +45,9 @@ public:
     };
 
     explicit ComponentForm(Use use);
+    ~ComponentForm();
+    ComponentForm(const ComponentForm&) = delete;
+    ComponentForm& operator=(const ComponentForm&) = delete;
 
     // The "Components" list (kinds not picked and, for an entity given, not on it) and "Add Comp".
     void ShowKindList(const Entity* entity);
@@ -117,34 +122,13 @@ private:
         float duration = 0.0f;
         float delay = 0.0f;
     };
+    // What the particle part of a form keeps beside its draft emitter.
     struct EmitterFields
     {
-        int shape = 0;
-        glm::vec4 offset{0.0f};
-        glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
         int renderer = 1; // index into the renderer names
-        int frame = 0;
-        float fade = 1.0f;
         std::string texture = "color";
-        bool isActive = false;
-        bool hasDuration = false;
-        float emitterDuration = 0.0f;
-        int spawnRate = 0;
-        int emitMax = 0;
         // Shown, never applied: a new emitter has emitted nothing.
         int currentEmitted = 0;
-        float emitSpeed = 0.0f;
-        float particleDuration = 0.0f;
-        float lowerDurationVar = 0.0f;
-        float upperDurationVar = 0.0f;
-        glm::vec4 acceleration{0.0f};
-        glm::vec4 scale{0.0f};
-        float lineVelocityX = 0.0f;
-        float lineVelocityY = 0.0f;
-        float xDisplacementMin = 0.0f;
-        float xDisplacementMax = 0.0f;
-        float yDisplacementMin = 0.0f;
-        float yDisplacementMax = 0.0f;
     };
     struct AttachmentFields
     {
@@ -177,5 +161,7 @@ private:
     AttachmentFields attachment;
     AnimationFields animation;
     EmitterFields emitter;
+    // Holds every setting the form gives a new emitter; Finish copies it.
+    std::unique_ptr<::ParticleEmitter> emitterDraft;
     std::variant<UIObjectBlueprint, EntityUIObjectBlueprint> blueprint;
 };
