@@ -106,6 +106,13 @@ class XServer:
             width, height, rows = again
         return width, height, rows
 
+    def pixels(self):
+        """The screen's raw pixel bytes as they are now (may be caught mid-frame): quick to compare."""
+        with open(self.screen, "rb") as dump:
+            data = dump.read()
+        header_size, colors = struct.unpack(">I", data[:4])[0], struct.unpack(">I", data[76:80])[0]
+        return data[header_size + colors * 12:]
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()

@@ -19,10 +19,6 @@ EXIT_TIMEOUT = 30.0
 SCANCODE_Q = 20  # SDL_SCANCODE_Q
 
 
-def scene(name):
-    return harness.scene_line(name)
-
-
 def measured(what, seconds, target):
     verdict = "within" if seconds <= target else "OVER"
     print("%s: %.2f s (%s the %.0f s target)" % (what, seconds, verdict, target))
@@ -30,7 +26,7 @@ def measured(what, seconds, target):
 
 def boot_to_menu(game):
     game.start()
-    game.wait_for(scene("MainMenu"), BOOT_TIMEOUT, "main menu")
+    game.wait_for(game.scene("MainMenu"), BOOT_TIMEOUT, "main menu")
     return game.elapsed()
 
 
@@ -109,13 +105,23 @@ def start_run(game, name="TEST"):
     game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT, frames=60)
 
 
-def still(game, seconds=1.0):
-    """Whether the screen stays the same over that long (and at least a few frames)."""
-    first = game.screen()[2]
+def still(game, seconds=1.0, within=None):
+    """Whether the screen stays the same for that long, and at least a few frames; with within, whether it comes
+    to rest like that within so many seconds (a menu may fade in first)."""
+    deadline = time.monotonic() + (within or 0.0)
+    first = game.server.pixels()
     began = time.monotonic()
-    game.wait_frames(5)
-    time.sleep(max(0.0, seconds - (time.monotonic() - began)))
-    return game.screen()[2] == first
+    while True:
+        game.wait_frames(1)
+        now = game.server.pixels()
+        if now != first:
+            if time.monotonic() > deadline:
+                return False
+            first, began = now, time.monotonic()
+        elif time.monotonic() - began >= seconds:
+            game.wait_frames(5)
+            if game.server.pixels() == first:
+                return True
 
 
 def check_pause(binary, source):
@@ -128,9 +134,8 @@ def check_pause(binary, source):
             game.fail("the game scene does not move before the pause")
         game.mark()
         game.key("Escape")
-        game.wait_for(scene("Pause"), STEP_TIMEOUT, "the pause menu")
-        game.wait_frames(5)
-        if not still(game):
+        game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
+        if not still(game, within=5.0):
             game.fail("the game scene moves under the pause menu")
         # Resume takes the pause menu away; the same spot then holds nothing, so a second click does no harm.
         game.click("Pause", "PauseButtons", "Resume")
@@ -139,7 +144,7 @@ def check_pause(binary, source):
             game.fail("the game scene did not go on after Resume")
         game.mark()
         game.key("Escape")
-        game.wait_for(scene("Pause"), STEP_TIMEOUT, "the pause menu again")
+        game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu again")
         game.click("Pause", "PauseButtons", "Main Menu", to="Verdix")
         game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu", frames=60)
         game.quit()
@@ -155,7 +160,7 @@ def high_scores_continue(game):
 def end_of_run(game, outcome, name):
     """After "run end": the breakdown, the high-score table with the run saved under its name, and the result
     scene; returns the score saved."""
-    game.wait_for(scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
+    game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
     game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
     save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
     game.wait_frames(10)
@@ -221,7 +226,7 @@ def check_tutorial(binary, source):
         for step in TUTORIAL_STEPS:
             game.wait_for(r"^QW: tutorial %s done$" % step, 600.0, "the tutorial's %s step" % step)
             game.log("tutorial step %s done" % step)
-        game.wait_for(scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
+        game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
         measured("tutorial to the main menu", game.elapsed() - began, 150.0)
         if game.seen(RUN_END):
             game.fail("the tutorial ended a run")

@@ -40,7 +40,7 @@ def pixel(x, y):
     return round(WIDTH / 2 + UNIT_PIXELS * x), round(HEIGHT / 2 - UNIT_PIXELS * y)
 
 
-# Until the menu scripts trace their scenes, what the engine traces when one starts.
+# What the engine traces when these scenes start, for game data whose menus do not trace their scenes yet.
 ENGINE_SCENE_LINES = {
     "MainMenu": r"^Switching Scenes: Next\(MainMenu\)$|^Loading in LUA File: us_default$",
     "Options": r"^Loading in LUA File: us_volumeLabel$",
@@ -49,10 +49,14 @@ ENGINE_SCENE_LINES = {
 }
 
 
-def scene_line(name):
-    """The checkpoint a scene traces when it starts."""
-    line = r"^QW: scene %s$" % name
-    return line + "|" + ENGINE_SCENE_LINES[name] if name in ENGINE_SCENE_LINES else line
+def traces_scenes(data):
+    """Whether the game's scripts trace "QW: scene <Name>" for the menus."""
+    folder = os.path.join(data, "script")
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), errors="replace") as script:
+            if 'checkpoint("scene " ..' in script.read():
+                return True
+    return False
 
 
 def _label(node):
@@ -157,6 +161,7 @@ class Game:
         os.symlink(os.path.join(self.source, "Source", "Shaders"), os.path.join(self.work, "Source", "Shaders"))
         if autopilot:
             open(os.path.join(self.work, "qw_autopilot.flag"), "w").close()
+        self.menus_trace = traces_scenes(self.data)
         self.trace_path = os.path.join(self.work, "Trace.log")
         self.stderr_path = os.path.join(self.scratch, "stderr.log")
         self.server = None
@@ -194,6 +199,13 @@ class Game:
         if not self.input.focus(WINDOW_TITLE, timeout=60.0):
             self.fail("the game's window never appeared")
         return self
+
+    def scene(self, name):
+        """The pattern of the checkpoint a scene traces when it starts."""
+        line = r"^QW: scene %s$" % name
+        if name in ENGINE_SCENE_LINES and not self.menus_trace:
+            return line + "|" + ENGINE_SCENE_LINES[name]
+        return line
 
     def log(self, text):
         """Steps of a check in ctest's output, with the time since the game started."""
@@ -343,7 +355,7 @@ class Game:
                                                                                          rect[3]))
         point = click_point(self.data, rect, to)
         if then is None and to is not None:
-            then = scene_line(to)
+            then = self.scene(to)
         deadline = time.monotonic() + timeout
         self.mark()
         while True:
