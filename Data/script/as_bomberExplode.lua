@@ -39,14 +39,8 @@ function update(dt)
     if health ~= nil and health:getHealth() <= 0 then
         parent:pushFront(Action.enemyDead(parent))
     else
-        local collider = compManager:getCollider(id)
-        if collider ~= nil then
-            collider:setIsActive(false)
-        end
-        local entity = Scene.getEntity(id)
-        if entity ~= nil then
-            entity:destroy()
-        end
+        C.setColliderActive(id, false)
+        C.destroy(id)
         C.forget(id)
     end
     this.isDone = true

@@ -22,12 +22,8 @@ end
 
 function update(dt)
     local id = parent:getId()
-    local px, py = C.position(C.playerId())
-    local x, y = C.position(id)
+    local x, y, px, py = C.selfAndPlayer(id)
     if x == nil then
-        return
-    end
-    if px == nil then
         C.setVelocity(id, 0, 0)
         return
     end

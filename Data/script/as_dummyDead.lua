@@ -7,14 +7,8 @@ elapsed = 0
 
 function init()
     local id = parent:getId()
-    local collider = compManager:getCollider(id)
-    if collider ~= nil then
-        collider:setIsActive(false)
-    end
-    local sprite = compManager:getSprite(id)
-    if sprite ~= nil then
-        sprite:setFade(0.0)
-    end
+    C.setColliderActive(id, false)
+    C.setFade(id, 0.0)
     local x, y = C.position(id)
     if x ~= nil then
         C.spawn("DeathPuff", x, y)
@@ -32,10 +26,7 @@ function update(dt)
     if x ~= nil then
         C.spawn("dummy", x, y)
     end
-    local entity = Scene.getEntity(id)
-    if entity ~= nil then
-        entity:destroy()
-    end
+    C.destroy(id)
     this.isDone = true
     this.isBlocking = false
 end

@@ -32,10 +32,7 @@ end
 
 function init()
     local id = parent:getId()
-    local collider = compManager:getCollider(id)
-    if collider ~= nil then
-        collider:setIsActive(false)
-    end
+    C.setColliderActive(id, false)
     C.setVelocity(id, 0, 0)
     postMessage(Message.AddScore(scoreKey(id)))
     qw.stats.kills = qw.stats.kills + 1
@@ -63,10 +60,7 @@ function update(dt)
     if k < 1 then
         return
     end
-    local entity = Scene.getEntity(id)
-    if entity ~= nil then
-        entity:destroy()
-    end
+    C.destroy(id)
     C.forget(id)
     this.isDone = true
     this.isBlocking = false

@@ -7,14 +7,10 @@ local vanish = 0.2
 elapsed = 0
 
 local function show(id, on)
-    local sprite = compManager:getSprite(id)
-    if sprite ~= nil then
-        sprite:setFade(on and 1.0 or 0.0)
-    end
-    local collider = compManager:getCollider(id)
+    C.setFade(id, on and 1.0 or 0.0)
     local health = compManager:getHealth(id)
-    if collider ~= nil and (health == nil or health:getHealth() > 0) then
-        collider:setIsActive(on)
+    if health == nil or health:getHealth() > 0 then
+        C.setColliderActive(id, on)
     end
 end
 

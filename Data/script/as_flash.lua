@@ -1,6 +1,7 @@
 -- Blinks its entity's sprite: constructor(seconds, count) turns it count times faint and back over the time.
 
 local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
 
 duration = 0
 count = 1
@@ -11,26 +12,19 @@ function constructor(seconds, times)
     count = math.max(1, times or 1)
 end
 
-local function setFade(level)
-    local sprite = compManager:getSprite(parent:getId())
-    if sprite ~= nil then
-        sprite:setFade(level)
-    end
-end
-
 function update(dt)
     elapsed = elapsed + dt
     if elapsed >= duration then
-        setFade(1.0)
+        C.setFade(parent:getId(), 1.0)
         this.isDone = true
         this.isBlocking = false
         return
     end
     local phase = math.floor(elapsed / duration * count * 2)
     if phase % 2 == 0 then
-        setFade(0.25)
+        C.setFade(parent:getId(), 0.25)
     else
-        setFade(1.0)
+        C.setFade(parent:getId(), 1.0)
     end
 end
 

@@ -1,16 +1,17 @@
--- Plays a sound: constructor(name, paused, delay). After delay seconds the sound starts (or, with paused, is
--- paused) on the entity's own audio emitter, or on the audio system's when it has none.
+-- Plays a sound: playSound(name, onEntity, delay, blocking). After delay seconds the sound starts on the
+-- entity's own audio emitter (onEntity) or on the audio system's; blocking holds the actions behind it until then.
 
 local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
 
 sound = ""
-paused = false
+onEntity = false
 delay = 0
 elapsed = 0
 
-function constructor(name, pause, seconds)
+function constructor(name, entity, seconds)
     sound = name or ""
-    paused = pause == true
+    onEntity = entity == true
     delay = seconds or 0
 end
 
@@ -19,15 +20,11 @@ function update(dt)
     if elapsed < delay then
         return
     end
-    local audio = nil
-    if parent ~= nil then
-        audio = compManager:getAudio(parent:getId())
+    local id = 0
+    if onEntity and parent ~= nil then
+        id = parent:getId()
     end
-    if audio ~= nil then
-        audio:playSound(sound, paused)
-    else
-        postMessage(Message.PlaySound(sound, paused))
-    end
+    C.sound(id, sound)
     this.isDone = true
     this.isBlocking = false
 end

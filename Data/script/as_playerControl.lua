@@ -1,9 +1,10 @@
 -- Wick's controls: walking, aiming and the four abilities with their cooldowns and unlocks (qw.unlocked).
 -- Runs for the whole life of the player, never blocking, never done. Publishes qw.cooldowns[ability] =
 -- {left, total} for the HUD and counts qw.stats (distance, dashes, attacks, aoes, timeStops).
--- With ./qw_autopilot.flag the player plays itself: heads for the nearest enemy or qw.goal, attacks within 26 u,
+-- With ./qw_autopilot.flag the player plays itself: heads for the nearest enemy, else qw.goal, else the practice
+-- dummy; attacks within 26 u and swats enemy bullets back,
 -- Krono Strike with >= 3 enemies within 60 u, Time Stop with >= 5 on screen, dashes away when low on hearts.
--- qw.want.<ability> = true makes it use that ability whenever it is unlocked and ready.
+-- qw.want.<ability> = true makes the autopilot use that ability whenever it is unlocked and ready.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
@@ -110,11 +111,16 @@ local function autopilot(id, px, py)
     local want = { moveX = 0, moveY = 0, aimX = aimX, aimY = aimY }
     local enemies = C.enemies()
     local nearest, nearestD = nil, math.huge
+    local dummy, dummyD = nil, math.huge
     local within60, onScreen = 0, 0
     local threat = nil
     for _, e in ipairs(enemies) do
         local d = C.length(e.x - px, e.y - py)
-        if d < nearestD then
+        if e.name == "dummy" then
+            if d < dummyD then
+                dummy, dummyD = e, d
+            end
+        elseif d < nearestD then
             nearest, nearestD = e, d
         end
         if d <= 60 and e.name ~= "dummy" then
@@ -130,6 +136,10 @@ local function autopilot(id, px, py)
     local health = compManager:getHealth(id)
     local hearts = health ~= nil and health:getHealth() or 5
 
+    -- Real enemies first, then the goal; the practice dummy only when there is neither.
+    if nearest == nil and qw.goal == nil and dummy ~= nil then
+        nearest, nearestD = dummy, dummyD
+    end
     local tx, ty = nil, nil
     if nearest ~= nil then
         tx, ty = nearest.x, nearest.y
@@ -252,10 +262,10 @@ function update(dt)
     local input
     if qw.autopilot then
         input = autopilot(id, px, py)
+        wanted(input)
     else
         input = manualInput(px, py)
     end
-    wanted(input)
     moveX, moveY = input.moveX, input.moveY
     if C.length(input.aimX, input.aimY) > 0.1 then
         aimX, aimY = input.aimX, input.aimY

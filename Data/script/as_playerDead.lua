@@ -8,10 +8,7 @@ elapsed = 0
 
 function init()
     local id = parent:getId()
-    local collider = compManager:getCollider(id)
-    if collider ~= nil then
-        collider:setIsActive(false)
-    end
+    C.setColliderActive(id, false)
     C.setVelocity(id, 0, 0)
     local emitter = compManager:getEmitter(id)
     if emitter ~= nil then

@@ -34,9 +34,8 @@ end
 
 function update(dt)
     local id = parent:getId()
-    local px, py = C.position(C.playerId())
-    local x, y = C.position(id)
-    if x == nil or px == nil then
+    local x, y, px, py = C.selfAndPlayer(id)
+    if x == nil then
         return
     end
     local dx, dy, d = C.direction(x, y, px, py)

@@ -5,10 +5,7 @@ local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
 local function spend()
-    local entity = Scene.getEntity(this:getId())
-    if entity ~= nil then
-        entity:destroy()
-    end
+    C.destroy(this:getId())
 end
 
 function onStart(other)

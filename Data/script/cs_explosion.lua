@@ -9,10 +9,7 @@ function onStart(other)
     if name == "Player" then
         C.damage(other, 2, LastDamageTaken.Explosion)
     elseif name == "bullet" then
-        local entity = Scene.getEntity(other)
-        if entity ~= nil then
-            entity:destroy()
-        end
+        C.destroy(other)
     elseif C.enemyNames[name] then
         if C.damage(other, 3, LastDamageTaken.Explosion) then
             C.knockback(other, this:getId(), 200, 0.15, 0.0)

@@ -9,10 +9,7 @@ function onStart(other)
     if name == "bullet" then
         local collider = compManager:getCollider(other)
         if collider ~= nil and collider:getColliderTag() == "enemyBullet" then
-            local entity = Scene.getEntity(other)
-            if entity ~= nil then
-                entity:destroy()
-            end
+            C.destroy(other)
         end
     elseif C.enemyNames[name] then
         if C.damage(other, 2, LastDamageTaken.AOE) then

@@ -2,25 +2,12 @@
 -- qw.dummyBreaks (not a kill) and starts dummyDead, which puts up a new one.
 
 local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
 
-local function list()
-    return compManager:getActionList(this:getId())
-end
-
-function onDmg()
+C.healthHooks(_ENV, "enemyHurt", "dummyDead", function()
     qw.dummyHits = (qw.dummyHits or 0) + 1
-    local l = list()
-    if l ~= nil and this:getHealth() > 0 then
-        l:pushFront(Action.enemyHurt(l))
-    end
-end
-
-function onEmpty()
+end, function()
     qw.dummyBreaks = (qw.dummyBreaks or 0) + 1
-    local l = list()
-    if l ~= nil then
-        l:pushFront(Action.dummyDead(l))
-    end
-end
+end)
 
 qw.protect(_ENV, "hs_dummy")

@@ -1,31 +1,28 @@
--- Wick's health: a hit starts playerHurt; losing the last heart starts playerDead in a run, or the tutorial's
--- tutorialFailed on the "TutorialDirector" while the tutorial runs.
+-- Wick's health: a hit starts playerHurt; losing the last heart starts playerDead in a run. While the tutorial
+-- runs (an entity "TutorialDirector" exists) the last heart is given back at once, before the health system can
+-- mark him dead for good, and the director gets tutorialFailed instead.
 
 local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
 
-local function list()
-    return compManager:getActionList(this:getId())
+local function tutorialFailed()
+    local director = getEntityId("TutorialDirector")
+    return director ~= 0 and C.pushFront(director, "tutorialFailed")
 end
 
 function onDmg()
-    local l = list()
-    if l ~= nil then
-        l:pushFront(Action.playerHurt(l))
+    if this:getHealth() <= 0 and getEntityId("TutorialDirector") ~= 0 then
+        -- Posted, not queued: the heal must land before this frame's health update sees the empty health.
+        postMessage(Message.ChangeHealth(this:getMaxHealth(), this:getId()))
+        tutorialFailed()
+        return
     end
+    C.pushFront(this:getId(), "playerHurt")
 end
 
 function onEmpty()
-    local director = getEntityId("TutorialDirector")
-    if director ~= 0 then
-        local tutorial = compManager:getActionList(director)
-        if tutorial ~= nil then
-            tutorial:pushFront(Action.tutorialFailed(tutorial))
-            return
-        end
-    end
-    local l = list()
-    if l ~= nil then
-        l:pushFront(Action.playerDead(l))
+    if not tutorialFailed() then
+        C.pushFront(this:getId(), "playerDead")
     end
 end
 

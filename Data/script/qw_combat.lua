@@ -165,6 +165,80 @@ function C.sound(id, name)
     end
 end
 
+-- Removes an entity from its scene (nothing when it is already gone).
+function C.destroy(id)
+    local entity = Scene.getEntity(id)
+    if entity ~= nil then
+        entity:destroy()
+    end
+end
+
+function C.setColliderActive(id, on)
+    local collider = compManager:getCollider(id)
+    if collider ~= nil then
+        collider:setIsActive(on)
+    end
+end
+
+function C.setFade(id, level)
+    local sprite = compManager:getSprite(id)
+    if sprite ~= nil then
+        sprite:setFade(level)
+    end
+end
+
+-- Puts the action the factory Action[name] makes at the front of the entity's list.
+function C.pushFront(id, name, ...)
+    local list = compManager:getActionList(id)
+    if list == nil then
+        return false
+    end
+    list:pushFront(Action[name](list, ...))
+    return true
+end
+
+-- An AI's view of the world: its own position and Wick's, or nil while either is missing.
+function C.selfAndPlayer(id)
+    local x, y = C.position(id)
+    local px, py = C.position(C.playerId())
+    if x == nil or px == nil then
+        return nil
+    end
+    return x, y, px, py
+end
+
+-- The hooks of an enemy's health script: a hit that leaves it standing starts `hurt`, the last point `dead`;
+-- onHit and onEmpty (optional) run first and may return true to take the place of the default.
+function C.healthHooks(env, hurt, dead, onHit, onEmpty)
+    function env.onDmg()
+        if onHit ~= nil and onHit(env.this) then
+            return
+        end
+        if env.this:getHealth() > 0 then
+            C.pushFront(env.this:getId(), hurt)
+        end
+    end
+
+    function env.onEmpty()
+        if onEmpty ~= nil and onEmpty(env.this) then
+            return
+        end
+        C.pushFront(env.this:getId(), dead)
+    end
+end
+
+-- A function that sets a UI text node's text only when it changes (the HUD lines, every frame).
+function C.textSetter()
+    local shown = nil
+    return function(node, line)
+        local text = makeText(node)
+        if text ~= nil and line ~= shown then
+            shown = line
+            text:setText(line)
+        end
+    end
+end
+
 -- Builds ent_<archetype>.json at (x, y) and hands it to the active scene; returns the entity and its id.
 function C.spawn(archetype, x, y)
     local entity = factory.entityBuild("ent_" .. archetype .. ".json")

@@ -3,24 +3,16 @@
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
-shown = ""
+local show = C.textSetter()
 
 function update(dt)
-    local text = makeText(this)
-    if text == nil then
-        return
-    end
     local seconds = 0
     if qw.run == "playing" then
         seconds = math.tointeger(math.floor(math.max(0, C.elapsed()))) or 0
     end
     local secs = seconds % 60
     local pad = secs < 10 and "0" or ""
-    local line = "Wave " .. (qw.wave or "0") .. "/5  " .. intToString(seconds // 60) .. ":" .. pad .. intToString(secs)
-    if line ~= shown then
-        shown = line
-        text:setText(line)
-    end
+    show(this, "Wave " .. (qw.wave or "0") .. "/5  " .. intToString(seconds // 60) .. ":" .. pad .. intToString(secs))
 end
 
 qw.protect(_ENV, "us_hudWave")
