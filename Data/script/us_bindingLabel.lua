@@ -1,5 +1,7 @@
 -- Shows the current binding of one game action (constructor: its name) for the device in use.
 
+local qw = dofile("./Data/script/qw_util.lua")
+
 action = "Attack"
 
 -- The binding names scripts get, as a player reads them.
@@ -28,3 +30,5 @@ function update(dt)
     end
     text:setText(friendly[name] or name)
 end
+
+qw.protect(_ENV, "us_bindingLabel")
