@@ -1,5 +1,5 @@
 -- The scene flow the menu scripts and the flow actions share: dofile("./Data/script/qw_flow.lua") returns a table
--- with start (a scene's first update: its checkpoint and its stale-history guard) and returnToMenu.
+-- with start (a scene's first update: its checkpoint and its stale-history guard), returnToMenu and bindingName.
 --
 -- The menu history is never cleared, so "back" can reach a scene whose moment has passed (a Pause without a game
 -- under it, a breakdown of a run already shown, a Win or Lose screen after the menu). Such a scene sends the
@@ -8,6 +8,40 @@
 local qw = dofile("./Data/script/qw_util.lua")
 
 local flow = {}
+
+-- The binding names the input system gives, as a player reads them.
+local friendly = {
+    ["l-mouse"] = "Left Click",
+    ["r-mouse"] = "Right Click",
+    ["m-mouse"] = "Middle Click",
+    aButton = "A",
+    bButton = "B",
+    xbXButton = "X",
+    yButton = "Y",
+    psXButton = "Cross",
+    circleButton = "Circle",
+    squareButton = "Square",
+    triangleButton = "Triangle",
+    lbButton = "LB",
+    rbButton = "RB",
+    l1Button = "L1",
+    r1Button = "R1",
+    ltButton = "LT",
+    rtButton = "RT",
+    l2Button = "L2",
+    r2Button = "R2",
+    Shift = "Left Shift",
+    wasdControls = "WASD",
+}
+
+-- The current binding of a game action ("Attack", "Dash", "Aoe", "TimeStop") for the device in use.
+function flow.bindingName(action)
+    local name = inputSystem:getInputAsset(action)
+    if name == "" then
+        return "(none)"
+    end
+    return friendly[name] or name
+end
 
 -- Scenes a return to the menu may have to replace when the caller does not say which, gameplay first.
 local knownScenes = { "Tutorial", "MVP", "ScoreBreakdown", "HighScores", "Win", "Lose", "Pause", "EnterName",
