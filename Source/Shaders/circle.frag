@@ -5,15 +5,24 @@ in vec2 uv;
 in vec2 local;
 in vec2 worldPosition;
 
-uniform vec4 color;
-uniform float fade;
 uniform sampler2D texture1;
 uniform float textureSample;
 uniform float radius;
 uniform vec4 center;
+// Per sprite: uniforms drawn one by one, handed on by the vertex shader when batched.
+#ifdef BATCHED
+flat in vec4 color;
+flat in float fade;
+flat in float grayscale;
+flat in float grayThickness;
+flat in vec4 playerPosition;
+#else
+uniform vec4 color;
+uniform float fade;
 uniform float grayscale;
 uniform float grayThickness;
 uniform vec4 playerPosition;
+#endif
 
 out vec4 fragColor;
 

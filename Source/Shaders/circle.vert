@@ -1,17 +1,32 @@
 #version 330 core
 // The quad for the circle programs: hands on the vertex's own position so the fragment knows where in the quad
-// it lies.
+// it lies. Built with BATCHED defined, each instance is one sprite, as in solid.vert.
 
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 texCoord;
 
+#ifdef BATCHED
+layout(location = 2) in mat4 transform;
+layout(location = 6) in vec4 instanceColor;
+layout(location = 7) in vec4 texCoordShift;
+layout(location = 8) in vec4 instancePlayerPosition;
+// fade, grayscale, grayThickness.
+layout(location = 9) in vec4 instanceShading;
+
+flat out vec4 color;
+flat out float fade;
+flat out float grayscale;
+flat out float grayThickness;
+flat out vec4 playerPosition;
+#else
 uniform mat4 transform;
+// The texture window, read as in solid.vert.
+uniform vec4 texCoordShift;
+#endif
 uniform mat4 view;
 uniform mat4 projection;
 uniform mat4 ortho;
 uniform float screenSpace;
-// The texture window, read as in solid.vert.
-uniform vec4 texCoordShift;
 
 out vec2 uv;
 out vec2 local;
@@ -19,6 +34,13 @@ out vec2 worldPosition;
 
 void main()
 {
+#ifdef BATCHED
+    color = instanceColor;
+    fade = instanceShading.x;
+    grayscale = instanceShading.y;
+    grayThickness = instanceShading.z;
+    playerPosition = instancePlayerPosition;
+#endif
     vec4 world = transform * position;
     worldPosition = world.xy;
     local = position.xy;

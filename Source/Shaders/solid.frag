@@ -4,14 +4,23 @@
 in vec2 uv;
 in vec2 worldPosition;
 
-uniform vec4 color;
-uniform float fade;
 uniform sampler2D texture1;
 uniform float textureSample;
+// Per sprite: uniforms drawn one by one, handed on by the vertex shader when batched.
+#ifdef BATCHED
+flat in vec4 color;
+flat in float fade;
+flat in float grayscale;
+flat in float grayThickness;
+flat in vec4 playerPosition;
+#else
+uniform vec4 color;
+uniform float fade;
 uniform float grayscale;
 // The radius of the circle around the player that keeps its colour, in world units.
 uniform float grayThickness;
 uniform vec4 playerPosition;
+#endif
 
 out vec4 fragColor;
 

@@ -1,23 +1,47 @@
 #version 330 core
-// The textured quad: world sprites through view and projection, UI through view and ortho.
+// The textured quad: world sprites through view and projection, UI through view and ortho. Built with BATCHED
+// defined, each instance is one sprite and carries what the one-by-one draw sets as uniforms.
 
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 texCoord;
 
+#ifdef BATCHED
+layout(location = 2) in mat4 transform;
+layout(location = 6) in vec4 instanceColor;
+// The texture window, read as below.
+layout(location = 7) in vec4 texCoordShift;
+layout(location = 8) in vec4 instancePlayerPosition;
+// fade, grayscale, grayThickness.
+layout(location = 9) in vec4 instanceShading;
+
+flat out vec4 color;
+flat out float fade;
+flat out float grayscale;
+flat out float grayThickness;
+flat out vec4 playerPosition;
+#else
 uniform mat4 transform;
+// The texture window: u runs from x to z and v from y to w across the quad. Windows past 1 (sheet frames, the
+// scrolling background) rely on the texture repeating.
+uniform vec4 texCoordShift;
+#endif
 uniform mat4 view;
 uniform mat4 projection;
 uniform mat4 ortho;
 uniform float screenSpace;
-// The texture window: u runs from x to z and v from y to w across the quad. Windows past 1 (sheet frames, the
-// scrolling background) rely on the texture repeating.
-uniform vec4 texCoordShift;
 
 out vec2 uv;
 out vec2 worldPosition;
 
 void main()
 {
+#ifdef BATCHED
+    color = instanceColor;
+    fade = instanceShading.x;
+    grayscale = instanceShading.y;
+    grayThickness = instanceShading.z;
+    playerPosition = instancePlayerPosition;
+#endif
     vec4 world = transform * position;
     worldPosition = world.xy;
     mat4 lens = screenSpace > 0.5 ? ortho : projection;

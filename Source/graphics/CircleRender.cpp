@@ -21,12 +21,18 @@ CircleRender::CircleRender() : Renderer("CircleRender")
     outlineThicknessLocation = glGetUniformLocation(outlineProgram, "thickness");
     outlineRadiusLocation = glGetUniformLocation(outlineProgram, "radius");
     outlineCenterLocation = glGetUniformLocation(outlineProgram, "center");
+    outlineFadeLocation = glGetUniformLocation(outlineProgram, "fade");
     glUniform1f(glGetUniformLocation(outlineProgram, "textureSample"), 0.0f);
     glUniform1f(outlineThicknessLocation, 0.03f);
 
     glDeleteShader(vertex);
     glDeleteShader(outline);
     glDeleteShader(fill);
+
+    // Every batched circle is the inscribed one, so the batch program gets it once.
+    BuildBatchProgram("Source/Shaders/circle.vert", "Source/Shaders/circle.frag");
+    SetCircle(glGetUniformLocation(batchProgram, "radius"), glGetUniformLocation(batchProgram, "center"));
+    glUseProgram(0);
 }
 
 CircleRender::~CircleRender()
@@ -57,6 +63,6 @@ void CircleRender::DrawOutline(const glm::vec4& color, float fade)
 {
     if (!outlineReady || !HasContext())
         return;
-    DrawElements(outlineProgram, triangleVao, outlineColorLocation, color, fade, GL_TRIANGLES, 3 * triangleCount,
-                 [this] { SetCircle(outlineRadiusLocation, outlineCenterLocation); });
+    DrawElements(outlineProgram, triangleVao, outlineColorLocation, outlineFadeLocation, color, fade, GL_TRIANGLES,
+                 3 * triangleCount, [this] { SetCircle(outlineRadiusLocation, outlineCenterLocation); });
 }

@@ -32,6 +32,7 @@ public:
     GLint outlineCenterLocation = 0;
     GLint outlineTransformLocation = 0;
     GLint outlineColorLocation = 0;
+    GLint outlineFadeLocation = 0;
     GLint outlineViewLocation = 0;
     GLint outlineProjectionLocation = 0;
     GLint outlineOrthoLocation = 0;

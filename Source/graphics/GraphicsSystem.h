@@ -2,9 +2,12 @@
 // and applies the grey-out that scripts set on a renderer to all but the player and its exempt objects.
 #pragma once
 
+#include <vector>
+
 #include <glm/mat4x4.hpp>
 
 #include "core/System.h"
+#include "graphics/Renderer.h"
 
 class GraphicsSystem : public SingletonSystem<GraphicsSystem>
 {
@@ -20,4 +23,11 @@ public:
 
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    // Runs of sprites that share a renderer and texture draw in one call; off, each sprite draws on its own. The
+    // pixels are the same either way.
+    bool batched = true;
+
+private:
+    // The batched draws' per-sprite data, kept so that its storage lasts from frame to frame.
+    std::vector<SpriteInstance> instances;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +22,11 @@ namespace
 {
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 // Walks the path one part at a time, taking a part in another letter case when the exact one is missing.
@@ -75,6 +78,8 @@ Renderer::~Renderer()
     DeleteMesh();
     if (program)
         glDeleteProgram(program);
+    if (batchProgram)
+        glDeleteProgram(batchProgram);
 }
 
 bool Renderer::HasContext()
@@ -96,15 +101,6 @@ void Renderer::SetMatrix(GLuint id, GLint location, const glm::mat4& matrix)
         return;
     glUseProgram(id);
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
-    glUseProgram(0);
-}
-
-void Renderer::SetFloat(GLuint id, const char* uniform, float value)
-{
-    if (!HasContext())
-        return;
-    glUseProgram(id);
-    glUniform1f(glGetUniformLocation(id, uniform), value);
     glUseProgram(0);
 }
 
@@ -139,7 +135,8 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
     if (!mesh || !HasContext())
         return;
     const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(mesh->GetVertexCount()) * 16;
-    const auto uploadPositions = [&] {
+    const auto uploadPositions = [&]
+    {
         glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh->GetVertices(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
@@ -165,6 +162,7 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangleCount) * 12, mesh->GetTriangleIndices(),
                  GL_STATIC_DRAW);
+    BuildBatchVao();
     if (!withLines)
         return;
 
@@ -174,6 +172,32 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCount) * 8, mesh->GetLineIndices(),
                  GL_STATIC_DRAW);
+}
+
+void Renderer::BuildBatchVao()
+{
+    glGenVertexArrays(1, &batchVao);
+    glGenBuffers(1, &instanceBuffer);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
+    // Locations 2 to 9 as the BATCHED shaders declare them: the matrix's four columns, then one vec4 per field.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    constexpr GLsizei kColumns = sizeof(SpriteInstance) / sizeof(glm::vec4);
+    for (GLuint column = 0; column < static_cast<GLuint>(kColumns); ++column)
+    {
+        const GLuint location = 2 + column;
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(column * sizeof(glm::vec4))));
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
 }
 
 void Renderer::DeleteMesh()
@@ -200,6 +224,9 @@ void Renderer::FreeMesh(bool withLines)
     buffers[bufferCount++] = texCoordBuffer;
     glDeleteVertexArrays(arrayCount, arrays);
     glDeleteBuffers(bufferCount, buffers);
+    glDeleteVertexArrays(1, &batchVao);
+    glDeleteBuffers(1, &instanceBuffer);
+    batchVao = instanceBuffer = 0;
     if (withLines)
         lineVao = lineIndexBuffer = 0;
     triangleVao = 0;
@@ -209,11 +236,12 @@ void Renderer::FreeMesh(bool withLines)
 void Renderer::SetTextureId(GLuint id)
 {
     boundTexture = id;
+    textureSampled = true;
     if (!HasContext())
         return;
     glUseProgram(program);
     glUniform1i(texture1Location, 0);
-    glUniform1f(glGetUniformLocation(program, "textureSample"), 1.0f);
+    glUniform1f(textureSampleLocation, 1.0f);
     glUseProgram(0);
 }
 
@@ -258,22 +286,23 @@ void Renderer::SetTexCoordShift(const glm::vec4& window)
 void Renderer::ClearTexture()
 {
     boundTexture = 0;
+    textureSampled = false;
     if (!HasContext())
         return;
     glUseProgram(program);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glUniform1f(glGetUniformLocation(program, "textureSample"), 0.0f);
+    glUniform1f(textureSampleLocation, 0.0f);
     glUseProgram(0);
 }
 
-void Renderer::DrawElements(GLuint id, GLuint vao, GLint colorUniform, const glm::vec4& color, float fade, GLenum mode,
-                            GLsizei count, const std::function<void()>& beforeDraw)
+void Renderer::DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fadeUniform, const glm::vec4& color,
+                            float fade, GLenum mode, GLsizei count, const std::function<void()>& beforeDraw)
 {
     glUseProgram(id);
     glBindVertexArray(vao);
     glUniform4fv(colorUniform, 1, glm::value_ptr(color));
-    glUniform1f(glGetUniformLocation(id, "fade"), fade);
+    glUniform1f(fadeUniform, fade);
     if (beforeDraw)
         beforeDraw();
     glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
@@ -286,7 +315,8 @@ void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::functio
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundTexture);
-    DrawElements(program, triangleVao, colorLocation, color, fade, GL_TRIANGLES, 3 * triangleCount, beforeDraw);
+    DrawElements(program, triangleVao, colorLocation, fadeLocation, color, fade, GL_TRIANGLES, 3 * triangleCount,
+                 beforeDraw);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -299,7 +329,7 @@ void Renderer::DrawOutline(const glm::vec4& color, float fade)
 {
     if (!ready || !HasContext())
         return;
-    DrawElements(program, lineVao, colorLocation, color, fade, GL_LINES, 2 * lineCount, nullptr);
+    DrawElements(program, lineVao, colorLocation, fadeLocation, color, fade, GL_LINES, 2 * lineCount, nullptr);
 }
 
 void Renderer::SetGrayscale(float amount, float thickness)
@@ -312,6 +342,75 @@ void Renderer::SetGrayscale(float amount, float thickness)
     glUniform1f(grayscaleLocation, std::clamp(amount, 0.0f, 1.0f));
     glUniform1f(grayThicknessLocation, thickness);
     glUseProgram(0);
+}
+
+void Renderer::SetPlayerPosition(const glm::vec4& position)
+{
+    playerPosition = position;
+    if (!HasContext())
+        return;
+    glUseProgram(program);
+    glUniform4fv(playerPositionLocation, 1, glm::value_ptr(position));
+    glUseProgram(0);
+}
+
+void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
+{
+    if (!batchReady || !HasContext())
+        return;
+    // The UI switches the one-by-one program to screen space and back; the batch follows whatever it holds.
+    GLfloat screenSpace = 0.0f;
+    glm::mat4 ortho(1.0f);
+    glGetUniformfv(program, screenSpaceLocation, &screenSpace);
+    glGetUniformfv(program, orthoLocation, glm::value_ptr(ortho));
+    glUseProgram(batchProgram);
+    glUniformMatrix4fv(batchViewLocation, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(batchProjectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniformMatrix4fv(batchOrthoLocation, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1f(batchScreenSpaceLocation, screenSpace);
+    glUseProgram(0);
+}
+
+void Renderer::DrawBatch(const SpriteInstance* instances, int count)
+{
+    if (!ready || !batchReady || count <= 0 || !batchVao || !HasContext())
+        return;
+    glUseProgram(batchProgram);
+    if (textureSampled != batchTextureSampled)
+    {
+        glUniform1f(batchTextureSampleLocation, textureSampled ? 1.0f : 0.0f);
+        batchTextureSampled = textureSampled;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    glBindVertexArray(batchVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // A fresh store each time, so the GL need not wait for the previous batch to finish reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(SpriteInstance)),
+                 instances, GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr, count);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void Renderer::BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath)
+{
+    batchProgram = glCreateProgram();
+    const char* prelude = "#define BATCHED\n";
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath, {batchProgram}, prelude);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath, {batchProgram}, prelude);
+    batchReady = LinkProgram(batchProgram) && vertex && fragment;
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    glUseProgram(batchProgram);
+    batchViewLocation = glGetUniformLocation(batchProgram, "view");
+    batchProjectionLocation = glGetUniformLocation(batchProgram, "projection");
+    batchOrthoLocation = glGetUniformLocation(batchProgram, "ortho");
+    batchScreenSpaceLocation = glGetUniformLocation(batchProgram, "screenSpace");
+    batchTextureSampleLocation = glGetUniformLocation(batchProgram, "textureSample");
+    glUniform1i(glGetUniformLocation(batchProgram, "texture1"), 0);
+    glUniform1f(batchTextureSampleLocation, 0.0f);
+    batchTextureSampled = false;
 }
 
 void Renderer::PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,
@@ -354,9 +453,15 @@ std::string Renderer::ReadSource(const std::string& path)
     return text.str();
 }
 
-GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs)
+GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs,
+                               const char* prelude)
 {
-    const std::string source = ReadSource(path);
+    std::string source = ReadSource(path);
+    if (prelude)
+    {
+        const std::size_t lineEnd = source.find('\n');
+        source.insert(lineEnd == std::string::npos ? source.size() : lineEnd + 1, prelude);
+    }
     const char* text = source.c_str();
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &text, nullptr);
@@ -397,6 +502,8 @@ void Renderer::SetUpUniforms(GLint* radius, GLint* center)
 {
     glUseProgram(program);
     LookUpCommon(program, transformLocation, colorLocation, viewLocation, projectionLocation, orthoLocation);
+    fadeLocation = glGetUniformLocation(program, "fade");
+    textureSampleLocation = glGetUniformLocation(program, "textureSample");
     texture1Location = glGetUniformLocation(program, "texture1");
     texCoordShiftLocation = glGetUniformLocation(program, "texCoordShift");
     screenSpaceLocation = glGetUniformLocation(program, "screenSpace");
@@ -407,7 +514,7 @@ void Renderer::SetUpUniforms(GLint* radius, GLint* center)
     grayscaleLocation = glGetUniformLocation(program, "grayscale");
     grayThicknessLocation = glGetUniformLocation(program, "grayThickness");
     playerPositionLocation = glGetUniformLocation(program, "playerPosition");
-    glUniform1f(glGetUniformLocation(program, "textureSample"), 0.0f);
+    glUniform1f(textureSampleLocation, 0.0f);
     const glm::vec4 wholeTexture(0.0f, 0.0f, 0.0f, 1.0f);
     glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(wholeTexture));
 }

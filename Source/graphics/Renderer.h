@@ -15,6 +15,17 @@
 struct Mesh;
 class SpriteSource;
 
+// One sprite of a batched draw: what drawing it on its own sets as uniforms.
+struct SpriteInstance
+{
+    glm::mat4 transform{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 texCoordShift{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec4 playerPosition{0.0f};
+    // fade, grayscale, grayThickness and one unused.
+    glm::vec4 shading{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 class Renderer : public Object
 {
 public:
@@ -48,6 +59,15 @@ public:
 
     // Keeps the amount unclamped for restoring later; the shader gets it clamped to [0, 1].
     void SetGrayscale(float amount, float thickness);
+    // The centre of the grey-out's circle of colour, kept for the batched draws too.
+    void SetPlayerPosition(const glm::vec4& position);
+
+    // The batched program's view and projection for this frame; its screen-space choice and ortho matrix follow
+    // the one-by-one program's.
+    void BeginBatches(const glm::mat4& view, const glm::mat4& projection);
+    // The filled quad once per instance, in order, with the current texture; nothing while not ready.
+    void DrawBatch(const SpriteInstance* instances, int count);
+    bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
     // to its bottom edge, so frame 0 of a sheet of several rows is in the picture's bottom row. Zero rows or
@@ -60,6 +80,8 @@ public:
     bool IsReady() const { return ready; }
 
     GLint colorLocation = 0;
+    GLint fadeLocation = 0;
+    GLint textureSampleLocation = 0;
     GLint transformLocation = 0;
     GLint viewLocation = 0;
     GLint projectionLocation = 0;
@@ -83,6 +105,13 @@ public:
     int triangleCount = 0;
     float grayscaleAmount = 0.0f;
     float grayscaleThickness = 0.0f;
+    glm::vec4 playerPosition{0.0f};
+    // Whether the fill samples boundTexture ("textureSample").
+    bool textureSampled = false;
+    // The same shaders built with BATCHED: per-sprite values come from an instance buffer.
+    GLuint batchProgram = 0;
+    GLuint batchVao = 0;
+    GLuint instanceBuffer = 0;
 
 protected:
     explicit Renderer(const std::string& objectName);
@@ -90,8 +119,9 @@ protected:
     // The whole file, or "" when it cannot be read; a folder name in another letter case is still found.
     static std::string ReadSource(const std::string& path);
     // A compiled shader attached to each of the programs, or 0 (attached nowhere) after its info log went to the
-    // trace.
-    GLuint CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs);
+    // trace. A prelude goes in just after the "#version" line.
+    GLuint CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs,
+                         const char* prelude = nullptr);
     // Links and traces the program's info log when the link fails; true when it linked.
     bool LinkProgram(GLuint id);
     // Makes the program current, looks up the shared uniforms in their fixed order (the circle's two come between)
@@ -99,21 +129,34 @@ protected:
     void SetUpUniforms(GLint* radius, GLint* center);
     // The uniforms every program has, looked up in the same order in each.
     static void LookUpCommon(GLuint id, GLint& transform, GLint& color, GLint& view, GLint& projection, GLint& ortho);
-    static void SetFloat(GLuint id, const char* uniform, float value);
     static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
     // A circle draws its outline as a ring on the triangles, so it has no line geometry to build or free.
     void BuildMesh(Mesh* newMesh, bool withLines);
+    // The triangles' buffers again, with the instance buffer's fields stepping once per instance.
+    void BuildBatchVao();
     void FreeMesh(bool withLines);
     // Draws count indices of vao with the program current and "color" and "fade" set; beforeDraw sets the uniforms
     // only some programs have. Textures are left to the caller.
-    static void DrawElements(GLuint id, GLuint vao, GLint colorUniform, const glm::vec4& color, float fade, GLenum mode,
-                             GLsizei count, const std::function<void()>& beforeDraw);
+    static void DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fadeUniform, const glm::vec4& color,
+                             float fade, GLenum mode, GLsizei count, const std::function<void()>& beforeDraw);
     // The filled quad of the program with boundTexture on texture unit 0; nothing while the program is not ready.
     void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw);
+    // Builds batchProgram from the shader files with BATCHED defined and leaves it current; a failure is traced
+    // and leaves the batched draws off.
+    void BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath);
 
     bool ready = false;
+    bool batchReady = false;
 
 private:
+    GLint batchViewLocation = -1;
+    GLint batchProjectionLocation = -1;
+    GLint batchOrthoLocation = -1;
+    GLint batchScreenSpaceLocation = -1;
+    GLint batchTextureSampleLocation = -1;
+    // What batchProgram's "textureSample" holds, so that it is sent only when it changes.
+    bool batchTextureSampled = false;
+
     // Programs and shaders keep their logs alike; notKind is traced for an id of neither the kind nor a context.
     static void PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,
                              PFNGLGETPROGRAMIVPROC getParameter, PFNGLGETPROGRAMINFOLOGPROC getLog);

@@ -11,5 +11,6 @@ SolidRender::SolidRender() : Renderer("SolidRender")
 
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    BuildBatchProgram("Source/Shaders/solid.vert", "Source/shaders/solid.frag");
     glUseProgram(0);
 }

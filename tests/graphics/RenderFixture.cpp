@@ -52,6 +52,17 @@ Pixel RenderFixture::At(int x, int y) const
     return {rgba[0], rgba[1], rgba[2]};
 }
 
+std::vector<unsigned char> RenderFixture::ReadFrame() const
+{
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    const int width = platform->GetWindowWidth();
+    const int height = platform->GetWindowHeight();
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 Sprite* RenderFixture::AddSprite(float x, float y, float width, float height, const glm::vec4& color, int layer)
 {
     const int id = nextId++;
@@ -84,6 +95,6 @@ void RenderFixture::BreakShader(const std::string& fileName, const std::string& 
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << ") is not near (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ")";
+                                         << ") is not near (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ")";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -30,6 +31,8 @@ protected:
     void DrawFrame();
     // The colour at window pixel (x, y), origin top left.
     Pixel At(int x, int y) const;
+    // The whole window as RGBA rows, bottom row first.
+    std::vector<unsigned char> ReadFrame() const;
     // A live entity with a sprite and a transform (position and size in clip space) and no scene entity.
     Sprite* AddSprite(float x, float y, float width, float height, const glm::vec4& color, int layer = 0);
     // Replaces the linked shader folder with a copy whose named file holds text.

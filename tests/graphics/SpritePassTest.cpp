@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "core/AssetLibrary.h"
+#include "core/ComponentManager.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/Trace.h"
+#include "core/Transform.h"
 #include "graphics/Font.h"
 #include "graphics/GraphicsSystem.h"
+#include "graphics/RenderFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
-#include "graphics/RenderFixture.h"
 #include "graphics/SpriteSource.h"
 
 namespace
@@ -293,4 +296,62 @@ TEST_F(SpritePassTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
     // A thin ring just inside the rim; the middle stays as the fill left it.
     EXPECT_TRUE(Near(At(PixelX(0.49f), PixelY(0.0f)), {255, 0, 0}, 40));
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
+}
+
+TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
+{
+    StartWindowed();
+    // The player and its exempt objects among the grey-out's victims.
+    SceneSystem::Existing()->LoadScene("Greyout");
+    const std::vector<std::string> sheets = {"", "cells", "cells", "cellsLinear", "rgba", "gray", "label"};
+    for (int i = 0; i < 90; ++i)
+    {
+        const float x = -0.9f + 0.19f * static_cast<float>(i % 10);
+        const float y = -0.8f + 0.2f * static_cast<float>(i / 10);
+        const glm::vec4 tint(0.3f + 0.07f * static_cast<float>(i % 10), 1.0f - 0.1f * static_cast<float>(i % 7),
+                             0.2f + 0.09f * static_cast<float>(i % 9), i % 4 == 0 ? 0.6f : 1.0f);
+        // Layers in a mixed order, -1 last; overlapping quads show both the layer order and the order within one.
+        const int layers[] = {0, 2, 1, -1, 0};
+        Sprite* sprite = AddSprite(x, y, 0.3f, 0.35f, tint, layers[i % 5]);
+        // Runs of each renderer, so that batches break at renderer changes as well as at texture changes.
+        if (i % 9 >= 6)
+            sprite->SetRender("CircleRender");
+        sprite->SetSprite(sheets[static_cast<std::size_t>(i / 3 % sheets.size())]);
+        sprite->SetFrame(i % 8);
+        sprite->SetFade(i % 6 == 0 ? 0.5f : 1.0f);
+        if (i % 5 == 1)
+            ComponentManager::GetInstance()->GetTransform(sprite->GetId())->SetRotation(15.0f * static_cast<float>(i));
+    }
+    // A soft circle of colour around the player, so that where it stands matters.
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    assets->GetRenderer("SolidRender")->SetGrayscale(0.8f, 6.8f);
+    assets->GetRenderer("CircleRender")->SetGrayscale(1.5f, 6.5f);
+    Renderer* circle = assets->GetRenderer("CircleRender");
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+
+    // Each path drawn after a frame like it, as every frame is: the grey-out's player position carries over.
+    const auto drawWith = [&](bool batched)
+    {
+        graphics->batched = batched;
+        DrawFrame();
+        // Draws with whatever the pass left in the circle's programs, as the debug outlines do.
+        circle->DrawOutline({1.0f, 1.0f, 0.0f, 1.0f}, 1.0f);
+        glFinish();
+        return ReadFrame();
+    };
+    drawWith(false);
+    const std::vector<unsigned char> oneByOne = drawWith(false);
+    const std::vector<unsigned char> batched = drawWith(true);
+
+    ASSERT_EQ(oneByOne.size(), batched.size());
+    std::size_t differing = 0;
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < oneByOne.size(); i += 4)
+    {
+        differing += std::equal(&oneByOne[i], &oneByOne[i] + 3, &batched[i]) ? 0 : 1;
+        lit += oneByOne[i] + oneByOne[i + 1] + oneByOne[i + 2] > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    // Most of the window is covered, so the comparison is not between two empty frames.
+    EXPECT_GT(lit, oneByOne.size() / 4 / 2);
 }
