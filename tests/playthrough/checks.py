@@ -209,8 +209,9 @@ def check_loss(binary, source):
         if end.group(1) != "lose":
             game.fail("the run ended with a %s" % end.group(1))
         saved = end_of_run(game, "Lose", "TEST")
-        if saved < int(end.group(2)):
-            game.fail("saved score %d is below the run's %s" % (saved, end.group(2)))
+        # The run traces the score its breakdown ends on: the kills and the time bonus, nothing more.
+        if saved != int(end.group(2)):
+            game.fail("saved score %d is not the run's %s" % (saved, end.group(2)))
 
 
 TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike", "end")
@@ -238,8 +239,8 @@ WAVES = ("1", "2", "3", "3B", "4", "5", "5B")
 
 def check_win(binary, source):
     """The autopilot, untouchable (Ctrl+G), clears the five waves and their reinforcements, steps into the
-    portal and wins; the breakdown adds the health and win bonuses to the score that is saved, and the Win scene
-    comes last."""
+    portal and wins; the breakdown ends on the run's score with its health and win bonuses, that score is saved,
+    and the Win scene comes last."""
     with harness.Game("win", binary, source, autopilot=True) as game:
         boot_to_menu(game)
         start_run(game, "WIN")
@@ -253,9 +254,10 @@ def check_win(binary, source):
         if end.group(1) != "win":
             game.fail("the run ended with a %s" % end.group(1))
         saved = end_of_run(game, "Win", "WIN")
-        # A win adds 5000, and 1000 for each heart left.
-        if saved - int(end.group(2)) < 6000:
-            game.fail("saved score %d holds no health and win bonuses over the run's %s" % (saved, end.group(2)))
+        # The run traces the score its breakdown ends on, with 1000 for each heart left and 5000 for the win:
+        # a breakdown without those lines would save less.
+        if saved != int(end.group(2)):
+            game.fail("saved score %d is not the run's %s with its health and win bonuses" % (saved, end.group(2)))
 
 
 CHECKS = {
