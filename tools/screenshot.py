@@ -2,17 +2,22 @@
 """Takes screenshots of the running game under Xvfb and writes them as PNG files (standard library only).
 
     python3 tools/screenshot.py [--binary build/release/quarrelwick] [--seconds 3] [--out docs/splash.png]
-                                [--keys ctrl+i] [--after 1]
+                                [--keys ctrl+i] [--after 1] [--autopilot]
     python3 tools/screenshot.py --shot 1.2:docs/splash.png --shot 6:docs/mainmenu.png
+    python3 tools/screenshot.py --autopilot --seconds "QW: scene MainMenu+1" --keys ctrl+r,ctrl+g \
+                                --shot "QW: wave 3+6:docs/wave.png"
 
-Each --shot is taken that many seconds after the game started, all from one run; without any, one shot is taken
-after --seconds into --out.
+Each --shot is taken at its moment, in the order given, all from one run; without any, one shot is taken after
+--seconds into --out. A moment is a number of seconds after the game started, or a line of the game's Trace.log
+and the seconds after it ("QW: wave 3+6": six seconds after the third wave began).
 
-With --keys, the key combinations are pressed one after another through the X test extension once the game has
-drawn for --seconds; the single shot is then taken --after seconds later (ctrl+i opens the in-game editor).
+With --keys, the key combinations are pressed one after another through the X test extension at the moment
+--seconds; the single shot is then taken --after seconds later (ctrl+i opens the in-game editor, ctrl+r starts
+a run, ctrl+g makes Wick untouchable). With --autopilot, Wick plays by himself.
 
-The game runs from the repository root (it reads Data/ and Source/Shaders/ there) with its save folder in a
-temporary directory. Xvfb keeps its screen in a file (-fbdir), which is read once the game has drawn a while.
+The game runs in a temporary folder that links to the repository's Data/ and Source/Shaders/ (it reads both
+relative to its working directory), with its save folder there too, so its Trace.log and settings stay out of
+the repository. Xvfb keeps its screen in a file (-fbdir), which is read once the game has drawn a while.
 The game is then asked to quit with SIGTERM, which SDL turns into a quit event.
 """
 import argparse
@@ -24,29 +29,52 @@ import sys
 import tempfile
 import time
 
-from xsession import XInput, XServer, write_png
+from xsession import XInput, XServer, game_workspace, write_png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def wait_until(moment, started, trace):
+    """Sleeps until the moment: seconds after the start, or "<trace line>+<seconds>"."""
+    try:
+        time.sleep(max(0.0, started + float(moment) - time.monotonic()))
+        return
+    except ValueError:
+        pass
+    line, _, delay = moment.rpartition("+")
+    while True:
+        try:
+            with open(trace, errors="replace") as log:
+                if line in log.read().splitlines():
+                    break
+        except FileNotFoundError:
+            pass
+        time.sleep(0.1)
+    time.sleep(float(delay))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
-    parser.add_argument("--seconds", type=float, default=3.0, help="how long the game draws before the shot")
+    parser.add_argument("--seconds", default="3", help="when the keys are pressed, or the single shot taken")
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "splash.png"))
-    parser.add_argument("--shot", action="append", default=[], metavar="SECONDS:PATH",
-                        help="a screenshot that many seconds after the start; may be repeated")
+    parser.add_argument("--shot", action="append", default=[], metavar="MOMENT:PATH",
+                        help="a screenshot at that moment; may be repeated")
     parser.add_argument("--keys", default="", help="comma-separated key combinations to press, such as ctrl+i")
     parser.add_argument("--after", type=float, default=1.0, help="how long the game draws after the keys")
+    parser.add_argument("--autopilot", action="store_true", help="Wick plays by himself")
     args = parser.parse_args()
-    shots = sorted((float(when), path) for when, path in (shot.split(":", 1) for shot in args.shot))
-    if not shots:
-        shots = [(args.seconds + (args.after if args.keys else 0.0), args.out)]
+    shots = [tuple(shot.rsplit(":", 1)) for shot in args.shot]
     keys = [combo for combo in args.keys.split(",") if combo]
+    # Without --shot, one shot: at --seconds, or --after seconds after the keys.
+    single = not shots
+    if single:
+        shots = [(args.seconds, args.out)]
     if not os.access(args.binary, os.X_OK):
         raise SystemExit("no game at %s: build it first (./run.sh builds build/release/quarrelwick)" % args.binary)
 
     scratch = tempfile.mkdtemp(prefix="quarrelwick-shot-")
+    work = game_workspace(scratch, ROOT, args.autopilot)
     server = XServer(scratch)
     game = None
     try:
@@ -54,18 +82,24 @@ def main():
                    LOCALAPPDATA=os.path.join(scratch, "save"))
         env.pop("SDL_VIDEODRIVER", None)
         os.makedirs(env["LOCALAPPDATA"])
-        game = subprocess.Popen([os.path.abspath(args.binary)], cwd=ROOT, env=env, stdout=subprocess.DEVNULL)
+        game = subprocess.Popen([os.path.abspath(args.binary)], cwd=work, env=env, stdout=subprocess.DEVNULL)
         started = time.monotonic()
+        trace = os.path.join(work, "Trace.log")
+        # With no window manager nothing focuses the window, and the game pauses a run in a window without focus.
+        with XInput(server.display) as x:
+            x.focus("Quarrelwick")
+            if keys:
+                wait_until(args.seconds, started, trace)
+                for combo in keys:
+                    x.key(combo)
+                pressed = time.monotonic()
         for when, path in shots:
-            if keys and when >= args.seconds:
-                time.sleep(max(0.0, started + args.seconds - time.monotonic()))
-                with XInput(server.display) as x:
-                    for combo in keys:
-                        x.key(combo)
-                keys = []
-            time.sleep(max(0.0, started + when - time.monotonic()))
+            if single and keys:
+                time.sleep(max(0.0, pressed + args.after - time.monotonic()))
+            else:
+                wait_until(when, started, trace)
             if game.poll() is not None:
-                raise SystemExit("the game stopped early (exit %d); see Trace.log" % game.returncode)
+                raise SystemExit("the game stopped early (exit %d)" % game.returncode)
             width, height, rows = server.frame()
             write_png(path, width, height, rows)
             print("wrote %s (%d x %d)" % (path, width, height))

@@ -1,6 +1,7 @@
 """A private X server for running the game unseen, and real input into it (standard library only).
 
-Used by tools/screenshot.py and by the play-through checks in tests/playthrough/:
+Used by tools/screenshot.py and by the play-through checks in tests/playthrough/, with game_workspace() for the
+game's working directory:
 
     with XServer(scratch) as server:        # Xvfb on a free display, its screen kept in a file under scratch
         ...start the game with DISPLAY=server.display...
@@ -70,6 +71,19 @@ def write_png(path, width, height, rows):
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "wb") as out:
         out.write(png)
+
+
+def game_workspace(scratch, root, autopilot=False):
+    """A working directory for the game under scratch: links to root's Data/ and Source/Shaders/, which the game
+    reads relative to its working directory, and with autopilot an empty qw_autopilot.flag, which makes Wick play
+    by himself. The game's Trace.log and imgui.ini land there, not in the repository. Returns its path."""
+    work = os.path.join(scratch, "work")
+    os.makedirs(os.path.join(work, "Source"))
+    os.symlink(os.path.join(root, "Data"), os.path.join(work, "Data"))
+    os.symlink(os.path.join(root, "Source", "Shaders"), os.path.join(work, "Source", "Shaders"))
+    if autopilot:
+        open(os.path.join(work, "qw_autopilot.flag"), "w").close()
+    return work
 
 
 class XServer:

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import HEIGHT, WIDTH, XInput, XServer  # noqa: E402
+from xsession import HEIGHT, WIDTH, XInput, XServer, game_workspace  # noqa: E402
 
 # Lines that show a script failed: the game's own "QW-ERR" for a hook that raised, and the engine's for a script
 # that did not load, a hook it could not call, a transition that failed or a script the watchdog stopped.
@@ -152,15 +152,10 @@ class Game:
         self.source = os.path.abspath(source)
         self.data = os.path.join(self.source, "Data")
         self.scratch = tempfile.mkdtemp(prefix="quarrelwick-%s-" % check)
-        self.work = os.path.join(self.scratch, "work")
+        self.work = game_workspace(self.scratch, self.source, autopilot)
         self.save_root = os.path.join(self.scratch, "save")
         self.saved = os.path.join(self.save_root, "Quarrelwick", "Saved")
-        os.makedirs(os.path.join(self.work, "Source"))
         os.makedirs(self.save_root)
-        os.symlink(self.data, os.path.join(self.work, "Data"))
-        os.symlink(os.path.join(self.source, "Source", "Shaders"), os.path.join(self.work, "Source", "Shaders"))
-        if autopilot:
-            open(os.path.join(self.work, "qw_autopilot.flag"), "w").close()
         self.menus_trace = traces_scenes(self.data)
         self.trace_path = os.path.join(self.work, "Trace.log")
         self.stderr_path = os.path.join(self.scratch, "stderr.log")
