@@ -2,7 +2,10 @@
 """The automated play-through checks: the real game under its own Xvfb, driven by real key presses and mouse
 clicks, judged by its Trace.log checkpoints and saved files. Run one with
 
-    python3 tests/playthrough/checks.py --game build/test/quarrelwick --source . boot
+    python3 tests/playthrough/checks.py --game build/test/tests/playthrough/game/quarrelwick --source . boot
+
+(ctest runs each as playthrough.<name>; the game is the optimised build that tests/playthrough/CMakeLists.txt
+makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its Trace.log and screen.
 
 Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
 a check; the measured times are printed against those limits.
@@ -59,7 +62,8 @@ def quit_through_verdix(game):
     """Main menu → Quit → Yes; returns the seconds from the click on Yes to the game's exit."""
     game.click("MainMenu", "MainButtons", "Quit", to="Verdix")
     clicked = time.monotonic()
-    game.click("Verdix", "VerdixButtons", "Yes")
+    # Yes fades the screen out before the game ends.
+    game.click("Verdix", "VerdixButtons", "Yes", then=r"^Loading in LUA File: as_fadeOut$")
     code, _ = game.wait_exit(EXIT_TIMEOUT)
     seconds = time.monotonic() - clicked
     if code != 0:
@@ -137,10 +141,14 @@ def check_pause(binary, source):
         game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
         if not still(game, within=5.0):
             game.fail("the game scene moves under the pause menu")
-        # Resume takes the pause menu away; the same spot then holds nothing, so a second click does no harm.
-        game.click("Pause", "PauseButtons", "Resume")
-        game.wait_frames(10)
-        if still(game):
+        # Nothing traces the pause menu's end: Resume is clicked until the game moves again. A second click lands
+        # in the game, where the left button only swings Wick's sword.
+        for _ in range(3):
+            game.click("Pause", "PauseButtons", "Resume")
+            game.wait_frames(10)
+            if not still(game):
+                break
+        else:
             game.fail("the game scene did not go on after Resume")
         game.mark()
         game.key("Escape")
