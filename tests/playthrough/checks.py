@@ -205,21 +205,27 @@ def saved_scores(game):
 RUN_END = r"^QW: run end (win|lose) score=(\d+)$"
 
 
+def play_out(game, outcome, name, began):
+    """Waits for the run's end, which must be a win or a lose as outcome says, then goes on through the
+    breakdown and the high-score table to the result scene."""
+    end = game.wait_for(RUN_END, 600.0, "the run's end")
+    game.log("the run lasted %.0f s" % (game.elapsed() - began))
+    if end.group(1) != outcome:
+        game.fail("the run ended with a %s" % end.group(1))
+    saved = end_of_run(game, outcome.capitalize(), name)
+    # The run traces the score its breakdown ends on: the kills, the time bonus and, on a win, 1000 for each heart
+    # left and 5000 for the win. A breakdown that left a line out would save another score.
+    if saved != int(end.group(2)):
+        game.fail("saved score %d is not the run's %s" % (saved, end.group(2)))
+
+
 def check_loss(binary, source):
     """A run with no input: Wick stands still until the soot snuffs him out; the run ends lost, its breakdown
     and the high-score table follow, the score is saved under TEST, and the Lose scene comes last."""
     with harness.Game("loss", binary, source) as game:
         boot_to_menu(game)
         start_run(game, "TEST")
-        began = game.elapsed()
-        end = game.wait_for(RUN_END, 600.0, "the run's end")
-        game.log("the run lasted %.0f s" % (game.elapsed() - began))
-        if end.group(1) != "lose":
-            game.fail("the run ended with a %s" % end.group(1))
-        saved = end_of_run(game, "Lose", "TEST")
-        # The run traces the score its breakdown ends on: the kills and the time bonus, nothing more.
-        if saved != int(end.group(2)):
-            game.fail("saved score %d is not the run's %s" % (saved, end.group(2)))
+        play_out(game, "lose", "TEST", game.elapsed())
 
 
 TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike", "end")
@@ -257,15 +263,7 @@ def check_win(binary, source):
         for wave in WAVES:
             game.wait_for(r"^QW: wave %s$" % wave, 600.0, "wave %s" % wave)
             game.log("wave %s" % wave)
-        end = game.wait_for(RUN_END, 600.0, "the run's end")
-        game.log("the run lasted %.0f s" % (game.elapsed() - began))
-        if end.group(1) != "win":
-            game.fail("the run ended with a %s" % end.group(1))
-        saved = end_of_run(game, "Win", "WIN")
-        # The run traces the score its breakdown ends on, with 1000 for each heart left and 5000 for the win:
-        # a breakdown without those lines would save less.
-        if saved != int(end.group(2)):
-            game.fail("saved score %d is not the run's %s with its health and win bonuses" % (saved, end.group(2)))
+        play_out(game, "win", "WIN", began)
 
 
 CHECKS = {
