@@ -40,25 +40,6 @@ def pixel(x, y):
     return round(WIDTH / 2 + UNIT_PIXELS * x), round(HEIGHT / 2 - UNIT_PIXELS * y)
 
 
-# What the engine traces when these scenes start, for game data whose menus do not trace their scenes yet.
-ENGINE_SCENE_LINES = {
-    "MainMenu": r"^Switching Scenes: Next\(MainMenu\)$|^Loading in LUA File: us_default$",
-    "Options": r"^Loading in LUA File: us_volumeLabel$",
-    "Controls": r"^Loading in LUA File: us_bindingLabel$",
-    "Verdix": r"^Loading in LUA File: us_verdix$",
-}
-
-
-def traces_scenes(data):
-    """Whether the game's scripts trace "QW: scene <Name>" for the menus."""
-    folder = os.path.join(data, "script")
-    for name in os.listdir(folder):
-        with open(os.path.join(folder, name), errors="replace") as script:
-            if 'checkpoint("scene " ..' in script.read():
-                return True
-    return False
-
-
 def _label(node):
     for child in node.get("children", []):
         for kind, body in child.items():
@@ -156,7 +137,6 @@ class Game:
         self.save_root = os.path.join(self.scratch, "save")
         self.saved = os.path.join(self.save_root, "Quarrelwick", "Saved")
         os.makedirs(self.save_root)
-        self.menus_trace = traces_scenes(self.data)
         self.trace_path = os.path.join(self.work, "Trace.log")
         self.stderr_path = os.path.join(self.scratch, "stderr.log")
         self.server = None
@@ -195,12 +175,10 @@ class Game:
             self.fail("the game's window never appeared")
         return self
 
-    def scene(self, name):
+    @staticmethod
+    def scene(name):
         """The pattern of the checkpoint a scene traces when it starts."""
-        line = r"^QW: scene %s$" % name
-        if name in ENGINE_SCENE_LINES and not self.menus_trace:
-            return line + "|" + ENGINE_SCENE_LINES[name]
-        return line
+        return r"^QW: scene %s$" % name
 
     def log(self, text):
         """Steps of a check in ctest's output, with the time since the game started."""
@@ -228,7 +206,10 @@ class Game:
 
     def _report(self):
         """What a failed check leaves in ctest's output: the end of the trace and the game's standard error."""
-        self._read()
+        try:
+            self._read()
+        except CheckFailed:
+            pass
         lines = [line for line in self.lines if not line.startswith(("Update: ", "Render: "))]
         sys.stderr.write("---- last lines of Trace.log (frame lines left out)\n")
         sys.stderr.write("\n".join(lines[-60:]) + "\n")
