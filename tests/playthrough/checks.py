@@ -232,12 +232,13 @@ TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike
 
 
 def check_tutorial(binary, source):
-    """The autopilot plays the tutorial: every step is done, in order, and the portal leads back to the main
-    menu."""
+    """The autopilot plays the tutorial at 2.5 times speed (Ctrl+F): every step is done, in order, and the portal
+    leads back to the main menu."""
     with harness.Game("tutorial", binary, source, autopilot=True) as game:
         boot_to_menu(game)
         game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
         began = game.elapsed()
+        game.key("ctrl+f")  # the game clock at 2.5 times
         for step in TUTORIAL_STEPS:
             game.wait_for(r"^QW: tutorial %s done$" % step, 600.0, "the tutorial's %s step" % step)
             game.log("tutorial step %s done" % step)
