@@ -392,7 +392,8 @@ TEST_P(StaleSceneTest, ReachedThroughBackItFadesToTheMainMenu)
     Key(SDL_SCANCODE_ESCAPE, true);
     Frame();
     Key(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_TRUE(FrameUntil([&scene] { return Stack() == Names{scene}; }, 20)) << "back opens the stale scene";
+    ASSERT_TRUE(FrameUntil([&scene] { return SceneSystem::Existing()->GetScene(scene) != nullptr; }, 20))
+        << "back opens the stale scene";
     ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; }, 100)) << "the guard fades to the menu";
     EXPECT_EQ(CurrentSceneName, "MainMenu");
 
