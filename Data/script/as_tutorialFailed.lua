@@ -1,27 +1,18 @@
 -- Pushed in front of the TutorialDirector's step when Wick's hearts run out: closes the step's dialogue,
--- clears its enemies, brings Wick back with full hearts, lets Tallow say "Ouch! Again." and restarts the step.
+-- clears its enemies, gives Wick all his hearts back, lets Tallow say "Ouch! Again." and restarts the step.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 phase = "start"
 
--- An emptied health takes no more healing: a fresh Wick from the archetype takes the old one's place.
-local function reviveWick()
-    local old = tutorial.player()
-    local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
-    local wick = factory.entityBuild("ent_Player.json")
-    if wick == nil then
-        return
+-- Wick's health keeps him from emptying in the tutorial; he gets his hearts back in full here.
+local function healWick()
+    local wick = tutorial.player()
+    local health = wick ~= nil and compManager:getHealth(wick:getId()) or nil
+    if health ~= nil and health:getHealth() < health:getMaxHealth() then
+        postMessage(Message.ChangeHealth(health:getMaxHealth() - health:getHealth(), wick:getId()))
     end
-    if old ~= nil then
-        old:destroy()
-    end
-    local transform = compManager:getTransform(wick:getId())
-    if transform ~= nil then
-        transform:setPosition(at.x, at.y)
-    end
-    postMessage(Message.NewEntity(wick))
 end
 
 function update(dt)
@@ -30,7 +21,7 @@ function update(dt)
         s.failed = true
         qw.want = nil
         tutorial.clearEnemies()
-        reviveWick()
+        healWick()
         trace("Tutorial: Wick fell in the step " .. tostring(s.step))
         phase = "closing"
     elseif phase == "closing" then

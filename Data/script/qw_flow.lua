@@ -49,8 +49,24 @@ local knownScenes = { "Tutorial", "MVP", "ScoreBreakdown", "HighScores", "Win", 
 
 local fadeTime = 1.0
 
+-- What a game or the tutorial leaves in the shared state, cleared when the player is back at the menu, however
+-- the game was left (the pause menu's Main Menu included).
+function flow.resetRun()
+    qw.run = "idle"
+    qw.goal = nil
+    qw.want = nil
+    qw.enemySpeed = nil
+    qw.arena = nil
+    qw.tutorial = nil
+    qw.unlockAll(true)
+end
+
 -- Whether a scene with this guard may show itself now.
 local guards = {
+    menu = function()
+        flow.resetRun()
+        return true
+    end,
     gameplay = function()
         return getScene("MVP") ~= nil or getScene("Tutorial") ~= nil
     end,
@@ -85,15 +101,12 @@ function flow.returnToMenu(oldScene)
     queueMessage(Message.PlaySound("introTheme", true), fadeTime)
     queueMessage(Message.PlaySound("mainTheme", true), fadeTime)
     resetScore()
-    qw.run = "idle"
-    qw.goal = nil
-    qw.want = nil
-    qw.unlockAll(true)
+    flow.resetRun()
     trace("Returning to the main menu from " .. old)
 end
 
--- Called on a scene's first update: traces "QW: scene <name>", then applies the guard (nil, "gameplay",
--- "finished" or "shown"). Returns false when the scene is stale and the player is on the way to the menu.
+-- Called on a scene's first update: traces "QW: scene <name>", then applies the guard (nil, "menu" (always
+-- shows, and clears what a game left), "gameplay", "finished" or "shown"). Returns false when the scene is stale and the player is on the way to the menu.
 function flow.start(name, guard)
     qw.checkpoint("scene " .. name)
     local check = guards[guard or ""]

@@ -241,8 +241,10 @@ steps.attack = {
     end,
     setup = function(s)
         qw.unlocked.attack = true
-        qw.want = { attack = true }
+        qw.want = nil
+        qw.goal = nil
         s.dummy = dummyId()
+        s.breaks = qw.dummyBreaks or 0
         s.phase = "dummy"
         if s.dummy == nil then
             s.phase = "spawn"
@@ -250,9 +252,7 @@ steps.attack = {
     end,
     tick = function(s)
         if s.phase == "dummy" then
-            if tutorial.alive(s.dummy) then
-                local at = positionOf(s.dummy)
-                qw.goal = vec2(at.x, at.y)
+            if tutorial.alive(s.dummy) and (qw.dummyBreaks or 0) <= s.breaks then
                 return
             end
             s.phase = "spawn"
