@@ -328,6 +328,151 @@ def ember():
     return image
 
 
+def dummy_frame(tilt):
+    """The practice dummy: a straw sack on a post with a painted target, leaning by tilt pixels when struck."""
+    image = canvas(32, 32)
+    box(image, 15, 20, 17, 30, (110, 80, 52, 255))  # post
+    box(image, 10, 29, 22, 31, (90, 70, 56, 255))  # foot
+    ellipse(image, 16 + tilt, 14, 8, 9, (206, 172, 98, 255))
+    ellipse(image, 18 + tilt, 15, 5, 7, (184, 150, 82, 255))
+    disc(image, 16 + tilt, 13, 4.5, (200, 60, 50, 255))
+    disc(image, 16 + tilt, 13, 2.8, (240, 230, 210, 255))
+    disc(image, 16 + tilt, 13, 1.3, (200, 60, 50, 255))
+    box(image, 8 + tilt, 8, 24 + tilt, 9, (140, 110, 60, 255))  # rope
+    return outlined(image)
+
+
+def bullet_frame(phase):
+    """16 x 16 violet lantern shot with a hot core that pulses between the two frames."""
+    image = canvas(16, 16)
+    disc(image, 8, 8, 6.5 - phase, (170, 90, 240, 150))
+    disc(image, 8, 8, 4.5, (200, 130, 255, 255))
+    disc(image, 8, 8, 2.2 + phase, (255, 240, 255, 255))
+    return image
+
+
+def slash_frame(step):
+    """The sword's sweep, a crescent opening to the right (the script turns it towards the aim)."""
+    image = canvas(32, 32)
+    start, end = -70 + step * 25, 10 + step * 25
+    for y in range(32):
+        for x in range(32):
+            dx, dy = x + 0.5 - 12, y + 0.5 - 16
+            r = math.hypot(dx, dy)
+            a = math.degrees(math.atan2(-dy, dx))
+            if 9 <= r <= 15 - step and start <= a <= end:
+                t = (a - start) / (end - start)
+                alpha = int(255 * (0.3 + 0.7 * t) * (1.0 - step * 0.18))
+                image[y][x] = (255, 250, 220, alpha) if r > 12 - step * 0.5 else (255, 200, 110, alpha)
+    return image
+
+
+def portal_frame(step):
+    """The exit portal, a ring of dawn light turning: six frames of a rotating spiral."""
+    image = canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            dx, dy = x + 0.5 - 16, y + 0.5 - 16
+            r = math.hypot(dx, dy)
+            if r > 14:
+                continue
+            a = math.atan2(dy, dx) + step * math.pi / 3
+            swirl = 0.5 + 0.5 * math.sin(a * 3 + r * 0.5)
+            if r > 11:
+                image[y][x] = (255, 214, 120, 255)
+            else:
+                v = int(120 + 120 * swirl * (1 - r / 14))
+                image[y][x] = (min(255, v + 90), min(255, v + 50), 120 + v // 3, 230)
+    return outlined(image)
+
+
+def ring():
+    """128 x 128 white ring with a soft inside edge; sprites tint it (Krono Strike, the Time Stop field)."""
+    image = canvas(128, 128)
+    for y in range(128):
+        for x in range(128):
+            d = math.hypot(x + 0.5 - 64, y + 0.5 - 64) / 62.0
+            if d <= 1.0:
+                alpha = 1.0 if d > 0.9 else max(0.0, (d - 0.45) / 0.45) ** 2 * 0.6
+                if alpha > 0:
+                    image[y][x] = (255, 255, 255, int(255 * alpha))
+    return image
+
+
+def heart_frame(full):
+    """16 px heart drawn doubled into a 32 px cell: red when full, a dark hollow when lost."""
+    image = canvas(16, 16)
+    color = (226, 52, 64, 255) if full else (70, 50, 60, 255)
+    disc(image, 5.5, 6, 3.4, color)
+    disc(image, 10.5, 6, 3.4, color)
+    for y in range(6, 14):
+        half = 6.8 * (14 - y) / 8
+        for x in range(16):
+            if abs(x + 0.5 - 8) <= half:
+                image[y][x] = color
+    if full:
+        disc(image, 5, 5, 1.2, (255, 180, 180, 255))
+    return outlined(image)
+
+
+def ability_icon(kind):
+    """32 px icons on a dark round plate: sword (attack), boots (dash), burst (Krono Strike), hourglass."""
+    image = canvas(32, 32)
+    disc(image, 16, 16, 14.5, (40, 30, 52, 255))
+    gold, light = (240, 196, 96, 255), (250, 246, 230, 255)
+    if kind == 0:
+        for i in range(14):
+            box(image, 8 + i, 23 - i, 10 + i, 25 - i, light)
+        box(image, 9, 19, 14, 21, gold)
+        box(image, 11, 17, 13, 23, gold)
+    elif kind == 1:
+        box(image, 11, 8, 17, 20, (160, 110, 70, 255))
+        box(image, 11, 18, 24, 24, (160, 110, 70, 255))
+        for i in range(3):
+            box(image, 4, 10 + i * 5, 9, 11 + i * 5, light)
+    elif kind == 2:
+        for k in range(8):
+            a = k * math.pi / 4
+            for r in range(4, 13):
+                disc(image, 16 + math.cos(a) * r, 16 + math.sin(a) * r, 1.2, gold)
+        disc(image, 16, 16, 4, light)
+    else:
+        box(image, 9, 6, 23, 8, gold)
+        box(image, 9, 24, 23, 26, gold)
+        for y in range(8, 24):
+            half = 1 + abs(y - 16) * 0.7
+            for x in range(32):
+                if abs(x + 0.5 - 16) <= half:
+                    image[y][x] = (190, 220, 255, 255) if (y > 18 or y < 12) else light
+    return image
+
+
+def wall_tile():
+    """64 x 64 tileable courtyard wall: dark stone blocks with mortar lines."""
+    image = canvas(64, 64)
+    for y in range(64):
+        row = y // 16
+        for x in range(64):
+            xs = (x + (row % 2) * 16) % 64
+            edge = min(xs % 32, 31 - xs % 32, y % 16, 15 - y % 16)
+            grain = ((x * 13 + y * 29) * 2654435761 >> 12) % 9
+            v = 40 if edge < 1 else 66 + grain + ((xs // 32 + row) % 3) * 5
+            image[y][x] = (v, v - 6, v + 4, 255)
+    return image
+
+
+def candle_frame(sway):
+    """A tall courtyard candle on an iron stand; its flame sways between frames."""
+    image = canvas(32, 32)
+    box(image, 12, 27, 20, 30, (60, 56, 64, 255))
+    box(image, 15, 22, 17, 27, (60, 56, 64, 255))
+    box(image, 13, 12, 19, 23, (238, 228, 204, 255))
+    box(image, 17, 12, 19, 23, (212, 198, 166, 255))
+    box(image, 15, 10, 16, 12, (60, 50, 40, 255))
+    flame(image, 15.5, 10, 8, sway)
+    return outlined(image)
+
+
 def game_images():
     idle = [wick_frame(sway, blink, 0) for sway, blink in [(0, False), (1, False), (0, False), (-1, True)]]
     run = [shifted(wick_frame(sway, False, lean), 0, bob) for sway, lean, bob in
@@ -366,6 +511,21 @@ def game_images():
     write_png(os.path.join(GAME_IMAGES, "spark.png"), 16, 16, 4, spark())
     write_png(os.path.join(GAME_IMAGES, "smoke.png"), 32, 32, 4, smoke())
     write_png(os.path.join(GAME_IMAGES, "color.png"), 4, 4, 4, canvas(4, 4, (255, 255, 255, 255)))
+
+    combat_sheets = {
+        "dummy": [dummy_frame(0), dummy_frame(2)],
+        "slash": [slash_frame(step) for step in range(4)],
+        "portal": [portal_frame(step) for step in range(6)],
+        "candle_prop": [candle_frame(s) for s in (0, 1, 0, -1)],
+    }
+    for name, frames in combat_sheets.items():
+        write_png(os.path.join(GAME_IMAGES, name + ".png"), 64 * len(frames), 64, 4, strip(frames))
+    write_png(os.path.join(GAME_IMAGES, "bullet.png"), 32, 16, 4, sheet([bullet_frame(0), bullet_frame(1)], 2, 1, 16))
+    write_png(os.path.join(GAME_IMAGES, "heart.png"), 64, 32, 4,
+              sheet([doubled(heart_frame(True)), doubled(heart_frame(False))], 2, 1, 32))
+    write_png(os.path.join(GAME_IMAGES, "ability_icons.png"), 256, 64, 4, strip([ability_icon(k) for k in range(4)]))
+    write_png(os.path.join(GAME_IMAGES, "ring.png"), 128, 128, 4, ring())
+    write_png(os.path.join(GAME_IMAGES, "wall.png"), 64, 64, 4, wall_tile())
 
 
 # The colours of the test sheet's cells as drawn, top left first, row by row.

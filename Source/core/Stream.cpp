@@ -327,6 +327,12 @@ bool Stream::ReadDouble(const std::string& key, double& value) const
     return true;
 }
 
+float Stream::ReadFloat(const std::string& key) const
+{
+    double value = 0.0;
+    return ReadDouble(key, value) ? static_cast<float>(value) : 0.0f;
+}
+
 bool Stream::ReadBool(const std::string& key, bool& value) const
 {
     const rapidjson::Value* member = document->Member(key);

@@ -2,9 +2,9 @@
 // Bound to one file in the data folder (./Data/) or in the per-user save folder.
 #pragma once
 
+#include <cstddef>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -50,6 +50,8 @@ public:
     bool ReadString(const std::string& key, std::string& value) const;
     bool ReadInt(const std::string& key, int& value) const;
     bool ReadDouble(const std::string& key, double& value) const;
+    // A float member, or 0 when it is missing or not a number: a component's absent float never keeps an old value.
+    float ReadFloat(const std::string& key) const;
     bool ReadBool(const std::string& key, bool& value) const;
     bool ReadArrayDouble(int index, double& value) const;
     // "" when the element is missing or not a string.

@@ -48,9 +48,7 @@ void Transform::Read(Stream& stream)
     stream.EnterMember("transform");
     position = stream.ReadVec4("position");
     scale = stream.ReadVec4("scale");
-    double degrees = 0.0;
-    stream.ReadDouble("rotation", degrees);
-    rotation = static_cast<float>(degrees);
+    rotation = stream.ReadFloat("rotation");
     stream.Pop();
 }
 

@@ -19,19 +19,30 @@
 #include "gameplay/Health.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 
 namespace
 {
+// The section labels; the "Components" list shows the same names, but "UIObject" for UI in "New Component".
 const char* const KindNames[ComponentForm::KindCount] = {
-    "Sprite", "ActionList", "Attachment", "Physics", "Collider", "Health", "Spawner", "Time",
+    "Sprite", "Animation", "ActionList",      "Attachment", "Physics", "Collider",
+    "Health", "Spawner",   "ParticleEmitter", "Time",       "UI",
 };
 const ComponentType KindTypes[ComponentForm::KindCount] = {
-    ComponentType::Sprite,   ComponentType::ActionList, ComponentType::Attachment, ComponentType::Physics,
-    ComponentType::Collider, ComponentType::Health,     ComponentType::Spawner,    ComponentType::Time,
+    ComponentType::Sprite,          ComponentType::Animation, ComponentType::ActionList, ComponentType::Attachment,
+    ComponentType::Physics,         ComponentType::Collider,  ComponentType::Health,     ComponentType::Spawner,
+    ComponentType::ParticleEmitter, ComponentType::Time,      ComponentType::UIObject,
 };
 const std::vector<std::string> RendererNames = {"SolidRender", "CircleRender"};
 const std::vector<std::string> ColliderTypes = {"Circle", "Box"};
+
+const std::string& RendererName(int index)
+{
+    return RendererNames[index < 0 || index >= static_cast<int>(RendererNames.size()) ? 0 : index];
+}
 
 void File(Component* component, int entityId)
 {
@@ -40,14 +51,21 @@ void File(Component* component, int entityId)
 }
 } // namespace
 
-ComponentForm::ComponentForm(Use use) : use(use)
+ComponentForm::ComponentForm(Use use) : use(use), emitterDraft(std::make_unique<::ParticleEmitter>())
 {
+    // The form's emitter starts switched off, with black particles.
+    emitterDraft->isActive = false;
+    emitterDraft->GetParticleSprite()->color = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     if (!ForNewEntity())
         return;
     health.maximum = 0;
     health.current = 0;
     collider.radius = 0.0f;
+    emitter.renderer = 0;
+    blueprint.emplace<EntityUIObjectBlueprint>();
 }
+
+ComponentForm::~ComponentForm() = default;
 
 void ComponentForm::ShowKindList(const Entity* entity)
 {
@@ -59,7 +77,7 @@ void ComponentForm::ShowKindList(const Entity* entity)
         if (picked[kind] || (entity && components->Get(KindTypes[kind], entity->GetId())))
             continue;
         offered.push_back(static_cast<Kind>(kind));
-        names.push_back(KindNames[kind]);
+        names.push_back(kind == UI && !ForNewEntity() ? "UIObject" : KindNames[kind]);
     }
     EditorWidgets::List("Components", names, selectedKind);
     ImGui::SameLine();
@@ -74,10 +92,17 @@ void ComponentForm::ShowSections()
 {
     // Drawing order differs from the list's; each section keeps its labels in its own id scope.
     const std::pair<Kind, void (ComponentForm::*)()> sections[] = {
-        {Health, &ComponentForm::ShowHealth},         {Collider, &ComponentForm::ShowCollider},
-        {Physics, &ComponentForm::ShowPhysics},       {ActionList, &ComponentForm::ShowActionList},
-        {Sprite, &ComponentForm::ShowSprite},         {Spawner, &ComponentForm::ShowSpawner},
-        {Attachment, &ComponentForm::ShowAttachment}, {Time, nullptr},
+        {Health, &ComponentForm::ShowHealth},
+        {Collider, &ComponentForm::ShowCollider},
+        {Physics, &ComponentForm::ShowPhysics},
+        {Animation, &ComponentForm::ShowAnimation},
+        {ActionList, &ComponentForm::ShowActionList},
+        {Sprite, &ComponentForm::ShowSprite},
+        {Spawner, &ComponentForm::ShowSpawner},
+        {Attachment, &ComponentForm::ShowAttachment},
+        {ParticleEmitter, &ComponentForm::ShowEmitter},
+        {Time, nullptr},
+        {UI, &ComponentForm::ShowUI},
     };
     for (const auto& [kind, show] : sections)
     {
@@ -202,6 +227,42 @@ void ComponentForm::ShowAttachment()
     EditorWidgets::Text("Parent Entity Name:", attachment.parentName);
 }
 
+void ComponentForm::ShowAnimation()
+{
+    EditorWidgets::Check("IsLooping", animation.isLooping);
+    EditorWidgets::Int("Total Frames", animation.frames);
+    EditorWidgets::Float("Frame Duration", animation.duration);
+    EditorWidgets::Float("Frame Delay", animation.delay);
+}
+
+void ComponentForm::ShowEmitter()
+{
+    ::ParticleEmitter& draft = *emitterDraft;
+    EditorWidgets::Int("EmitterShape", draft.emitterShape);
+    EditorWidgets::Float4("Emitter Offset", &draft.offset.x);
+    if (EditorWidgets::FixedSection("Particle Sprite"))
+    {
+        ::Sprite& look = *draft.GetParticleSprite();
+        EditorWidgets::Color("P Sprite Color", &look.color.x);
+        EditorWidgets::List("P Render Option", RendererNames, emitter.renderer);
+        int frame = static_cast<int>(look.frame);
+        if (EditorWidgets::Int("P Frame Index", frame))
+            look.SetFrame(frame);
+        if (!ForNewEntity())
+            EditorWidgets::Float("P Fade", look.fade);
+        EditorWidgets::Text("P Texture", emitter.texture);
+    }
+    EntityEditor::ShowEmitterRate(draft);
+    EditorWidgets::Int("emitMax", draft.emitMax);
+    EditorWidgets::Int("currentEmitted", emitter.currentEmitted);
+    EntityEditor::ShowEmitterMotion(draft);
+}
+
+void ComponentForm::ShowUI()
+{
+    std::visit([](auto& record) { record.Edit(); }, blueprint);
+}
+
 void ComponentForm::Create(int entityId) const
 {
     if (picked[Health])
@@ -257,6 +318,13 @@ void ComponentForm::Create(int entityId) const
         made->mass = physics.mass;
         File(made, entityId);
     }
+    if (picked[Animation])
+    {
+        auto* made = new ::Animation();
+        File(made, entityId);
+        made->Play(animation.frames, animation.duration, animation.isLooping);
+        made->delay = animation.delay;
+    }
     if (picked[ActionList])
     {
         auto* made = new ::ActionList();
@@ -274,7 +342,7 @@ void ComponentForm::Create(int entityId) const
         made->SetFrame(sprite.frame);
         if (!ForNewEntity())
             made->fade = sprite.fade;
-        made->renderer = RendererNames[sprite.renderer < 0 || sprite.renderer > 1 ? 0 : sprite.renderer];
+        made->renderer = RendererName(sprite.renderer);
         made->SetSprite(sprite.texture);
         File(made, entityId);
     }
@@ -298,6 +366,17 @@ void ComponentForm::Create(int entityId) const
         made->parentName = attachment.parentName;
         File(made, entityId);
     }
+    if (picked[ParticleEmitter])
+    {
+        auto* made = new ::ParticleEmitter(*emitterDraft);
+        ::Sprite* look = made->GetParticleSprite();
+        look->SetId(entityId);
+        look->renderer = RendererName(emitter.renderer);
+        look->SetSprite(emitter.texture);
+        File(made, entityId);
+    }
     if (picked[Time])
         File(new ::Time(), entityId);
+    if (picked[UI])
+        File(std::visit([](const auto& record) { return record.Build(); }, blueprint), entityId);
 }

@@ -4,13 +4,19 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "editor/EntityUIObjectBlueprint.h"
+#include "editor/UIObjectBlueprint.h"
+
 class Entity;
+class ParticleEmitter;
 
 class ComponentForm
 {
@@ -25,17 +31,23 @@ public:
     enum Kind
     {
         Sprite,
+        Animation,
         ActionList,
         Attachment,
         Physics,
         Collider,
         Health,
         Spawner,
+        ParticleEmitter,
         Time,
+        UI,
         KindCount,
     };
 
     explicit ComponentForm(Use use);
+    ~ComponentForm();
+    ComponentForm(const ComponentForm&) = delete;
+    ComponentForm& operator=(const ComponentForm&) = delete;
 
     // The "Components" list (kinds not picked and, for an entity given, not on it) and "Add Comp".
     void ShowKindList(const Entity* entity);
@@ -45,6 +57,8 @@ public:
     void Create(int entityId) const;
     void ClearPicks() { picked.fill(false); }
     bool IsPicked(Kind kind) const { return picked[kind]; }
+    // The form's UI blueprint: a UIObjectBlueprint in "New Component", an EntityUIObjectBlueprint in "New entity".
+    std::variant<UIObjectBlueprint, EntityUIObjectBlueprint>& Blueprint() { return blueprint; }
 
     int selectedKind = 0;
 
@@ -100,6 +114,22 @@ private:
         std::vector<std::string> entityTypes;
         int selectedFile = 0;
     };
+    struct AnimationFields
+    {
+        bool isLooping = false;
+        int frames = 0;
+        // The whole run of the frames: the total time Animation::Play spreads over them.
+        float duration = 0.0f;
+        float delay = 0.0f;
+    };
+    // What the particle part of a form keeps beside its draft emitter.
+    struct EmitterFields
+    {
+        int renderer = 1; // index into the renderer names
+        std::string texture = "color";
+        // Shown, never applied: a new emitter has emitted nothing.
+        int currentEmitted = 0;
+    };
     struct AttachmentFields
     {
         glm::vec4 direction{0.0f, 0.0f, 0.0f, 1.0f};
@@ -115,6 +145,9 @@ private:
     void ShowSprite();
     void ShowSpawner();
     void ShowAttachment();
+    void ShowAnimation();
+    void ShowEmitter();
+    void ShowUI();
 
     Use use;
     std::array<bool, KindCount> picked{};
@@ -126,4 +159,9 @@ private:
     SpriteFields sprite;
     SpawnerFields spawner;
     AttachmentFields attachment;
+    AnimationFields animation;
+    EmitterFields emitter;
+    // Holds every setting the form gives a new emitter; Finish copies it.
+    std::unique_ptr<::ParticleEmitter> emitterDraft;
+    std::variant<UIObjectBlueprint, EntityUIObjectBlueprint> blueprint;
 };

@@ -51,6 +51,27 @@ bool EditorWidgets::List(const char* label, const std::vector<std::string>& entr
     return picked;
 }
 
+bool EditorWidgets::Choice(const char* label, const std::vector<std::string>& choices, int& value)
+{
+    if (value >= 0 && value < static_cast<int>(choices.size()))
+        return List(label, choices, value);
+    int picked = -1;
+    if (ImGui::BeginCombo(label, ""))
+    {
+        for (int i = 0; i < static_cast<int>(choices.size()); ++i)
+        {
+            if (ImGui::Selectable(choices[i].c_str(), false))
+                picked = i;
+            Record(choices[i]);
+        }
+        ImGui::EndCombo();
+    }
+    if (picked < 0)
+        return false;
+    value = picked;
+    return true;
+}
+
 bool EditorWidgets::Button(const char* label, float width)
 {
     const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));

@@ -29,6 +29,9 @@ public:
     // A width of 0 keeps ImGui's default item width.
     static bool List(const char* label, const std::vector<std::string>& entries, int& selected, float width = 0.0f,
                      const char* emptyPreview = "");
+    // A list over fixed choices whose stored value may lie outside them: such a value shows an empty preview and
+    // stays until the developer picks a choice. True when a choice was picked.
+    static bool Choice(const char* label, const std::vector<std::string>& choices, int& value);
     // A width of 0 fits the label.
     static bool Button(const char* label, float width = 0.0f);
     static bool Check(const char* label, bool& value);

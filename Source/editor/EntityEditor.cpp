@@ -406,12 +406,22 @@ void EntityEditor::ShowEmitter(ParticleEmitter& emitter)
         if (EditorWidgets::EnterText("P SpriteSource", sheet))
             emitter.SetPSpriteSource(sheet);
     }
+    ShowEmitterRate(emitter);
+    EditorWidgets::Int("EmitMax", emitter.emitMax);
+    ImGui::Text("Current Emitted: %i", emitter.currentEmitted);
+    ShowEmitterMotion(emitter);
+}
+
+void EntityEditor::ShowEmitterRate(ParticleEmitter& emitter)
+{
     EditorWidgets::Check("IsActive", emitter.isActive);
     EditorWidgets::Check("HasDuration", emitter.hasDuration);
     EditorWidgets::Float("EmitterDuration", emitter.emitterDuration);
     EditorWidgets::Int("SpawnRate", emitter.spawnRate);
-    EditorWidgets::Int("EmitMax", emitter.emitMax);
-    ImGui::Text("Current Emitted: %i", emitter.currentEmitted);
+}
+
+void EntityEditor::ShowEmitterMotion(ParticleEmitter& emitter)
+{
     EditorWidgets::Float("EmitSpeed", emitter.emitSpeed);
     EditorWidgets::Float("ParticleDuration", emitter.particleDuration);
     EditorWidgets::Float("LowerParticleDurationVar", emitter.lowerParticleDurationVar);

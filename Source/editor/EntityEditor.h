@@ -33,6 +33,10 @@ public:
     static void SaveEntity(Entity& entity);
     // A new action running as_<scriptName> with the list as its parent, or null (traced) when it fails to load.
     static Action* MakeAction(const std::string& scriptName, ActionList& list);
+    // The emitter settings the inspector and the creation forms draw alike, edited in place: whether and how long
+    // it runs and how many it sprays, and, below the counts, how the particles move and live.
+    static void ShowEmitterRate(ParticleEmitter& emitter);
+    static void ShowEmitterMotion(ParticleEmitter& emitter);
 
 private:
     static void ShowTransform(Transform& transform);

@@ -19,31 +19,6 @@
 namespace
 {
 const char* const KindNames[] = {"Object", "Window", "Button", "Text"};
-const std::vector<std::string> Alignments = {"Left", "Center", "Right"};
-const std::vector<std::string> Anchors = {"Top", "Middle", "Bottom"};
-
-// A list whose stored value may lie outside its choices: such a value shows an empty preview and stays until
-// the developer picks a choice.
-void ChoiceList(const char* label, const std::vector<std::string>& choices, int& value)
-{
-    if (value >= 0 && value < static_cast<int>(choices.size()))
-    {
-        EditorWidgets::List(label, choices, value);
-        return;
-    }
-    int picked = -1;
-    if (ImGui::BeginCombo(label, ""))
-    {
-        for (int i = 0; i < static_cast<int>(choices.size()); ++i)
-        {
-            if (ImGui::Selectable(choices[i].c_str(), false))
-                picked = i;
-        }
-        ImGui::EndCombo();
-    }
-    if (picked >= 0)
-        value = picked;
-}
 
 void ActionField(const char* label, UIAction& slot)
 {
@@ -52,6 +27,18 @@ void ActionField(const char* label, UIAction& slot)
         slot = UISystem::GetAction(name);
 }
 } // namespace
+
+void UIObjectInspector::LoadScript(UIObject& node, const std::string& name)
+{
+    try
+    {
+        node.SetScript(name);
+    }
+    catch (const LuaError& error)
+    {
+        Trace::Print("Script Error: %s", error.what());
+    }
+}
 
 void UIObjectInspector::Show(UIObject& node)
 {
@@ -84,16 +71,7 @@ void UIObjectInspector::Show(UIObject& node)
         node.SetFade(fade);
     std::string script = node.GetScript().GetShortName();
     if (EditorWidgets::EnterText("Script", script))
-    {
-        try
-        {
-            node.SetScript(script);
-        }
-        catch (const LuaError& error)
-        {
-            Trace::Print("Script Error: %s", error.what());
-        }
-    }
+        LoadScript(node, script);
     glm::vec3 offset = node.GetPosOffset();
     if (EditorWidgets::Float2("Position Offset", &offset.x))
         node.SetPosOffset(offset.x, offset.y);
@@ -146,8 +124,8 @@ void UIObjectInspector::ShowText(UIObject& node)
     int size = static_cast<int>(text.size);
     if (EditorWidgets::Int("Size", size))
         text.size = static_cast<std::uint32_t>(size);
-    ChoiceList("Alignment", Alignments, text.alignment);
-    ChoiceList("Anchor", Anchors, text.anchor);
+    EditorWidgets::Choice("Alignment", Alignments, text.alignment);
+    EditorWidgets::Choice("Anchor", Anchors, text.anchor);
 }
 
 void UIObjectInspector::ShowNewChild(UIObject& node)
@@ -164,14 +142,7 @@ void UIObjectInspector::ShowNewChild(UIObject& node)
         child = new UIText();
     if (child)
     {
-        try
-        {
-            child->SetScript("default");
-        }
-        catch (const LuaError& error)
-        {
-            Trace::Print("Script Error: %s", error.what());
-        }
+        LoadScript(*child, "default");
         node.AddChild(child);
         ImGui::CloseCurrentPopup();
     }

@@ -10,8 +10,7 @@ void Attachment::Read(Stream& stream)
     parentName.clear();
     stream.ReadString("parentName", parentName);
     direction = stream.ReadVec4("direction");
-    double value = 0.0;
-    offset = stream.ReadDouble("offset", value) ? static_cast<float>(value) : 0.0f;
+    offset = stream.ReadFloat("offset");
     stream.Pop();
 }
 

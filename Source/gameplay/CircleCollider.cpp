@@ -6,8 +6,7 @@ void CircleCollider::Read(Stream& stream)
 {
     stream.EnterMember("circleCollider");
     ReadCommon(stream);
-    double value = 0.0;
-    radius = stream.ReadDouble("radius", value) ? static_cast<float>(value) : 0.0f;
+    radius = stream.ReadFloat("radius");
     stream.Pop();
 }
 

@@ -89,12 +89,11 @@ void Health::Read(Stream& stream)
     maxObjectHealth = 0;
     stream.ReadInt("maxObjectHealth", maxObjectHealth);
 
-    double value = 0.0;
     if (stream.HasMember("knockbackMult"))
-        knockbackMult = stream.ReadDouble("knockbackMult", value) ? static_cast<float>(value) : 0.0f;
+        knockbackMult = stream.ReadFloat("knockbackMult");
     if (stream.HasMember("immunityTimer"))
     {
-        immunityTimer = stream.ReadDouble("immunityTimer", value) ? static_cast<float>(value) : 0.0f;
+        immunityTimer = stream.ReadFloat("immunityTimer");
         countdown = immunityTimer;
     }
 

@@ -4,24 +4,14 @@
 
 #include "core/Stream.h"
 
-namespace
-{
-// An absent or rejected float key reads as 0, never as the previous value.
-float ReadFloat(Stream& stream, const char* key)
-{
-    double value = 0.0;
-    return stream.ReadDouble(key, value) ? static_cast<float>(value) : 0.0f;
-}
-} // namespace
-
 void Physics::Read(Stream& stream)
 {
     stream.EnterMember("physics");
     velocity = stream.ReadVec4("velocity");
     acceleration = stream.ReadVec4("acceleration");
-    rotationalVelocity = ReadFloat(stream, "rotationalVelocity");
-    friction = ReadFloat(stream, "friction");
-    mass = ReadFloat(stream, "mass");
+    rotationalVelocity = stream.ReadFloat("rotationalVelocity");
+    friction = stream.ReadFloat("friction");
+    mass = stream.ReadFloat("mass");
     stream.Pop();
 }
 

@@ -44,8 +44,7 @@ void Spawner::Read(Stream& stream)
     stream.EnterMember("spawner");
     limit = 0;
     stream.ReadInt("limit", limit);
-    double delay = 0.0;
-    spawnDelay = stream.ReadDouble("spawnDelay", delay) ? static_cast<float>(delay) : 0.0f;
+    spawnDelay = stream.ReadFloat("spawnDelay");
     bool active = false;
     isActive = stream.ReadBool("isActive", active) && active;
 

@@ -30,12 +30,8 @@ void Animation::Read(Stream& stream)
     count = 0;
     stream.ReadInt("index", index);
     stream.ReadInt("count", count);
-    double value = 0.0;
-    stream.ReadDouble("duration", value);
-    duration = static_cast<float>(value);
-    value = 0.0;
-    stream.ReadDouble("delay", value);
-    delay = static_cast<float>(value);
+    duration = stream.ReadFloat("duration");
+    delay = stream.ReadFloat("delay");
     state.clear();
     stream.ReadString("state", state);
     stream.Pop();

@@ -29,13 +29,6 @@ float Signed()
     return static_cast<float>(PRNG::Rand()) / 16383.5f - 1.0f;
 }
 
-float ReadFloat(Stream& stream, const char* key)
-{
-    double value = 0.0;
-    stream.ReadDouble(key, value);
-    return static_cast<float>(value);
-}
-
 int ReadInt(Stream& stream, const char* key)
 {
     int value = 0;
@@ -51,8 +44,7 @@ bool ReadBool(Stream& stream, const char* key)
 }
 } // namespace
 
-ParticleEmitter::ParticleEmitter()
-    : Component(kType), particleSprite(std::make_unique<Sprite>())
+ParticleEmitter::ParticleEmitter() : Component(kType), particleSprite(std::make_unique<Sprite>())
 {
 }
 
@@ -79,22 +71,22 @@ void ParticleEmitter::Read(Stream& stream)
     emitterShape = ReadInt(stream, "emitterShape");
     isActive = ReadBool(stream, "isActive");
     hasDuration = ReadBool(stream, "hasDuration");
-    emitterDuration = ReadFloat(stream, "emitterDuration");
+    emitterDuration = stream.ReadFloat("emitterDuration");
     spawnRate = ReadInt(stream, "spawnRate");
     emitMax = ReadInt(stream, "emitMax");
     currentEmitted = ReadInt(stream, "currentEmitted");
-    emitSpeed = ReadFloat(stream, "emitSpeed");
-    particleDuration = ReadFloat(stream, "particleDuration");
-    lowerParticleDurationVar = ReadFloat(stream, "lowerParticleDurationVar");
-    upperParticleDurationVar = ReadFloat(stream, "upperParticleDurationVar");
+    emitSpeed = stream.ReadFloat("emitSpeed");
+    particleDuration = stream.ReadFloat("particleDuration");
+    lowerParticleDurationVar = stream.ReadFloat("lowerParticleDurationVar");
+    upperParticleDurationVar = stream.ReadFloat("upperParticleDurationVar");
     particleAcceleration = stream.ReadVec4("particleAcceleration");
     particleScale = stream.ReadVec4("particleScale");
-    lineVelocityX = ReadFloat(stream, "lineVelocityX");
-    lineVelocityY = ReadFloat(stream, "lineVelocityY");
-    xDisplacementMin = ReadFloat(stream, "xDisplacementMin");
-    xDisplacementMax = ReadFloat(stream, "xDisplacementMax");
-    yDisplacementMin = ReadFloat(stream, "yDisplacementMin");
-    yDisplacementMax = ReadFloat(stream, "yDisplacementMax");
+    lineVelocityX = stream.ReadFloat("lineVelocityX");
+    lineVelocityY = stream.ReadFloat("lineVelocityY");
+    xDisplacementMin = stream.ReadFloat("xDisplacementMin");
+    xDisplacementMax = stream.ReadFloat("xDisplacementMax");
+    yDisplacementMin = stream.ReadFloat("yDisplacementMin");
+    yDisplacementMax = stream.ReadFloat("yDisplacementMax");
     stream.Pop();
 }
 

@@ -146,7 +146,9 @@ bool InputSystem::Initialize()
 void InputSystem::LoadBindings()
 {
     Stream stream(SettingsFile, false);
-    if (!stream.ReadFile())
+    // A file that parses to something other than an object holds no bindings either: reading it would unbind
+    // every action.
+    if (!stream.ReadFile() || !stream.IsObject())
     {
         SetDefaultKeys();
         SetDefaultButtons();

@@ -76,20 +76,14 @@ void DialogueSystem::ReadSettings()
         field = 0;
         stream.ReadInt(key, field);
     };
-    auto readTime = [&stream](const char* key, float& field)
-    {
-        double value = 0.0;
-        stream.ReadDouble(key, value);
-        field = static_cast<float>(value);
-    };
     readInt("charLimit", charLimit);
     readInt("lineLimit", lineLimit);
     readInt("textSize", textSize);
     readInt("speakerSize", speakerSize);
-    readTime("dialogueExitTime", dialogueExitTime);
-    readTime("textTypeRate", textTypeRate);
-    readTime("textChunkWaitTime", textChunkWaitTime);
-    readTime("textBoxMoveTime", textBoxMoveTime);
+    dialogueExitTime = stream.ReadFloat("dialogueExitTime");
+    textTypeRate = stream.ReadFloat("textTypeRate");
+    textChunkWaitTime = stream.ReadFloat("textChunkWaitTime");
+    textBoxMoveTime = stream.ReadFloat("textBoxMoveTime");
     middleBottom = stream.ReadVec4("middleBottom");
     middleBottomText = stream.ReadVec4("middleBottomText");
     spawnBottomCenter = stream.ReadVec4("spawnBottomCenter");

@@ -158,6 +158,18 @@ TEST_F(StreamTest, TypedReadsAcceptOnlyTheirOwnKind)
     EXPECT_EQ(stream->GetStackDepth(), 1u);
 }
 
+// Components read their floats this way: anything but a number with a fraction is 0, never a stale value.
+TEST_F(StreamTest, FloatReadsAreZeroUnlessTheMemberIsAFractionalNumber)
+{
+    std::unique_ptr<Stream> stream = Load(kKinds);
+    const std::pair<const char*, float> cases[] = {
+        {"quarter", -0.25f}, {"twentySix", 26.0f}, {"negative", 0.0f},
+        {"text", 0.0f},      {"list", 0.0f},       {"missing", 0.0f},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(stream->ReadFloat(key), expected) << key;
+}
+
 TEST_F(StreamTest, MembersOfNodesThatAreNotObjectsAreMissing)
 {
     std::unique_ptr<Stream> stream = Load(kKinds);
@@ -256,12 +268,9 @@ TEST_F(StreamTest, VectorsTakeOnlyDoubleElements)
         glm::vec4 expected;
     };
     const Case cases[] = {
-        {"full", {1.0f, 2.5f, -3.0f, 0.5f}},
-        {"short", {1.5f, 0.0f, 0.0f, 0.0f}},
-        {"integers", {0.0f, 2.0f, 0.0f, 0.0f}},
-        {"strings", {0.0f, 0.0f, 0.0f, 0.0f}},
-        {"notArray", {0.0f, 0.0f, 0.0f, 0.0f}},
-        {"missing", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"full", {1.0f, 2.5f, -3.0f, 0.5f}},    {"short", {1.5f, 0.0f, 0.0f, 0.0f}},
+        {"integers", {0.0f, 2.0f, 0.0f, 0.0f}}, {"strings", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"notArray", {0.0f, 0.0f, 0.0f, 0.0f}}, {"missing", {0.0f, 0.0f, 0.0f, 0.0f}},
         {"long", {1.0f, 2.0f, 3.0f, 4.0f}},
     };
     std::unique_ptr<Stream> stream = Load(R"({

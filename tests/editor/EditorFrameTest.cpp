@@ -96,6 +96,21 @@ TEST_F(FileEditorTest, SaveEditsWithNothingLoadedLeavesTheFileAlone)
     EXPECT_EQ(Notes(), "first line\nsecond line");
 }
 
+TEST_F(FileEditorTest, AnEmptyFolderHasNothingToOpenOrSave)
+{
+    // As if ./Data/script had held no file at start-up.
+    FileDirectory* files = FileDirectory::GetInstance();
+    files->scriptNames.clear();
+    files->scriptPaths.clear();
+    Pick("Directory Path", "script");
+    Click("Open File");
+    Type("input text", "orphan", false);
+    Click("Save Edits");
+    EXPECT_TRUE(EditorFiles::LastResult().empty()) << "nothing was saved anywhere";
+    EXPECT_EQ(Notes(), "first line\nsecond line");
+    EXPECT_FALSE(fs::exists(workspace->Root() / "Data/script/orphan"));
+}
+
 TEST_F(FileEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     // A folder where the temporary file would go makes the write fail.

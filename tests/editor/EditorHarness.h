@@ -36,7 +36,8 @@ protected:
         ASSERT_NE(ImGui::GetCurrentContext(), nullptr);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600.0f, 3000.0f);
+        // Tall enough for a creation form with every section open.
+        io.DisplaySize = ImVec2(1600.0f, 6000.0f);
         io.DeltaTime = 1.0f / 60.0f;
         unsigned char* pixels = nullptr;
         int width = 0;

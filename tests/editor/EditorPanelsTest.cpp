@@ -7,6 +7,8 @@
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "ui/UIButton.h"
 #include "ui/UIObject.h"
@@ -34,8 +36,8 @@ protected:
 TEST_F(EditorPanelsTest, EveryComponentSectionOpensAndEditsItsComponent)
 {
     ASSERT_EQ(Find("Entities")->label, "Entities");
-    for (const char* section : {"Transform", "Health", "Physics", "Collider", "Rigidbody", "Sprite", "Attachment",
-                                "Spawner", "ActionList", "Time"})
+    for (const char* section : {"Transform", "Health", "Physics", "Collider", "Rigidbody", "Sprite", "Animation",
+                                "Attachment", "Spawner", "ActionList", "ParticleEmitter", "ParticleSprite", "Time"})
     {
         SCOPED_TRACE(section);
         Click(section, 0, "Entity Name");
@@ -50,6 +52,12 @@ TEST_F(EditorPanelsTest, EveryComponentSectionOpensAndEditsItsComponent)
     EXPECT_EQ(components->GetSprite(id)->renderer, "CircleRender");
     Type("Target", "0.25", false);
     EXPECT_FLOAT_EQ(components->GetTime(id)->target, 0.25f);
+    Click("IsLooping");
+    EXPECT_FALSE(components->GetAnimation(id)->isLooping);
+    Type("SpawnRate", "7", false);
+    EXPECT_EQ(components->GetEmitter(id)->spawnRate, 7);
+    Type("P SpriteSource", "");
+    EXPECT_EQ(components->GetEmitter(id)->GetSpriteSourceName(), "");
 
     auto* spawner = components->GetSpawner(id);
     Pick("Entity Files", "ent_Bomber.json", 0, "Spawn Script");
@@ -87,22 +95,39 @@ TEST_F(EditorPanelsTest, EveryWindowAndModalDraws)
 
     const std::size_t live = components->GetEntityIds().size();
     Click("Create New Entity");
-    for (const char* kind : {"Sprite", "ActionList", "Attachment", "Physics", "Collider", "Health", "Spawner", "Time"})
+    for (const char* kind : {"Sprite", "Animation", "ActionList", "Attachment", "Physics", "Collider", "Health",
+                             "Spawner", "ParticleEmitter", "Time", "UI"})
     {
         SCOPED_TRACE(kind);
         Pick("Components", kind, 0, "Entity Name : ");
         Click("Add Comp", 0, "Entity Name : ");
         Click(kind, 0, "Add Comp");
     }
-    EXPECT_TRUE(Between("Components", "Add Comp").empty());
+    Click("Components", 0, "Entity Name : ");
+    EXPECT_TRUE(Between("Components", "Add Comp").empty()) << "every kind is picked";
+    Click("Components", 0, "Entity Name : ");
     Click("Transform", 0, "Entity Name : ");
+    Click("Particle Sprite", 0, "Entity Name : ");
     EXPECT_TRUE(Shown("Spawner Location"));
+    EXPECT_TRUE(Shown("P Texture"));
+    // The blueprint's own fields for each kind, and a child's, drawn once each.
+    Pick("UI Type", "Button", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("OnRelease"));
+    Pick("UI Type", "Text", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("Anchor"));
+    Pick("Anchor", "Bottom", 0, "Entity Name : ");
+    Click("Add Child", 0, "Entity Name : ");
+    Click("Child 0", 0, "Entity Name : ");
+    EXPECT_NE(Find("Add Child", 1, "Entity Name : "), nullptr);
     Click("Cancel", 0, "Entity Name : ");
     EXPECT_FALSE(Shown("Entity Name : "));
     EXPECT_EQ(components->GetEntityIds().size(), live) << "Cancel creates nothing";
 
     Click("Add New Component");
-    EXPECT_TRUE(Between("Components", "Add Comp").empty()) << "the entity has every kind the form offers";
+    Click("Components", 0, "Add New Component");
+    EXPECT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"UIObject"}))
+        << "the entity has every other kind the form offers";
+    Click("Components", 0, "Add New Component");
     Click("Cancel", 0, "Add Comp");
 }
 

@@ -13,6 +13,8 @@
 #include "gameplay/HeldScript.h"
 #include "gameplay/Physics.h"
 #include "gameplay/Script.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 
 // The Scene Editor on the base scene with "Crate" (box collider, attachment, health, physics) selected.
 class EntityEditorTest : public EditorHarness
@@ -174,8 +176,9 @@ TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCol
     Pick("Entities", player->GetName());
     Click("Add New Component");
     Click("Components", 0, "Add New Component");
-    EXPECT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"ActionList", "Attachment", "Physics",
-                                                                           "Collider", "Health", "Spawner", "Time"}));
+    EXPECT_EQ(Between("Components", "Add Comp"),
+              (std::vector<std::string>{"Animation", "ActionList", "Attachment", "Physics", "Collider", "Health",
+                                        "Spawner", "ParticleEmitter", "Time", "UIObject"}));
     Click("Collider", 0, "Components");
     Click("Add Comp");
     Click("Collider", 0, "Add Comp");
@@ -190,6 +193,49 @@ TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCol
     // The inspector now shows the new section, and closing it takes the collider off again.
     Click("Collider close");
     EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
+}
+
+TEST_F(CreationFormTest, NewComponentAddsAnAnimationAndAParticleEmitter)
+{
+    Click("Add New Component");
+    for (const char* kind : {"Animation", "ParticleEmitter"})
+    {
+        SCOPED_TRACE(kind);
+        Pick("Components", kind, 0, "Add New Component");
+        Click("Add Comp");
+        Click(kind, 0, "Add Comp");
+    }
+    Type("Total Frames", "2", false, 0, "Add Comp");
+    Type("Frame Duration", "1", false, 0, "Add Comp");
+    Click("Particle Sprite", 0, "Add Comp");
+    Type("P Fade", "0.5", false, 0, "Add Comp");
+    Type("EmitterShape", "2", false, 0, "Add Comp");
+    Type("LineVelocityX", "4", false, 0, "Add Comp");
+    Type("EmitSpeed", "2", false, 0, "Add Comp");
+    Click("Finish");
+
+    const Animation* animation = components->GetAnimation(crateId);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->count, 2);
+    EXPECT_FLOAT_EQ(animation->duration, 0.5f);
+    EXPECT_FALSE(animation->isLooping);
+    EXPECT_TRUE(animation->isRunning);
+
+    ParticleEmitter* emitter = components->GetEmitter(crateId);
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->GetRenderer(), "CircleRender") << "the \"New Component\" default";
+    EXPECT_FLOAT_EQ(emitter->GetFade(), 0.5f);
+    EXPECT_EQ(emitter->emitterShape, 2);
+    EXPECT_FALSE(emitter->isActive);
+    // A line emitter sends its particles along the typed velocity.
+    emitter->isActive = true;
+    emitter->spawnRate = 1;
+    emitter->emitMax = 1;
+    emitter->particleDuration = 1.0f;
+    emitter->Update(0.1f);
+    ASSERT_EQ(emitter->GetParticles().size(), 1u);
+    EXPECT_FLOAT_EQ(emitter->GetParticles()[0].velocity.x, 8.0f);
+    EXPECT_TRUE(Shown("ParticleEmitter")) << "the inspector shows the new emitter";
 }
 
 TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)

@@ -113,6 +113,23 @@ TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
     EXPECT_TRUE(IsLive(guideId));
 }
 
+TEST_F(SceneEditorTest, ABuiltSceneKeepsWaitingWhileItsTypedNameIsRefused)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    const int guideId = Entity::LastId();
+    Type("Scene Name", "../Lesson", false);
+    Click("Finish And Add");
+    EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"../Lesson\""));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    EXPECT_FALSE(IsLive(guideId));
+    ASSERT_TRUE(Shown("Finish And Add")) << "the scene still waits in the modal";
+    Type("Scene Name", "Lesson", false);
+    Click("Finish And Add");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Lesson", "SplashScreen"}));
+    EXPECT_TRUE(IsLive(guideId));
+}
+
 TEST_F(SceneEditorTest, CancellingABuiltSceneDeletesItsEntities)
 {
     Pick("Scene Files", "scn_Tutorial.json");

@@ -103,7 +103,9 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
 TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)
 {
     ASSERT_NE(Build("Drifter"), nullptr);
-    ASSERT_NE(Build("dummy"), nullptr);
+    // No archetype of the game uses the default health script; the engine still needs it to load.
+    Health health;
+    health.SetScript("default");
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
     const std::vector<std::string> lines = workspace.TraceLines();
@@ -182,7 +184,8 @@ TEST_F(GameDataTest, SpriteSheetsAreSingleRowsWhoseImagesMatchTheirCells)
     catalogue.EnterMember("spriteSources");
     for (const char* name : {"playerIdle", "playerRun", "playerDash", "playerDeath", "chaserWalk", "chaserAttack",
                              "bomberWalk", "bomberFuse", "rangerWalk", "rangerShoot", "explosion", "wickIdle",
-                             "background", "arenaFloor", "spark", "smoke", "color"})
+                             "background", "arenaFloor", "spark", "smoke", "color", "dummy", "bullet", "slash",
+                             "portal", "ring", "heart", "abilityIcons", "wall", "candleProp"})
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(catalogue.HasMember(name));
@@ -200,5 +203,66 @@ TEST_F(GameDataTest, SpriteSheetsAreSingleRowsWhoseImagesMatchTheirCells)
         ASSERT_TRUE(pngSize(workspace.Root() / texture, width, height)) << texture;
         ASSERT_GT(cols, 0);
         EXPECT_EQ(width % cols, 0) << "cells of equal width";
+    }
+}
+
+TEST_F(GameDataTest, CombatArchetypesCarryTheirCollidersHealthAndScripts)
+{
+    // Hits are told apart by tag and script; the time stop freezes exactly what has a Time component.
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        const char* collisionScript;
+        bool trigger;
+        int health;
+        const char* healthScript;
+        bool timed;
+    };
+    const Case cases[] = {
+        {.name = "Player", .tag = "player", .collisionScript = "Default", .trigger = false, .health = 5,
+         .healthScript = "hs_player", .timed = false},
+        {.name = "chaser", .tag = "enemy", .collisionScript = "Default", .trigger = false, .health = 3,
+         .healthScript = "hs_enemy", .timed = true},
+        {.name = "bomber", .tag = "enemy", .collisionScript = "Default", .trigger = false, .health = 2,
+         .healthScript = "hs_bomber", .timed = true},
+        {.name = "ranger", .tag = "enemy", .collisionScript = "Default", .trigger = false, .health = 2,
+         .healthScript = "hs_enemy", .timed = true},
+        {.name = "bullet", .tag = "enemyBullet", .collisionScript = "bullet", .trigger = true, .health = 0,
+         .healthScript = "", .timed = true},
+        {.name = "chaseEnemyAttack", .tag = "enemyAttack", .collisionScript = "enemyAttack", .trigger = true,
+         .health = 0, .healthScript = "", .timed = true},
+        {.name = "PlayerSlash", .tag = "playerAttack", .collisionScript = "playerSlash", .trigger = true,
+         .health = 0, .healthScript = "", .timed = false},
+        {.name = "KronoRing", .tag = "playerAttack", .collisionScript = "kronoRing", .trigger = true, .health = 0,
+         .healthScript = "", .timed = false},
+        {.name = "Explosion", .tag = "explosion", .collisionScript = "explosion", .trigger = true, .health = 0,
+         .healthScript = "", .timed = false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Entity* entity = Build(c.name);
+        ASSERT_NE(entity, nullptr);
+        Collider* collider = manager->GetCollider(entity->GetId());
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetColliderTag(), c.tag);
+        EXPECT_EQ(collider->GetScriptName(), c.collisionScript);
+        EXPECT_EQ(collider->GetRigidbody().GetIsTrigger(), c.trigger);
+        const Health* health = manager->GetHealth(entity->GetId());
+        ASSERT_EQ(health != nullptr, c.health > 0);
+        if (health)
+        {
+            EXPECT_EQ(health->GetHealth(), c.health);
+            EXPECT_EQ(health->GetScript().GetName(), c.healthScript);
+        }
+        EXPECT_EQ(manager->Get(ComponentType::Time, entity->GetId()) != nullptr, c.timed);
+    }
+    // Loading every script those archetypes name runs its top-level code and its constructors.
+    for (const std::string& line : workspace.TraceLines())
+    {
+        EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     }
 }

@@ -14,6 +14,7 @@
 #include "core/Messages.h"
 #include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
+#include "support/CaseName.h"
 #include "support/GuardedSDLHeap.h"
 #include "support/TempWorkspace.h"
 #include "support/VirtualPad.h"
@@ -751,9 +752,19 @@ TEST_F(InputSystemTest, KeyCodesOutOfRangeInTheFileAreUnbound)
     EXPECT_TRUE(input->PlayerTimeStop());
 }
 
-TEST_F(InputSystemTest, AFileThatDoesNotParseIsMovedAsideAndTheDefaultsAreUsed)
+struct UnreadableFile
 {
-    const std::string broken = "{\"Attack\": {\"Key\": 9,";
+    const char* what;
+    const char* text;
+};
+
+class InputSystemUnreadableFileTest : public InputSystemTest, public ::testing::WithParamInterface<UnreadableFile>
+{
+};
+
+TEST_P(InputSystemUnreadableFileTest, IsMovedAsideAndTheDefaultsAreUsed)
+{
+    const std::string broken = GetParam().text;
     WriteSettings(broken);
     Start();
     EXPECT_EQ(input->GetKeyBindings().at("Attack"), 1);
@@ -767,6 +778,13 @@ TEST_F(InputSystemTest, AFileThatDoesNotParseIsMovedAsideAndTheDefaultsAreUsed)
     EXPECT_EQ(workspace.ReadText(aside), broken) << "the player's file survives the exit";
     EXPECT_NE(SavedFile().find("\"Key\": 225"), std::string::npos);
 }
+
+const UnreadableFile kUnreadableFiles[] = {
+    {.what = "truncated", .text = "{\"Attack\": {\"Key\": 9,"},
+    {.what = "array root", .text = "[{\"Attack\": {\"Key\": 9}}]"},
+    {.what = "number root", .text = "42"},
+};
+INSTANTIATE_TEST_SUITE_P(Files, InputSystemUnreadableFileTest, ::testing::ValuesIn(kUnreadableFiles), CaseName());
 
 TEST_F(InputSystemTest, QuitEventStopsTheEngine)
 {

@@ -1,0 +1,38 @@
+-- The way out: a portal opens 100 u from Wick towards the arena's centre and becomes qw.goal. When Wick is within
+-- 16 u of it (a distance test, so it works in god mode) the list it runs on goes on with "win" in a run, or with
+-- "endTutorial" while an entity "TutorialDirector" exists.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
+
+local reach = 16
+portalX, portalY = nil, nil
+
+function init()
+    local px, py = C.position(C.playerId())
+    px, py = px or 0, py or 0
+    local dx, dy = C.direction(px, py, 0, 0)
+    local w, h = C.bounds()
+    portalX = math.max(-w + 30, math.min(w - 30, px + dx * 100))
+    portalY = math.max(-h + 30, math.min(h - 30, py + dy * 100))
+    C.spawn("ExitPortal", portalX, portalY)
+    C.sound(0, "portal")
+    qw.goal = vec2(portalX, portalY)
+end
+
+function update(dt)
+    local px, py = C.position(C.playerId())
+    if px == nil or C.length(px - portalX, py - portalY) > reach then
+        return
+    end
+    qw.goal = nil
+    if getEntityId("TutorialDirector") ~= 0 then
+        parent:pushFront(Action.endTutorial(parent))
+    else
+        parent:pushFront(Action.win(parent))
+    end
+    this.isDone = true
+    this.isBlocking = false
+end
+
+qw.protect(_ENV, "as_spawnExitPortal")

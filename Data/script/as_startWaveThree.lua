@@ -1,0 +1,11 @@
+-- Wave 3: chasers 5, rangers 3, one every 1.2 s; Wick gets a heart back.
+
+local qw = dofile("./Data/script/qw_util.lua")
+dofile("./Data/script/qw_wave.lua")(_ENV, {
+    label = "3",
+    counts = { chaser = 5, ranger = 3 },
+    delay = 1.2,
+    heal = true,
+})
+
+qw.protect(_ENV, "as_startWaveThree")

@@ -1,0 +1,11 @@
+-- Wave 3B: chasers 4, bombers 3, rangers 2, one every 1.0 s; reinforces the wave before it.
+
+local qw = dofile("./Data/script/qw_util.lua")
+dofile("./Data/script/qw_wave.lua")(_ENV, {
+    label = "3B",
+    counts = { chaser = 4, bomber = 3, ranger = 2 },
+    delay = 1.0,
+    reinforce = { alive = 3, seconds = 25 },
+})
+
+qw.protect(_ENV, "as_startWaveThreeB")

@@ -1,0 +1,10 @@
+-- Wave 2: chasers 6, bombers 3, one every 1.3 s.
+
+local qw = dofile("./Data/script/qw_util.lua")
+dofile("./Data/script/qw_wave.lua")(_ENV, {
+    label = "2",
+    counts = { chaser = 6, bomber = 3 },
+    delay = 1.3,
+})
+
+qw.protect(_ENV, "as_startWaveTwo")

@@ -1,0 +1,18 @@
+-- The HUD's wave line: "Wave 2/5  1:23", the wave reached and the time survived.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local C = dofile("./Data/script/qw_combat.lua")
+
+local show = C.textSetter()
+
+function update(dt)
+    local seconds = 0
+    if qw.run == "playing" then
+        seconds = math.tointeger(math.floor(math.max(0, C.elapsed()))) or 0
+    end
+    local secs = seconds % 60
+    local pad = secs < 10 and "0" or ""
+    show(this, "Wave " .. (qw.wave or "0") .. "/5  " .. intToString(seconds // 60) .. ":" .. pad .. intToString(secs))
+end
+
+qw.protect(_ENV, "us_hudWave")
