@@ -89,7 +89,7 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
     const Health* health = manager->GetHealth(dummy->GetId());
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->GetHealth(), 3);
-    EXPECT_EQ(health->GetScript().GetName(), "hs_default");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_dummy");
 
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
