@@ -34,25 +34,21 @@ function love.load()
     end
 end
 
+-- The place and velocity along one axis after a bounce off 0 or high, if any: as our bounce script does it.
+local function bounce(p, v, high)
+    if p < 0 then
+        return 0, -v
+    elseif p > high then
+        return high, -v
+    end
+    return p, v
+end
+
 function love.update(dt)
     for i = 1, count do
         local b = bunnies[i]
-        b.x = b.x + b.vx * dt
-        b.y = b.y + b.vy * dt
-        if b.x < 0 then
-            b.x = 0
-            b.vx = -b.vx
-        elseif b.x > width then
-            b.x = width
-            b.vx = -b.vx
-        end
-        if b.y < 0 then
-            b.y = 0
-            b.vy = -b.vy
-        elseif b.y > height then
-            b.y = height
-            b.vy = -b.vy
-        end
+        b.x, b.vx = bounce(b.x + b.vx * dt, b.vx, width)
+        b.y, b.vy = bounce(b.y + b.vy * dt, b.vy, height)
     end
 end
 

@@ -17,22 +17,18 @@ function init()
     compManager:getSprite(id):setColor(randomFloat(0.5, 1.0), randomFloat(0.5, 1.0), randomFloat(0.5, 1.0), 1.0)
 end
 
+-- The place and velocity along one axis after a bounce off low or high, if any.
+local function bounce(p, v, low, high)
+    if p < low then
+        return low, -v
+    elseif p > high then
+        return high, -v
+    end
+    return p, v
+end
+
 function update(dt)
-    x = x + vx * dt
-    y = y + vy * dt
-    if x < -halfWidth then
-        x = -halfWidth
-        vx = -vx
-    elseif x > halfWidth then
-        x = halfWidth
-        vx = -vx
-    end
-    if y < -halfHeight then
-        y = -halfHeight
-        vy = -vy
-    elseif y > halfHeight then
-        y = halfHeight
-        vy = -vy
-    end
+    x, vx = bounce(x + vx * dt, vx, -halfWidth, halfWidth)
+    y, vy = bounce(y + vy * dt, vy, -halfHeight, halfHeight)
     transform:setPosition(x, y)
 end
