@@ -71,7 +71,8 @@ void Teardown()
     delete ComponentManager::Existing();
 }
 
-void BM_SpritePass(benchmark::State& state)
+// Batched, or each sprite on its own for comparison.
+template <bool Batched> void BM_SpritePass(benchmark::State& state)
 {
     static BenchDisplay display("sprite bench");
     if (!display.Ready())
@@ -81,6 +82,7 @@ void BM_SpritePass(benchmark::State& state)
     }
     Populate(static_cast<int>(state.range(0)));
     GraphicsSystem* graphics = GraphicsSystem::GetInstance();
+    graphics->batched = Batched;
     // An 800 x 600 box across the window.
     graphics->view = glm::mat4(1.0f);
     graphics->view[0][0] = 1.0f / 400.0f;
@@ -100,6 +102,7 @@ void BM_SpritePass(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_SpritePass)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritePass<true>)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritePass<false>)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

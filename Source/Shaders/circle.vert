@@ -1,6 +1,6 @@
 #version 330 core
 // The quad for the circle programs: hands on the vertex's own position so the fragment knows where in the quad
-// it lies. Built with BATCHED defined, each instance is one sprite, as in solid.vert.
+// it lies. Built with BATCHED defined, each vertex carries its sprite's values, as in solid.vert.
 
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 texCoord;

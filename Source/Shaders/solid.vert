@@ -1,6 +1,6 @@
 #version 330 core
 // The textured quad: world sprites through view and projection, UI through view and ortho. Built with BATCHED
-// defined, each instance is one sprite and carries what the one-by-one draw sets as uniforms.
+// defined, each vertex carries what the one-by-one draw sets as uniforms for its sprite.
 
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 texCoord;

@@ -124,14 +124,18 @@ void DrawBatched(const SpritePairs& pairs, const std::unordered_map<int, Exempti
     AssetLibrary* assets = AssetLibrary::GetInstance();
     // Few renderers take part, so a list beats a map.
     std::vector<LastDrawn> used;
-    Renderer* current = nullptr;
-    const SpriteSource* currentSource = nullptr;
-    const auto flush = [&]
+    // Every run's sprites are gathered first and uploaded once: changing a buffer between draws would make the
+    // software renderer wait for the draws before.
+    struct Run
     {
-        if (current)
-            current->DrawBatch(instances.data(), static_cast<int>(instances.size()));
-        instances.clear();
+        Renderer* renderer;
+        SpriteSource* source;
+        int first;
+        int count;
     };
+    std::vector<Run> runs;
+    instances.clear();
+    const SpriteSource* currentSource = nullptr;
     const std::string* lastName = nullptr;
     Renderer* lastRenderer = nullptr;
     for (const auto& [sprite, transform] : pairs)
@@ -152,13 +156,12 @@ void DrawBatched(const SpritePairs& pairs, const std::unordered_map<int, Exempti
         // A run goes on while the renderer and its texture stay; sources of one texture share a run.
         const bool sameTexture =
             currentSource == source || (currentSource && source && currentSource->GetTexture() == source->GetTexture());
-        if (renderer != current || !sameTexture)
+        if (runs.empty() || renderer != runs.back().renderer || !sameTexture)
         {
-            flush();
-            current = renderer;
+            runs.push_back({renderer, source, static_cast<int>(instances.size()), 0});
             currentSource = source;
-            renderer->SetSpriteSource(source);
         }
+        ++runs.back().count;
 
         SpriteInstance& instance = instances.emplace_back();
         instance.transform = transform->GetMatrix();
@@ -180,7 +183,13 @@ void DrawBatched(const SpritePairs& pairs, const std::unordered_map<int, Exempti
         if (source)
             last->withSheet = sprite;
     }
-    flush();
+    for (const LastDrawn& last : used)
+        last.renderer->UploadBatches(instances.data(), static_cast<int>(instances.size()));
+    for (const Run& run : runs)
+    {
+        run.renderer->SetSpriteSource(run.source);
+        run.renderer->DrawBatch(run.first, run.count);
+    }
 
     for (const LastDrawn& last : used)
     {

@@ -24,8 +24,9 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     // Runs of sprites that share a renderer and texture draw in one call; off, each sprite draws on its own. The
-    // pixels are the same either way.
-    bool batched = true;
+    // pixels are the same either way. Off by default: on Mesa's software renderer bench/sprite_bench measures the
+    // batched pass slower than the one-by-one one, for a reason not yet found.
+    bool batched = false;
 
 private:
     // The batched draws' per-sprite data, kept so that its storage lasts from frame to frame.

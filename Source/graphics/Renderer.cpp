@@ -178,24 +178,19 @@ void Renderer::BuildBatchVao()
 {
     glGenVertexArrays(1, &batchVao);
     glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(1, &batchIndexBuffer);
+    batchIndexCount = 0;
     glBindVertexArray(batchVao);
-    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
-    glEnableVertexAttribArray(1);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
-    // Locations 2 to 9 as the BATCHED shaders declare them: the matrix's four columns, then one vec4 per field.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndexBuffer);
+    // Locations 0 to 9 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
+    // coordinates, then the sprite's matrix columns and fields repeated on each of its vertices.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    constexpr GLsizei kColumns = sizeof(SpriteInstance) / sizeof(glm::vec4);
-    for (GLuint column = 0; column < static_cast<GLuint>(kColumns); ++column)
+    constexpr GLuint kColumns = sizeof(BatchVertex) / sizeof(glm::vec4);
+    for (GLuint location = 0; location < kColumns; ++location)
     {
-        const GLuint location = 2 + column;
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(column * sizeof(glm::vec4))));
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(location * sizeof(glm::vec4))));
         glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
     }
     glBindVertexArray(0);
 }
@@ -226,7 +221,9 @@ void Renderer::FreeMesh(bool withLines)
     glDeleteBuffers(bufferCount, buffers);
     glDeleteVertexArrays(1, &batchVao);
     glDeleteBuffers(1, &instanceBuffer);
-    batchVao = instanceBuffer = 0;
+    glDeleteBuffers(1, &batchIndexBuffer);
+    batchVao = instanceBuffer = batchIndexBuffer = 0;
+    batchIndexCount = 0;
     if (withLines)
         lineVao = lineIndexBuffer = 0;
     triangleVao = 0;
@@ -371,7 +368,51 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
     glUseProgram(0);
 }
 
-void Renderer::DrawBatch(const SpriteInstance* instances, int count)
+void Renderer::UploadBatches(const SpriteInstance* instances, int count)
+{
+    if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
+        return;
+    // The mesh copied once per sprite into one buffer, filled once per frame: the software renderer waits for
+    // queued draws before it changes a buffer they read, and runs an instanced draw instance by instance.
+    const int vertexCount = mesh->GetVertexCount();
+    const glm::vec4* positions = mesh->GetVertices();
+    const glm::vec4* texCoords = mesh->GetTexCoords();
+    batchVertices.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(vertexCount));
+    BatchVertex* vertex = batchVertices.data();
+    for (int i = 0; i < count; ++i)
+    {
+        for (int v = 0; v < vertexCount; ++v, ++vertex)
+        {
+            vertex->position = positions[v];
+            vertex->texCoord = texCoords[v];
+            vertex->instance = instances[i];
+        }
+    }
+    glBindVertexArray(batchVao);
+    const int indexCount = 3 * triangleCount * count;
+    if (indexCount > batchIndexCount)
+    {
+        // The mesh's triangles once per sprite, each copy pointing at that sprite's vertices; kept while it suffices.
+        const int triangles = 3 * triangleCount;
+        const std::uint32_t* meshIndices = mesh->GetTriangleIndices();
+        std::vector<std::uint32_t> indices(static_cast<std::size_t>(indexCount));
+        for (int i = 0; i < count; ++i)
+        {
+            for (int k = 0; k < triangles; ++k)
+                indices[static_cast<std::size_t>(i * triangles + k)] =
+                    meshIndices[k] + static_cast<std::uint32_t>(i * vertexCount);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        batchIndexCount = indexCount;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(BatchVertex)),
+                 batchVertices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawBatch(int first, int count)
 {
     if (!ready || !batchReady || count <= 0 || !batchVao || !HasContext())
         return;
@@ -384,11 +425,10 @@ void Renderer::DrawBatch(const SpriteInstance* instances, int count)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundTexture);
     glBindVertexArray(batchVao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    // A fresh store each time, so the GL need not wait for the previous batch to finish reading it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(SpriteInstance)),
-                 instances, GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr, count);
+    const auto offset =
+        static_cast<std::uintptr_t>(first) * 3 * static_cast<std::uintptr_t>(triangleCount) * sizeof(std::uint32_t);
+    glDrawElements(GL_TRIANGLES, 3 * triangleCount * count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 }

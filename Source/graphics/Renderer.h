@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <glad/gl.h>
 #include <glm/mat4x4.hpp>
@@ -65,8 +66,11 @@ public:
     // The batched program's view and projection for this frame; its screen-space choice and ortho matrix follow
     // the one-by-one program's.
     void BeginBatches(const glm::mat4& view, const glm::mat4& projection);
-    // The filled quad once per instance, in order, with the current texture; nothing while not ready.
-    void DrawBatch(const SpriteInstance* instances, int count);
+    // Fills the batched vertex buffer with the frame's sprites, once per frame before any batched draw.
+    void UploadBatches(const SpriteInstance* instances, int count);
+    // The uploaded sprites first to first + count - 1, in order, in one call with the current texture; nothing
+    // while not ready.
+    void DrawBatch(int first, int count);
     bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
@@ -108,10 +112,13 @@ public:
     glm::vec4 playerPosition{0.0f};
     // Whether the fill samples boundTexture ("textureSample").
     bool textureSampled = false;
-    // The same shaders built with BATCHED: per-sprite values come from an instance buffer.
+    // The same shaders built with BATCHED: per-sprite values come with each vertex.
     GLuint batchProgram = 0;
     GLuint batchVao = 0;
+    // The batched vertices, and the indices of as many sprites as the largest batch so far.
     GLuint instanceBuffer = 0;
+    GLuint batchIndexBuffer = 0;
+    int batchIndexCount = 0;
 
 protected:
     explicit Renderer(const std::string& objectName);
@@ -132,7 +139,7 @@ protected:
     static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
     // A circle draws its outline as a ring on the triangles, so it has no line geometry to build or free.
     void BuildMesh(Mesh* newMesh, bool withLines);
-    // The triangles' buffers again, with the instance buffer's fields stepping once per instance.
+    // The batched draws' vertex layout: every field of the vertex buffer per vertex.
     void BuildBatchVao();
     void FreeMesh(bool withLines);
     // Draws count indices of vao with the program current and "color" and "fade" set; beforeDraw sets the uniforms
@@ -154,6 +161,15 @@ private:
     GLint batchOrthoLocation = -1;
     GLint batchScreenSpaceLocation = -1;
     GLint batchTextureSampleLocation = -1;
+    // One vertex of a batched draw: the mesh's vertex and its sprite's fields.
+    struct BatchVertex
+    {
+        glm::vec4 position;
+        glm::vec4 texCoord;
+        SpriteInstance instance;
+    };
+    // Kept between draws for its storage.
+    std::vector<BatchVertex> batchVertices;
     // What batchProgram's "textureSample" holds, so that it is sent only when it changes.
     bool batchTextureSampled = false;
 
