@@ -1,17 +1,9 @@
 -- Shows the current binding of one game action (constructor: its name) for the device in use.
 
-action = "Attack"
+local flow = dofile("./Data/script/qw_flow.lua")
+local qw = dofile("./Data/script/qw_util.lua")
 
--- The binding names scripts get, as a player reads them.
-local friendly = {
-    ["l-mouse"] = "Left Click",
-    ["r-mouse"] = "Right Click",
-    ["m-mouse"] = "Middle Click",
-    aButton = "A",
-    bButton = "B",
-    xButton = "X",
-    yButton = "Y",
-}
+action = "Attack"
 
 function constructor(name)
     action = name or "Attack"
@@ -19,12 +11,9 @@ end
 
 function update(dt)
     local text = makeText(this)
-    if text == nil or inputSystem == nil then
-        return
+    if text ~= nil then
+        text:setText(flow.bindingName(action))
     end
-    local name = inputSystem:getInputAsset(action)
-    if name == "" then
-        name = "(none)"
-    end
-    text:setText(friendly[name] or name)
 end
+
+qw.protect(_ENV, "us_bindingLabel")

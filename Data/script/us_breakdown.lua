@@ -1,33 +1,43 @@
 -- The ScoreBreakdown scene's root: waits a moment, then types the run's breakdown; Attack, Space or Return
--- shows it all at once. The run must have finished (the stale-history guard sends anything else to the menu).
+-- shows it all at once. Only a finished run has a breakdown: reached any other way (through "back" from the
+-- Win or Lose screen) the scene sends the player to the main menu.
+
+local flow = dofile("./Data/script/qw_flow.lua")
+local qw = dofile("./Data/script/qw_util.lua")
 
 local delay = 1.0
+local spaceKey = 44
+local returnKey = 40
+
 elapsed = 0
+started = false
+live = false
 shown = false
 
 local function skipPressed()
-    if inputSystem == nil then
-        return false
-    end
-    return inputSystem:playerAttack() or inputSystem:isPressed(44) or inputSystem:isPressed(40)
+    return inputSystem:playerAttack() or inputSystem:isPressed(spaceKey) or inputSystem:isPressed(returnKey)
 end
 
 function update(dt)
-    if getUnscaledDt ~= nil then
-        dt = getUnscaledDt()
+    if not started then
+        started = true
+        live = flow.start("ScoreBreakdown", "finished")
     end
-    _G.qw = _G.qw or {}
+    if not live then
+        return
+    end
     if not shown then
-        elapsed = elapsed + dt
-        if elapsed >= delay and createBreakdown ~= nil then
+        elapsed = elapsed + getUnscaledDt()
+        if elapsed >= delay and qw.run == "finished" then
             createBreakdown()
             shown = true
-            _G.qw.run = "shown"
-            trace("QW: scene ScoreBreakdown")
+            qw.run = "shown"
         end
         return
     end
-    if skipPressed() and skipBreakdown ~= nil then
+    if skipPressed() then
         skipBreakdown()
     end
 end
+
+qw.protect(_ENV, "us_breakdown")

@@ -1,5 +1,7 @@
 -- The fullscreen button's label follows the window.
 
+local qw = dofile("./Data/script/qw_util.lua")
+
 function update(dt)
     local text = makeText(this)
     if text ~= nil and isFullscreen ~= nil then
@@ -10,3 +12,5 @@ function update(dt)
         end
     end
 end
+
+qw.protect(_ENV, "us_fullscreenLabel")

@@ -1,8 +1,14 @@
 -- The name field of "Selection": typed printable characters (at most 12), backspace, and a blinking "|" that
--- "startLevel" strips again.
+-- "startLevel" strips again. The name is also kept in qw.playerName for the Win and Lose screens, which come
+-- after the score system has forgotten it.
+
+local flow = dofile("./Data/script/qw_flow.lua")
+local qw = dofile("./Data/script/qw_util.lua")
 
 local maxLength = 12
 local blinkTime = 0.5
+-- The name "startLevel" gives a run when the field is empty.
+local defaultName = "pVum"
 
 name = ""
 blink = 0
@@ -16,26 +22,36 @@ local function field()
     return makeText(box:getChild(0))
 end
 
-function update(dt)
-    if not started then
-        started = true
-        if clearKeyQueue ~= nil then
-            clearKeyQueue()
-        end
-    end
-    while isKeyQueueEmpty ~= nil and not isKeyQueueEmpty() do
+local function printable(key)
+    return #key == 1 and key >= " " and key <= "~"
+end
+
+local function readKeys()
+    while not isKeyQueueEmpty() do
         local key = getNextKey()
         if key == "\b" then
-            name = string.sub(name, 1, -2)
-        elseif #key == 1 and string.byte(key) >= 32 and string.byte(key) < 127 and #name < maxLength then
+            if #name > 0 then
+                name = substring(name, 0, #name - 1)
+            end
+        elseif printable(key) and #name < maxLength then
             name = name .. key
         end
     end
-    local step = dt
-    if getUnscaledDt ~= nil then
-        step = getUnscaledDt()
+end
+
+function update(dt)
+    if not started then
+        started = true
+        flow.start("EnterName")
+        clearKeyQueue()
     end
-    blink = (blink + step) % (2 * blinkTime)
+    readKeys()
+    if name == "" then
+        qw.playerName = defaultName
+    else
+        qw.playerName = name
+    end
+    blink = (blink + getUnscaledDt()) % (2 * blinkTime)
     local text = field()
     if text ~= nil then
         if blink < blinkTime then
@@ -45,3 +61,5 @@ function update(dt)
         end
     end
 end
+
+qw.protect(_ENV, "us_nameEntry")

@@ -2,6 +2,9 @@
 -- (any input skips to the fall), then switches to the main menu. SwitchScene, not a fade: the switch sets the
 -- current scene name that every later menu step replaces.
 
+local flow = dofile("./Data/script/qw_flow.lua")
+local qw = dofile("./Data/script/qw_util.lua")
+
 local fadeIn = 0.6
 local hold = 1.4
 local fadeOut = 0.5
@@ -27,6 +30,7 @@ end
 function update(dt)
     if not started then
         started = true
+        flow.start("SplashScreen")
         postMessage(Message.PlaySound("dinoFunk", false))
     end
     elapsed = elapsed + frameTime(dt)
@@ -45,3 +49,5 @@ function update(dt)
         postMessage(Message.SwitchScene("MainMenu"))
     end
 end
+
+qw.protect(_ENV, "us_splash")

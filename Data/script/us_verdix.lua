@@ -1,13 +1,24 @@
 -- The confirmation dialog's question: leaving a run in progress is not the same as leaving the game.
 
+local flow = dofile("./Data/script/qw_flow.lua")
+local qw = dofile("./Data/script/qw_util.lua")
+
+started = false
+
 function update(dt)
+    if not started then
+        started = true
+        flow.start("Verdix")
+    end
     local text = makeText(this)
-    if text == nil or Scene == nil then
+    if text == nil then
         return
     end
-    if Scene.getScene("MVP") ~= nil or Scene.getScene("Tutorial") ~= nil then
+    if getScene("MVP") ~= nil or getScene("Tutorial") ~= nil then
         text:setText("Abandon this run?")
     else
         text:setText("Quit Quarrelwick?")
     end
 end
+
+qw.protect(_ENV, "us_verdix")

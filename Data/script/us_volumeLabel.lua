@@ -1,5 +1,7 @@
 -- A volume row's value: the stored volume of its group (constructor: the ChannelGroup number) in percent.
 
+local qw = dofile("./Data/script/qw_util.lua")
+
 group = 2
 
 function constructor(channelGroup)
@@ -12,3 +14,5 @@ function update(dt)
         text:setText(tostring(math.floor(getVolume(group) * 100 + 0.5)) .. "%")
     end
 end
+
+qw.protect(_ENV, "us_volumeLabel")

@@ -32,6 +32,9 @@ TEST_F(EditorOverlayTest, ViewDearImGuiShowsTheDebugWindowOverTheRunningGameAndH
     const ImGuiWindow* debug = ImGui::FindWindowByName("Debug");
     ASSERT_NE(debug, nullptr);
     EXPECT_TRUE(debug->WasActive);
+    // With no saved layout the window opens large enough for its panels, not just its first lines.
+    EXPECT_FLOAT_EQ(debug->Size.x, 560.0f);
+    EXPECT_FLOAT_EQ(debug->Size.y, 480.0f);
     ASSERT_NE(ImGui::GetDrawData(), nullptr);
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "platform/PlatformSystem.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
+#include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
 #include "ui/UIButton.h"
 #include "ui/UISystem.h"
@@ -366,4 +368,49 @@ TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
     const auto dimmed = [fade](int channel) { return static_cast<int>(static_cast<float>(channel) * (1.0f - fade)); };
     EXPECT_TRUE(Near(At(x, y), {dimmed(before.r), dimmed(before.g), dimmed(before.b)}, 8));
 }
+} // namespace
+
+namespace
+{
+// "back" can reach a scene whose moment has passed, since the menu history is never cleared: a Pause without a
+// game under it, a breakdown of no finished run, a Win or Lose screen of no shown breakdown. Each of them traces
+// its checkpoint and fades to the main menu instead of showing stale content.
+struct StaleScene
+{
+    const char* name;
+};
+
+class StaleSceneTest : public MenuWalkthroughTest, public ::testing::WithParamInterface<StaleScene>
+{
+};
+
+TEST_P(StaleSceneTest, ReachedThroughBackItFadesToTheMainMenu)
+{
+    const std::string scene = GetParam().name;
+    ReachMainMenu();
+    SceneHistory.push_back(scene);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Frame();
+    Key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(FrameUntil([&scene] { return SceneSystem::Existing()->GetScene(scene) != nullptr; }, 20))
+        << "back opens the stale scene";
+    ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; }, 100)) << "the guard fades to the menu";
+    EXPECT_EQ(CurrentSceneName, "MainMenu");
+
+    const std::vector<std::string> lines = workspace->TraceLines();
+    const auto has = [&lines](const std::string& text)
+    { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(has("QW: scene " + scene));
+    EXPECT_TRUE(has("Returning to the main menu from " + scene));
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+    // A breakdown would have added the time bonus of a run that never started.
+    Frame(30);
+    EXPECT_EQ(ScoreSystem::GetScore(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuWalkthroughTest, StaleSceneTest,
+                         ::testing::Values(StaleScene{"Pause"}, StaleScene{"ScoreBreakdown"}, StaleScene{"Win"},
+                                           StaleScene{"Lose"}),
+                         [](const ::testing::TestParamInfo<StaleScene>& info) { return std::string(info.param.name); });
 } // namespace

@@ -1,0 +1,44 @@
+-- The tutorial's first action on the TutorialDirector's list: swaps the menu music for the tutorial's, locks
+-- every ability, and lets Tallow greet the player once the fade has lifted; done when the greeting has gone.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local tutorial = dofile("./Data/script/qw_tutorial.lua")
+
+-- The scene fades in over a second: Tallow speaks once it can be seen.
+local delay = 1.0
+local greeting = "Well met, little Wick! I am Tallow, the old lantern of this courtyard. The soot is coming, " ..
+    "so let me teach you how a candle fights. Press any key."
+
+elapsed = 0
+posted = false
+
+function init()
+    postMessage(Message.PlaySound("dinoFunk", true))
+    postMessage(Message.PlaySound("mainTheme", true))
+    postMessage(Message.PlaySound("introTheme", false))
+    qw.unlockAll(false)
+    qw.resetStats()
+    qw.want = nil
+    qw.goal = nil
+    qw.tutorial = nil
+    tutorial.state()
+end
+
+function update(dt)
+    if not posted then
+        elapsed = elapsed + dt
+        if elapsed >= delay then
+            posted = true
+            postMessage(Message.MakeSceneDialogue("Tallow", greeting, true, 0))
+        end
+        return
+    end
+    if dialogueSystem:getActive() then
+        return
+    end
+    qw.checkpoint("tutorial greeting done")
+    this.isDone = true
+    this.isBlocking = false
+end
+
+qw.protect(_ENV, "as_tutorial")

@@ -1,0 +1,8 @@
+-- The tutorial's "attack" step on the TutorialDirector's list: see qw_tutorial.lua.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local tutorial = dofile("./Data/script/qw_tutorial.lua")
+
+tutorial.step(_ENV, "attack")
+
+qw.protect(_ENV, "as_tutorialAttack")

@@ -1,0 +1,8 @@
+-- Runs in the "dash" step's dialogue while the box stays up: done when the task is (see qw_tutorial.lua).
+
+local qw = dofile("./Data/script/qw_util.lua")
+local tutorial = dofile("./Data/script/qw_tutorial.lua")
+
+tutorial.checker(_ENV, "dash")
+
+qw.protect(_ENV, "as_tutorialDash2")

@@ -1,0 +1,39 @@
+-- Pushed in front of the TutorialDirector's step when Wick's hearts run out: closes the step's dialogue,
+-- clears its enemies, gives Wick all his hearts back, lets Tallow say "Ouch! Again." and restarts the step.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local tutorial = dofile("./Data/script/qw_tutorial.lua")
+
+phase = "start"
+
+-- Wick's health keeps him from emptying in the tutorial; he gets his hearts back in full here.
+local function healWick()
+    local wick = tutorial.player()
+    local health = wick ~= nil and compManager:getHealth(wick:getId()) or nil
+    if health ~= nil and health:getHealth() < health:getMaxHealth() then
+        postMessage(Message.ChangeHealth(health:getMaxHealth() - health:getHealth(), wick:getId()))
+    end
+end
+
+function update(dt)
+    local s = tutorial.state()
+    if phase == "start" then
+        s.failed = true
+        qw.want = nil
+        tutorial.clearEnemies()
+        healWick()
+        trace("Tutorial: Wick fell in the step " .. tostring(s.step))
+        phase = "closing"
+    elseif phase == "closing" then
+        if not dialogueSystem:getActive() then
+            postMessage(Message.MakeSceneDialogue("Tallow", "Ouch! Again.", false, 0))
+            phase = "ouch"
+        end
+    elseif not dialogueSystem:getActive() then
+        s.restart = true
+        this.isDone = true
+        this.isBlocking = false
+    end
+end
+
+qw.protect(_ENV, "as_tutorialFailed")

@@ -1,0 +1,392 @@
+-- The tutorial's steps in one place. Every step action on the TutorialDirector's list (as_tutorialMove, ...) and
+-- the checker its dialogue runs while the box stays up (as_tutorialMove2, ...) hand their environment to this
+-- file's functions:
+--   tutorial.step(env, name)     teaches one step: sets it up, posts Tallow's words with the checker, and ends
+--                                once the task is done and the box has gone; starts over after a failure
+--   tutorial.checker(env, name)  done as soon as the step's task is done (or the step failed)
+-- The state the steps share lives in qw.tutorial; tutorialFailed sets its failed and restart flags.
+
+local qw = dofile("./Data/script/qw_util.lua")
+local flow = dofile("./Data/script/qw_flow.lua")
+
+local tutorial = {}
+
+-- The tutorial arena is 640 x 400 u; spawns keep this far inside its walls.
+local arenaX = 290
+local arenaY = 170
+local chaserSpeed = 72.0
+
+local function state()
+    if qw.tutorial == nil then
+        qw.tutorial = { enemies = {}, failed = false, restart = false, base = {} }
+    end
+    return qw.tutorial
+end
+tutorial.state = state
+
+local function clamp(value, low, high)
+    return math.max(low, math.min(high, value))
+end
+
+function tutorial.player()
+    return Scene.getEntityByName("Player")
+end
+
+-- The position of an entity by id, or nil when it is gone.
+local function positionOf(id)
+    local transform = compManager:getTransform(id)
+    if transform == nil then
+        return nil
+    end
+    return transform:getPosition()
+end
+
+function tutorial.playerPosition()
+    local player = tutorial.player()
+    if player == nil then
+        return nil
+    end
+    return positionOf(player:getId())
+end
+
+-- An enemy counts while its entity is in a scene, not flagged destroyed and not emptied of health.
+function tutorial.alive(id)
+    local entity = Scene.getEntity(id)
+    if entity == nil or entity:isDestroyed() then
+        return false
+    end
+    local health = compManager:getHealth(id)
+    return health == nil or health:getHealth() > 0
+end
+
+function tutorial.aliveCount()
+    local count = 0
+    for _, id in ipairs(state().enemies) do
+        if tutorial.alive(id) then
+            count = count + 1
+        end
+    end
+    return count
+end
+
+-- Builds an enemy archetype (ent_<kind>.json, core's file names) at x, y inside the arena; its id joins the
+-- step's enemies.
+function tutorial.spawn(kind, x, y)
+    local entity = factory.entityBuild("ent_" .. kind .. ".json")
+    if entity == nil then
+        trace("QW-ERR tutorial: no archetype ent_" .. kind .. ".json")
+        return nil
+    end
+    local id = entity:getId()
+    local transform = compManager:getTransform(id)
+    if transform ~= nil then
+        transform:setPosition(clamp(x, -arenaX, arenaX), clamp(y, -arenaY, arenaY))
+    end
+    postMessage(Message.NewEntity(entity))
+    local enemies = state().enemies
+    enemies[#enemies + 1] = id
+    return id
+end
+
+-- count enemies of kinds (a list, used in turn) on a ring of radius round the player.
+function tutorial.spawnRing(kinds, count, radius)
+    local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
+    for i = 0, count - 1 do
+        local angle = i * 2 * math.pi / count + 0.4
+        tutorial.spawn(kinds[i % #kinds + 1], at.x + math.cos(angle) * radius, at.y + math.sin(angle) * radius)
+    end
+end
+
+-- Removes the step's enemies, and any other enemy left standing.
+function tutorial.clearEnemies()
+    local s = state()
+    for _, id in ipairs(s.enemies) do
+        local entity = Scene.getEntity(id)
+        if entity ~= nil then
+            entity:destroy()
+        end
+    end
+    s.enemies = {}
+    for _ = 1, 40 do
+        local enemy = Scene.findEnemy()
+        if enemy == nil or enemy:isDestroyed() then
+            break
+        end
+        enemy:destroy()
+    end
+end
+
+local function enemySpeed(speed)
+    qw.enemySpeed = speed / chaserSpeed
+end
+
+local function counted(name)
+    return qw.stats[name] - (state().base[name] or 0)
+end
+
+local function rememberStats()
+    local base = {}
+    for key, value in pairs(qw.stats) do
+        base[key] = value
+    end
+    state().base = base
+end
+
+-- The player's own walk, measured here as well: the tutorial does not depend on who counts.
+local function measureWalk(s)
+    local at = tutorial.playerPosition()
+    if at == nil then
+        return
+    end
+    if s.last ~= nil then
+        local step = math.sqrt((at.x - s.last.x) ^ 2 + (at.y - s.last.y) ^ 2)
+        if step < 40 then
+            s.walked = s.walked + step
+        end
+    end
+    s.last = at
+end
+
+local function near(point, distance)
+    local at = tutorial.playerPosition()
+    return at ~= nil and point ~= nil and (at.x - point.x) ^ 2 + (at.y - point.y) ^ 2 <= distance * distance
+end
+
+-- The autopilot walks between these points while a step wants it to move.
+local route = { vec2(120.0, 40.0), vec2(-120.0, -40.0), vec2(-120.0, 60.0), vec2(120.0, -60.0) }
+
+local function followRoute(s)
+    s.leg = s.leg or 1
+    if qw.goal == nil or near(qw.goal, 24) then
+        s.leg = s.leg % #route + 1
+        qw.goal = route[s.leg]
+    end
+end
+
+local function dummyId()
+    local dummy = Scene.getEntityByName("dummy")
+    if dummy == nil then
+        return nil
+    end
+    return dummy:getId()
+end
+
+local function key(action)
+    return flow.bindingName(action)
+end
+
+local function moveKeys()
+    if inputSystem:controllerInput() then
+        return "the left stick"
+    end
+    return "WASD"
+end
+
+local steps = {}
+
+steps.move = {
+    checker = "tutorialMove2",
+    text = function()
+        return "First, stretch your legs: walk about the courtyard with " .. moveKeys() .. "."
+    end,
+    setup = function(s)
+        s.walked = 0
+        s.last = nil
+        qw.goal = route[1]
+    end,
+    tick = function(s)
+        measureWalk(s)
+        followRoute(s)
+    end,
+    done = function(s)
+        return math.max(s.walked or 0, counted("distance")) >= 250
+    end,
+}
+
+steps.dash = {
+    checker = "tutorialDash2",
+    text = function()
+        return "Good! Now dash with " .. key("Dash") .. ". While you dash, nothing can touch you. Dash three times."
+    end,
+    setup = function(s)
+        qw.unlocked.dash = true
+        qw.want = { dash = true }
+        s.dashes = 0
+        s.dashing = false
+    end,
+    tick = function(s)
+        followRoute(s)
+        -- A dash is far faster than a walk: count the starts of fast movement too.
+        local player = tutorial.player()
+        local physics = player ~= nil and compManager:getPhysics(player:getId()) or nil
+        if physics ~= nil then
+            local v = physics:getVelocity()
+            local fast = v.x * v.x + v.y * v.y > 250 * 250
+            if fast and not s.dashing then
+                s.dashes = s.dashes + 1
+            end
+            s.dashing = fast
+        end
+    end,
+    done = function(s)
+        return math.max(s.dashes or 0, counted("dashes")) >= 3
+    end,
+}
+
+steps.attack = {
+    checker = "tutorialAttack2",
+    text = function()
+        return "Swing your blade with " .. key("Attack") .. ". Break that old dummy, then see off the two soot " ..
+            "creatures that come for you."
+    end,
+    setup = function(s)
+        qw.unlocked.attack = true
+        qw.want = nil
+        qw.goal = nil
+        s.dummy = dummyId()
+        s.breaks = qw.dummyBreaks or 0
+        s.phase = "dummy"
+        if s.dummy == nil then
+            s.phase = "spawn"
+        end
+    end,
+    tick = function(s)
+        if s.phase == "dummy" then
+            if tutorial.alive(s.dummy) and (qw.dummyBreaks or 0) <= s.breaks then
+                return
+            end
+            s.phase = "spawn"
+        end
+        if s.phase == "spawn" then
+            s.phase = "chasers"
+            qw.want = nil
+            qw.goal = nil
+            enemySpeed(50)
+            local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
+            local side = at.x > 0 and -1 or 1
+            tutorial.spawn("chaser", at.x + side * 150, at.y + 60)
+            tutorial.spawn("chaser", at.x + side * 150, at.y - 60)
+        end
+    end,
+    done = function(s)
+        return s.phase == "chasers" and tutorial.aliveCount() == 0
+    end,
+}
+
+steps.timeStop = {
+    checker = "tutorialTimeStop2",
+    text = function()
+        return "A ranger! Stop time with " .. key("TimeStop") .. ", then strike it down or knock its shot back."
+    end,
+    setup = function(s)
+        qw.unlocked.timeStop = true
+        qw.goal = nil
+        enemySpeed(chaserSpeed)
+        local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
+        local away = at.x > 0 and -1 or 1
+        s.ranger = tutorial.spawn("ranger", at.x + away * 140, at.y)
+        s.stopped = false
+        qw.want = { timeStop = true }
+    end,
+    tick = function(s)
+        local time = s.ranger ~= nil and compManager:getTime(s.ranger) or nil
+        if counted("timeStops") > 0 or (time ~= nil and time:getScaler() < 0.5) then
+            s.stopped = true
+            qw.want = nil
+        end
+    end,
+    done = function(s)
+        return s.stopped and (counted("deflects") > 0 or tutorial.aliveCount() == 0)
+    end,
+}
+
+steps.kronoStrike = {
+    checker = "tutorialKronoStrike2",
+    text = function()
+        return "They come in a crowd now. Let loose a Krono Strike with " .. key("Aoe") ..
+            " and clear the courtyard."
+    end,
+    setup = function(s)
+        qw.unlocked.aoe = true
+        qw.want = nil
+        qw.goal = nil
+        enemySpeed(60)
+        tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70)
+        s.struck = false
+    end,
+    tick = function(s)
+        if counted("aoes") > 0 then
+            s.struck = true
+            qw.want = nil
+        elseif not s.struck then
+            -- Ask the autopilot for the strike once the crowd is close.
+            local at = tutorial.playerPosition()
+            local close = 0
+            for _, id in ipairs(s.enemies) do
+                local p = tutorial.alive(id) and positionOf(id) or nil
+                if at ~= nil and p ~= nil and (p.x - at.x) ^ 2 + (p.y - at.y) ^ 2 < 55 * 55 then
+                    close = close + 1
+                end
+            end
+            if close >= 3 then
+                qw.want = { aoe = true }
+            end
+        end
+    end,
+    done = function(s)
+        return s.struck and tutorial.aliveCount() == 0
+    end,
+}
+
+local function finish(env)
+    env.this.isDone = true
+    env.this.isBlocking = false
+end
+
+function tutorial.step(env, name)
+    local spec = steps[name]
+    local started = false
+
+    local function begin(s)
+        s.restart = false
+        s.failed = false
+        s.step = name
+        s.enemies = {}
+        rememberStats()
+        spec.setup(s)
+        postMessage(Message.MakeSceneDialogueInput("Tallow", spec.text(), spec.checker))
+    end
+
+    function env.update(dt)
+        local s = state()
+        if not started or s.restart then
+            started = true
+            begin(s)
+            return
+        end
+        if s.failed then
+            return
+        end
+        spec.tick(s)
+        if dialogueSystem:getActive() or not spec.done(s) then
+            return
+        end
+        qw.want = nil
+        qw.goal = nil
+        qw.checkpoint("tutorial " .. name .. " done")
+        finish(env)
+    end
+end
+
+function tutorial.checker(env, name)
+    local spec = steps[name]
+
+    function env.update(dt)
+        local s = state()
+        if s.failed or (s.step == name and spec.done(s)) then
+            finish(env)
+        end
+    end
+end
+
+return tutorial
