@@ -1,7 +1,9 @@
 #include "core/Engine.h"
+#include "core/FrameBenchmark.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    FrameBenchmark::Configure(argc, argv);
     Engine* engine = Engine::GetInstance();
     engine->CreateSystems();
     engine->InitializeSystems();

@@ -416,9 +416,13 @@ def heart_frame(full):
 
 
 def ability_icon(kind):
-    """32 px icons on a dark round plate: sword (attack), boots (dash), burst (Krono Strike), hourglass."""
+    """32 px icons on a dark square plate (the HUD's cooldown cover is square too): sword (attack), boots (dash),
+    burst (Krono Strike), hourglass."""
     image = canvas(32, 32)
-    disc(image, 16, 16, 14.5, (40, 30, 52, 255))
+    box(image, 2, 2, 30, 30, (40, 30, 52, 255))
+    for x0, y0 in ((2, 2), (29, 2), (2, 29), (29, 29)):
+        box(image, x0, y0, x0 + 1, y0 + 1, (0, 0, 0, 0))
+    box(image, 2, 2, 30, 3, (92, 74, 116, 255))
     gold, light = (240, 196, 96, 255), (250, 246, 230, 255)
     if kind == 0:
         for i in range(14):

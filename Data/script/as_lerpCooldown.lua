@@ -8,6 +8,8 @@
 local qw = dofile("./Data/script/qw_util.lua")
 
 local frames = { attack = 0, dash = 1, aoe = 2, timeStop = 3 }
+-- The part of the icon's cell its square plate fills; the cover fits the plate.
+local plate = 0.875
 duration = 0
 fill = 0
 ability = nil
@@ -36,8 +38,8 @@ local function show(level)
         icon:setFade(qw.unlocked[ability] == true and 1.0 or 0.3)
     end
     level = math.max(0, math.min(1, level))
-    local height = t:getScale().y
-    cover:setScaleOffset(1, level)
+    local height = t:getScale().y * plate
+    cover:setScaleOffset(plate, plate * level)
     cover:setPosOffset(0, -height * (1 - level) * 0.5)
 end
 

@@ -1,12 +1,15 @@
 -- The way out: a portal opens 100 u from Wick towards the arena's centre and becomes qw.goal. When Wick is within
 -- 16 u of it (a distance test, so it works in god mode) the list it runs on goes on with "win" in a run, or with
--- "endTutorial" while an entity "TutorialDirector" exists.
+-- "endTutorial" while an entity "TutorialDirector" exists. In the tutorial it does not block, so the step that
+-- opened it keeps running, and it ends quietly once something else has closed the portal.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
 local reach = 16
 portalX, portalY = nil, nil
+portalId = 0
+seen = false
 
 function init()
     local px, py = C.position(C.playerId())
@@ -15,12 +18,28 @@ function init()
     local w, h = C.bounds()
     portalX = math.max(-w + 30, math.min(w - 30, px + dx * 100))
     portalY = math.max(-h + 30, math.min(h - 30, py + dy * 100))
-    C.spawn("ExitPortal", portalX, portalY)
+    local _, id = C.spawn("ExitPortal", portalX, portalY)
+    portalId = id
+    if getEntityId("TutorialDirector") ~= 0 then
+        this.isBlocking = false
+    end
     C.sound(0, "portal")
     qw.goal = vec2(portalX, portalY)
 end
 
+local function finish()
+    this.isDone = true
+    this.isBlocking = false
+end
+
 function update(dt)
+    -- The portal joins the scene a frame after it is made; once there, its going ends this action.
+    if C.alive(portalId) then
+        seen = true
+    elseif seen then
+        finish()
+        return
+    end
     local px, py = C.position(C.playerId())
     if px == nil or C.length(px - portalX, py - portalY) > reach then
         return
@@ -31,8 +50,7 @@ function update(dt)
     else
         parent:pushFront(Action.win(parent))
     end
-    this.isDone = true
-    this.isBlocking = false
+    finish()
 end
 
 qw.protect(_ENV, "as_spawnExitPortal")

@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/FileDirectory.h"
+#include "core/FrameBenchmark.h"
 #include "core/LeakTracker.h"
 #include "core/MessageSystem.h"
 #include "core/ObjectFactory.h"
@@ -133,7 +134,11 @@ void Engine::RunFrame()
 void Engine::Run()
 {
     while (running)
+    {
         RunFrame();
+        if (FrameBenchmark::FrameDone())
+            running = false;
+    }
 }
 
 Engine::~Engine()

@@ -33,7 +33,7 @@ bool BehaviorSystem::Initialize()
 
 void BehaviorSystem::Update(float dt)
 {
-    luaState->CollectGarbage();
+    luaState->StepGarbage();
     ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;

@@ -8,6 +8,7 @@
 #include <glad/gl.h>
 
 #include "core/AssetLibrary.h"
+#include "core/FrameBenchmark.h"
 #include "core/Message.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
@@ -58,7 +59,8 @@ bool PlatformSystem::IsFullscreen()
 bool PlatformSystem::Initialize()
 {
     bool result = true;
-    [&] {
+    [&]
+    {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) < 0)
         {
             Trace::Print("SDL could not initialize! SDL Error: %s", SDL_GetError());
@@ -99,6 +101,12 @@ bool PlatformSystem::Initialize()
         }
         ApplyViewport();
 
+        // A benchmark times the frames themselves, neither vsync nor pacing.
+        if (FrameBenchmark::IsOn())
+        {
+            SDL_GL_SetSwapInterval(0);
+            return;
+        }
         // Without swap control (GLX under Xvfb, some virtual machines) the game still runs, paced by sleeping.
         vsync = SDL_GL_SetSwapInterval(1) >= 0;
         if (!vsync)
@@ -227,8 +235,8 @@ void PlatformSystem::ToggleFullscreen()
     if (window)
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
     ApplyViewport();
-    MessageSystem::QueueMessage(
-        new ScreenResize(static_cast<float>(viewportWidth), static_cast<float>(viewportHeight)), 0.0f);
+    MessageSystem::QueueMessage(new ScreenResize(static_cast<float>(viewportWidth), static_cast<float>(viewportHeight)),
+                                0.0f);
 }
 
 void PlatformSystem::ReadSettings()

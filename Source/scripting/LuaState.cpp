@@ -88,6 +88,24 @@ void LuaState::CollectGarbage()
     lua_gc(GetState(), LUA_GCCOLLECT);
 }
 
+void LuaState::StepGarbage()
+{
+    // Generational: most of the heap (script environments, closures) lives long and is not traversed again each
+    // frame, where a full collection every frame walked all of it.
+    if (!generational)
+    {
+        lua_gc(GetState(), LUA_GCGEN, 0, 0);
+        generational = true;
+    }
+    if (++framesSinceFullCollection >= kFullCollectionFrames)
+    {
+        framesSinceFullCollection = 0;
+        CollectGarbage();
+        return;
+    }
+    lua_gc(GetState(), LUA_GCSTEP, 0);
+}
+
 void LuaState::BindingVec2()
 {
     LuaRegisterVector<glm::vec2>(GetState(), "vec2");

@@ -21,10 +21,18 @@ public:
 
     // One full garbage-collection cycle.
     void CollectGarbage();
+    // The per-frame collection: a young-generation step, and a full cycle every kFullCollectionFrames calls, so
+    // that objects that grew old before Lua dropped them still go within a few frames.
+    void StepGarbage();
+
+    static constexpr int kFullCollectionFrames = 4;
 
     lua_State* GetState() const { return interpreter.GetState(); }
 
 private:
+    int framesSinceFullCollection = 0;
+    bool generational = false;
+
     void BindingVec2();
     void BindingVec3();
     void BindingVec4();

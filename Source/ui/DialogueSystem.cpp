@@ -144,14 +144,14 @@ bool DialogueSystem::CutEntry(std::string& s, std::string& rest, int limit) cons
             {
                 // "/c" ends the chunk here and stays in it as one space.
                 cut = static_cast<Pos>(s.find("/c", static_cast<std::size_t>(cut + 1)));
-                s.replace(static_cast<std::size_t>(cut), 2, " ");
+                s.replace(static_cast<std::size_t>(cut), 2, 1, ' ');
                 j = lineLimit;
             }
         }
         else if (!atEnd && end + 1 < size() && BreaksLine(s[static_cast<std::size_t>(end + 1)]))
         {
             // The line is exactly full: the break goes in front of the space or punctuation that follows.
-            s.insert(static_cast<std::size_t>(end + 1), "\n");
+            s.insert(static_cast<std::size_t>(end + 1), 1, '\n');
             cut = end + 1;
         }
         else

@@ -234,8 +234,8 @@ TEST_F(BindingSceneTest, CameraZoomIsSetFromScripts)
 }
 
 // A scripted keeper makes objects of all three ownership kinds every frame while the behaviour system collects
-// all garbage every frame; AddressSanitizer and the leak check see every object freed exactly once.
-TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveAFullCollectionEveryFrame)
+// garbage every frame; AddressSanitizer and the leak check see every object freed exactly once.
+TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveTheCollectionEveryFrame)
 {
     ASSERT_TRUE(Run("queueMessage(Message.NewEntity(factory.entityBuild('ent_Keeper.json')), 0)"));
     Frame(30);
@@ -249,6 +249,23 @@ TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveAFullCollectionEveryFrame)
     EXPECT_EQ(Count("Entity"), 1);
     for (const std::string& line : TraceLines())
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+}
+
+// The behaviour system's collection is a generational step with a full cycle every few frames: what Lua drops
+// goes within that many frames, whether it was dropped young or after living long enough to grow old.
+TEST_F(BindingSceneTest, WhatLuaDropsIsCollectedWithinAFewFrames)
+{
+    ASSERT_TRUE(
+        Run("collected = {} "
+            "local function tracked(name) return setmetatable({}, {__gc = function() collected[name] = true end}) end "
+            "young = tracked('young') old = tracked('old') young = nil"));
+    Frame(LuaState::kFullCollectionFrames);
+    EXPECT_TRUE(Run("assert(collected.young and not collected.old)"));
+    // Ten more frames of life make it old before it is dropped.
+    Frame(10);
+    ASSERT_TRUE(Run("old = nil"));
+    Frame(LuaState::kFullCollectionFrames);
+    EXPECT_TRUE(Run("assert(collected.old)"));
 }
 
 TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenHandedOver)

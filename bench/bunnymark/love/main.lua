@@ -1,0 +1,100 @@
+-- The same bunnymark in one Lua loop: BUNNYMARK_N bunnies with random tints bounce in an 800 x 600 box centred
+-- in the window. After a warm-up, BUNNYMARK_FRAMES frames are timed and the figures printed as ours prints them.
+
+local count = tonumber(os.getenv("BUNNYMARK_N")) or 1000
+local frames = tonumber(os.getenv("BUNNYMARK_FRAMES")) or 300
+local warmUp = 60
+local left, top = 240, 60
+local width, height = 800, 600
+local speed = 200
+local bunnies = {}
+local image
+
+-- An error ends the run at once instead of showing LÖVE's error screen until someone closes it.
+function love.errorhandler(message)
+    print("error: " .. tostring(message))
+end
+
+function love.load()
+    -- Read with io: LÖVE's own file system only sees the game's folder.
+    local file = assert(io.open(os.getenv("BUNNYMARK_IMAGE"), "rb"))
+    local bytes = file:read("a")
+    file:close()
+    image = love.graphics.newImage(love.filesystem.newFileData(bytes, "bunny.png"))
+    for i = 1, count do
+        bunnies[i] = {
+            x = love.math.random() * width,
+            y = love.math.random() * height,
+            vx = (love.math.random() * 2 - 1) * speed,
+            vy = (love.math.random() * 2 - 1) * speed,
+            r = 0.5 + love.math.random() * 0.5,
+            g = 0.5 + love.math.random() * 0.5,
+            b = 0.5 + love.math.random() * 0.5,
+        }
+    end
+end
+
+-- The place and velocity along one axis after a bounce off 0 or high, if any: as our bounce script does it.
+local function bounce(p, v, high)
+    if p < 0 then
+        return 0, -v
+    elseif p > high then
+        return high, -v
+    end
+    return p, v
+end
+
+function love.update(dt)
+    for i = 1, count do
+        local b = bunnies[i]
+        b.x, b.vx = bounce(b.x + b.vx * dt, b.vx, width)
+        b.y, b.vy = bounce(b.y + b.vy * dt, b.vy, height)
+    end
+end
+
+function love.draw()
+    for i = 1, count do
+        local b = bunnies[i]
+        love.graphics.setColor(b.r, b.g, b.b, 1)
+        love.graphics.draw(image, left + b.x - 13, top + b.y - 18.5)
+    end
+end
+
+-- love.run without its 1 ms sleep per frame, timing each frame as ours does.
+function love.run()
+    love.load()
+    love.timer.step()
+    local seen = 0
+    local last = love.timer.getTime()
+    local times = {}
+    return function()
+        love.event.pump()
+        for name, a in love.event.poll() do
+            if name == "quit" then
+                return a or 0
+            end
+        end
+        love.update(love.timer.step())
+        love.graphics.origin()
+        love.graphics.clear(0, 0, 0, 1)
+        love.draw()
+        love.graphics.present()
+        local now = love.timer.getTime()
+        seen = seen + 1
+        if seen > warmUp then
+            times[#times + 1] = (now - last) * 1000
+        end
+        last = now
+        if #times >= frames then
+            table.sort(times)
+            local sum = 0
+            for _, t in ipairs(times) do
+                sum = sum + t
+            end
+            print(string.format("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms", frames,
+                sum / #times, times[math.floor(#times / 2) + 1], times[#times]))
+            io.stdout:flush()
+            return 0
+        end
+    end
+end

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""The automated play-through checks: the real game under its own Xvfb, driven by real key presses and mouse
+clicks, judged by its Trace.log checkpoints and saved files. Run one with
+
+    python3 tests/playthrough/checks.py --game build/test/tests/playthrough/game/quarrelwick --source . boot
+
+(ctest runs each as playthrough.<name>; the game is the optimised build that tests/playthrough/CMakeLists.txt
+makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its Trace.log and screen.
+
+Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
+a check; the measured times are printed against those limits.
+"""
+import sys
+import time
+
+import harness
+
+# Generous timeouts: a check fails on these, and reports the design's targets beside what it measured.
+BOOT_TIMEOUT = 60.0
+STEP_TIMEOUT = 30.0
+EXIT_TIMEOUT = 30.0
+SCANCODE_Q = 20  # SDL_SCANCODE_Q
+
+
+def measured(what, seconds, target):
+    verdict = "within" if seconds <= target else "OVER"
+    print("%s: %.2f s (%s the %.0f s target)" % (what, seconds, verdict, target))
+
+
+def boot_to_menu(game):
+    game.start()
+    game.wait_for(game.scene("MainMenu"), BOOT_TIMEOUT, "main menu")
+    return game.elapsed()
+
+
+def non_blank(frame):
+    """Whether the frame shows something: more than a few percent of sampled pixels differ from the commonest."""
+    width, height, rows = frame
+    counts = {}
+    samples = 0
+    for y in range(0, height, 8):
+        row = rows[y]
+        for x in range(0, width, 8):
+            colour = row[3 * x:3 * x + 3]
+            counts[colour] = counts.get(colour, 0) + 1
+            samples += 1
+    return samples - max(counts.values()) > samples * 0.05 and len(counts) > 16
+
+
+def check_boot(binary, source):
+    """The game starts, shows its splash and reaches the main menu, with no script failing on the way."""
+    with harness.Game("boot", binary, source) as game:
+        seconds = boot_to_menu(game)
+        measured("boot to the main menu", seconds, 5.0)
+        game.wait_frames(5)
+        if not non_blank(game.screen()):
+            game.fail("the main menu's screen is blank")
+        game.quit()
+
+
+def quit_through_verdix(game):
+    """Main menu → Quit → Yes; returns the seconds from the click on Yes to the game's exit."""
+    game.click("MainMenu", "MainButtons", "Quit", to="Verdix")
+    clicked = time.monotonic()
+    # Yes fades the screen out before the game ends.
+    game.click("Verdix", "VerdixButtons", "Yes", then=r"^Loading in LUA File: as_fadeOut$")
+    code, _ = game.wait_exit(EXIT_TIMEOUT)
+    seconds = time.monotonic() - clicked
+    if code != 0:
+        game.fail("the game exited with %d" % code)
+    game.finish()
+    return seconds
+
+
+def check_quit(binary, source):
+    """Quit, then Yes in the question: the game ends by itself with exit code 0."""
+    with harness.Game("quit", binary, source) as game:
+        boot_to_menu(game)
+        measured("quit after Yes", quit_through_verdix(game), 2.0)
+
+
+def check_menus(binary, source):
+    """Music one step down in Options, Attack rebound to Q in Controls, back to the main menu and quit: the saved
+    settings hold both."""
+    with harness.Game("menus", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Options", to="Options")
+        game.click("Options", "volumeButton_Music", "-")
+        game.click("Options", "OptionsButtons", "Controls", to="Controls")
+        game.click("Controls", "rebind__Attack", "Attack", then=r"^Building Object From File: entity$")
+        game.key("q")
+        # The popup says "Rebound!" and takes itself away a second later.
+        game.wait_for(r"^Loading in LUA File: as_delete$", STEP_TIMEOUT, "the rebind's success")
+        game.click("Controls", "ControlsButtons", "Back", to="Options")
+        game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+        quit_through_verdix(game)
+        music = game.saved_json("sys_AudioSystem.json").get("Music")
+        if not isinstance(music, float) or abs(music - 0.95) > 1e-6:
+            game.fail("saved Music volume is %r, not 0.95" % music)
+        attack = game.saved_json("sys_InputSystem.json").get("Attack", {}).get("Key")
+        if attack != SCANCODE_Q:
+            game.fail("saved Attack key is %r, not %d (Q)" % (attack, SCANCODE_Q))
+
+
+def start_run(game, name="TEST"):
+    """Main menu → Play → the name typed → Begin: the game scene starts."""
+    game.click("MainMenu", "MainButtons", "Play", to="EnterName")
+    game.type(name)
+    game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT, frames=60)
+
+
+def still(game, seconds=1.0, within=None):
+    """Whether the screen stays the same for that long, and at least a few frames; with within, whether it comes
+    to rest like that within so many seconds (a menu may fade in first)."""
+    deadline = time.monotonic() + (within or 0.0)
+    first = game.server.pixels()
+    began = time.monotonic()
+    while True:
+        game.wait_frames(1)
+        now = game.server.pixels()
+        if now != first:
+            if time.monotonic() > deadline:
+                return False
+            first, began = now, time.monotonic()
+        elif time.monotonic() - began >= seconds:
+            game.wait_frames(5)
+            if game.server.pixels() == first:
+                return True
+
+
+def check_pause(binary, source):
+    """Escape in a run brings up the pause menu and freezes the game; Resume lets it go on; Main Menu and Yes
+    leave the run for the main menu."""
+    with harness.Game("pause", binary, source) as game:
+        boot_to_menu(game)
+        start_run(game)
+        if still(game):
+            game.fail("the game scene does not move before the pause")
+        game.mark()
+        game.key("Escape")
+        game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
+        if not still(game, within=5.0):
+            game.fail("the game scene moves under the pause menu")
+        # Nothing traces the pause menu's end: Resume is clicked until the game moves again. A second click lands
+        # in the game, where the left button only swings Wick's sword.
+        for _ in range(3):
+            game.click("Pause", "PauseButtons", "Resume")
+            game.wait_frames(10)
+            if not still(game):
+                break
+        else:
+            game.fail("the game scene did not go on after Resume")
+        game.mark()
+        game.key("Escape")
+        game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu again")
+        game.click("Pause", "PauseButtons", "Main Menu", to="Verdix")
+        game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu", frames=60)
+        game.quit()
+
+
+def high_scores_continue(game):
+    """The Continue button the engine adds to the high-score table after a run: 0.2 x 0.05 of the table
+    entity's scale, 185 units below its centre."""
+    width, height = harness.scene_entity_scale(game.data, "HighScores", "HighScores")
+    return (0.0, -185.0, abs(width) * 0.2, abs(height) * 0.05)
+
+
+def end_of_run(game, outcome, name):
+    """After "run end": the breakdown, the high-score table with the run saved under its name, and the result
+    scene; returns the score saved."""
+    game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
+    game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
+    save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
+    game.wait_frames(10)
+    game.click("HighScores", "SaveScore", "Save", rect=save)
+    game.click("HighScores", "HighScores", "Continue", to=outcome, rect=high_scores_continue(game), timeout=120.0)
+    game.click(outcome, outcome + "Back", "Main Menu", to="MainMenu", timeout=120.0)
+    quit_through_verdix(game)
+    entries = saved_scores(game)
+    if name not in entries:
+        game.fail("sys_HighScores.json holds no %s: %r" % (name, entries))
+    return entries[name]
+
+
+def saved_scores(game):
+    """{name: best score} of sys_HighScores.json, whatever its layout of name and score pairs."""
+    found = {}
+
+    def walk(node):
+        if isinstance(node, dict):
+            names = [v for k, v in node.items() if k.lower() == "name" and isinstance(v, str)]
+            scores = [v for k, v in node.items() if k.lower() == "score" and isinstance(v, int)]
+            if names and scores:
+                found[names[0]] = max(scores[0], found.get(names[0], scores[0]))
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(game.saved_json("sys_HighScores.json"))
+    return found
+
+
+RUN_END = r"^QW: run end (win|lose) score=(\d+)$"
+
+
+def play_out(game, outcome, name, began):
+    """Waits for the run's end, which must be a win or a lose as outcome says, then goes on through the
+    breakdown and the high-score table to the result scene."""
+    end = game.wait_for(RUN_END, 600.0, "the run's end")
+    game.log("the run lasted %.0f s" % (game.elapsed() - began))
+    if end.group(1) != outcome:
+        game.fail("the run ended with a %s" % end.group(1))
+    saved = end_of_run(game, outcome.capitalize(), name)
+    # The run traces the score its breakdown ends on: the kills, the time bonus and, on a win, 1000 for each heart
+    # left and 5000 for the win. A breakdown that left a line out would save another score.
+    if saved != int(end.group(2)):
+        game.fail("saved score %d is not the run's %s" % (saved, end.group(2)))
+
+
+def check_loss(binary, source):
+    """A run with no input: Wick stands still until the soot snuffs him out; the run ends lost, its breakdown
+    and the high-score table follow, the score is saved under TEST, and the Lose scene comes last."""
+    with harness.Game("loss", binary, source) as game:
+        boot_to_menu(game)
+        start_run(game, "TEST")
+        play_out(game, "lose", "TEST", game.elapsed())
+
+
+TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike", "end")
+
+
+def check_tutorial(binary, source):
+    """The autopilot plays the tutorial at 2.5 times speed (Ctrl+F): every step is done, in order, and the portal
+    leads back to the main menu."""
+    with harness.Game("tutorial", binary, source, autopilot=True) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        began = game.elapsed()
+        game.key("ctrl+f")  # the game clock at 2.5 times
+        for step in TUTORIAL_STEPS:
+            game.wait_for(r"^QW: tutorial %s done$" % step, 600.0, "the tutorial's %s step" % step)
+            game.log("tutorial step %s done" % step)
+        game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
+        measured("tutorial to the main menu", game.elapsed() - began, 150.0)
+        if game.seen(RUN_END):
+            game.fail("the tutorial ended a run")
+        game.quit()
+
+
+WAVES = ("1", "2", "3", "3B", "4", "5", "5B")
+
+
+def check_win(binary, source):
+    """The autopilot, untouchable (Ctrl+G), clears the five waves and their reinforcements, steps into the
+    portal and wins; the breakdown ends on the run's score with its health and win bonuses, that score is saved,
+    and the Win scene comes last."""
+    with harness.Game("win", binary, source, autopilot=True) as game:
+        boot_to_menu(game)
+        start_run(game, "WIN")
+        began = game.elapsed()
+        game.key("ctrl+g")
+        for wave in WAVES:
+            game.wait_for(r"^QW: wave %s$" % wave, 600.0, "wave %s" % wave)
+            game.log("wave %s" % wave)
+        play_out(game, "win", "WIN", began)
+
+
+CHECKS = {
+    "boot": check_boot,
+    "loss": check_loss,
+    "tutorial": check_tutorial,
+    "win": check_win,
+    "menus": check_menus,
+    "pause": check_pause,
+    "quit": check_quit,
+}
+
+if __name__ == "__main__":
+    sys.exit(harness.main(CHECKS))

@@ -1,0 +1,411 @@
+"""Runs the real game for one play-through check: its own X server, save folder and working directory, real
+input through the X test extension, and its results read from Trace.log and the saved files.
+
+The working directory is a temporary folder with links to the repository's Data/ and Source/Shaders/ (the game
+reads both relative to it) and, for the autopilot, an empty qw_autopilot.flag; Trace.log and imgui.ini land
+there, so the repository stays clean. LOCALAPPDATA points at a temporary save folder.
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import HEIGHT, WIDTH, XInput, XServer, game_workspace  # noqa: E402
+
+# Lines that show a script failed: the game's own "QW-ERR" for a hook that raised, and the engine's for a script
+# that did not load, a hook it could not call, a transition that failed or a script the watchdog stopped.
+FAILURE_LINES = re.compile(r"QW-ERR|Script Error|Error in on[A-Z]\w*|Refused Script|Refused File|"
+                           r"Transition action \S+ failed|script timed out|Could Not Load Scene")
+# Sanitizer reports in the game's standard error.
+SANITIZER_LINES = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
+# One line the engine writes every frame, after it drew the frame.
+FRAME_LINE = "Render: TimeSystem"
+# The game's window, which gets the keyboard focus.
+WINDOW_TITLE = "Quarrelwick"
+UNIT_PIXELS = WIDTH / 720.0
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def pixel(x, y):
+    """The window pixel of a point in UI units."""
+    return round(WIDTH / 2 + UNIT_PIXELS * x), round(HEIGHT / 2 - UNIT_PIXELS * y)
+
+
+def _label(node):
+    for child in node.get("children", []):
+        for kind, body in child.items():
+            if kind == "uiText":
+                return body.get("text", "")
+    return ""
+
+
+def _buttons(node, position, scale, found):
+    for kind, body in node.items():
+        if not isinstance(body, dict):
+            continue
+        if kind == "uiButton":
+            offset = body.get("posOffset", [0.0, 0.0])
+            size = body.get("scaleOffset", [1.0, 1.0])
+            found.append((_label(body), (position[0] + offset[0], position[1] + offset[1],
+                                         abs(scale[0] * size[0]), abs(scale[1] * size[1]))))
+        for child in body.get("children", []):
+            _buttons(child, position, scale, found)
+
+
+def _entity_buttons(entity, found):
+    components = entity.get("components", {})
+    transform = components.get("transform", {})
+    position = transform.get("position", [0.0, 0.0])
+    scale = transform.get("scale", [1.0, 1.0])
+    buttons = []
+    for kind in ("uiObject", "uiButton", "uiWindow"):
+        if kind in components:
+            _buttons({kind: components[kind]}, position, scale, buttons)
+    for label, rect in buttons:
+        found[(entity.get("name", ""), label)] = rect
+
+
+def scene_buttons(data, scene):
+    """{(entity name, label): (x, y, width, height) in UI units} for every button of Data/scn_<scene>.json,
+    centred on (x, y). A button's offset is from its entity's position, however deep it sits in the tree, and
+    its size is the entity's scale times its own."""
+    with open(os.path.join(data, "scn_%s.json" % scene)) as source:
+        document = json.load(source)
+    found = {}
+    for item in document["scene"]["container"]:
+        _entity_buttons(item.get("entity", item), found)
+    return found
+
+
+def archetype_buttons(data, name):
+    """The same for the entity of Data/ent_<name>.json, where the game places it."""
+    with open(os.path.join(data, "ent_%s.json" % name)) as source:
+        document = json.load(source)
+    found = {}
+    _entity_buttons(document.get("entity", document), found)
+    return found
+
+
+def scene_entity_scale(data, scene, entity):
+    """The (x, y) scale of an entity of Data/scn_<scene>.json."""
+    with open(os.path.join(data, "scn_%s.json" % scene)) as source:
+        document = json.load(source)
+    for item in document["scene"]["container"]:
+        body = item.get("entity", item)
+        if body.get("name") == entity:
+            return tuple(body.get("components", {}).get("transform", {}).get("scale", [1.0, 1.0])[:2])
+    raise KeyError(entity)
+
+
+def _inside(point, rect):
+    return abs(point[0] - rect[0]) <= rect[2] / 2 and abs(point[1] - rect[1]) <= rect[3] / 2
+
+
+def click_point(data, rect, following):
+    """The point of the button nearest its centre that lies on no button of the scene that follows. The game's
+    buttons act while they see the mouse button held over them, on the first frame they see it, so the button
+    of the next menu at the same spot would act too; off every button there, a click acts once."""
+    others = list(scene_buttons(data, following).values()) if following else []
+    x, y, width, height = rect
+    candidates = [(x + dx * width / 20, y + dy * height / 20) for dx in range(-8, 9) for dy in range(-8, 9)]
+    candidates.sort(key=lambda point: (point[0] - x) ** 2 + ((point[1] - y) * width / max(height, 1)) ** 2)
+    for point in candidates:
+        if not any(_inside(point, other) for other in others):
+            return point
+    return x, y
+
+
+class Game:
+    """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
+
+    def __init__(self, check, binary, source, autopilot=False):
+        self.check = check
+        self.binary = os.path.abspath(binary)
+        self.source = os.path.abspath(source)
+        self.data = os.path.join(self.source, "Data")
+        self.scratch = tempfile.mkdtemp(prefix="quarrelwick-%s-" % check)
+        self.work = game_workspace(self.scratch, self.source, autopilot)
+        self.save_root = os.path.join(self.scratch, "save")
+        self.saved = os.path.join(self.save_root, "Quarrelwick", "Saved")
+        os.makedirs(self.save_root)
+        self.trace_path = os.path.join(self.work, "Trace.log")
+        self.stderr_path = os.path.join(self.scratch, "stderr.log")
+        self.server = None
+        self.process = None
+        self.input = None
+        self.lines = []
+        self.cursor = 0
+        self.frames = 0
+        self._offset = 0
+        self._partial = b""
+        self.started = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        try:
+            if kind is not None:
+                self._report()
+        finally:
+            self.close()
+
+    # Running ---------------------------------------------------------------------------------------------------
+
+    def start(self):
+        self.server = XServer(self.scratch)
+        env = dict(os.environ, DISPLAY=self.server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
+                   LOCALAPPDATA=self.save_root)
+        env.pop("SDL_VIDEODRIVER", None)
+        with open(self.stderr_path, "wb") as errors:
+            self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=errors)
+        self.started = time.monotonic()
+        self.input = XInput(self.server.display, pause=lambda: self.wait_frames(2))
+        if not self.input.focus(WINDOW_TITLE, timeout=60.0):
+            self.fail("the game's window never appeared")
+        return self
+
+    @staticmethod
+    def scene(name):
+        """The pattern of the checkpoint a scene traces when it starts."""
+        return r"^QW: scene %s$" % name
+
+    def log(self, text):
+        """Steps of a check in ctest's output, with the time since the game started."""
+        print("%7.2f s  %s" % (self.elapsed(), text), flush=True)
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def close(self):
+        if self.input:
+            self.input.close()
+            self.input = None
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.server:
+            self.server.stop()
+        if os.environ.get("QW_CHECK_KEEP"):
+            sys.stderr.write("kept %s\n" % self.scratch)
+        else:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def fail(self, message):
+        raise CheckFailed("%s: %s" % (self.check, message))
+
+    def _report(self):
+        """What a failed check leaves in ctest's output: the end of the trace and the game's standard error."""
+        try:
+            self._read()
+        except CheckFailed:
+            pass
+        lines = [line for line in self.lines if not line.startswith(("Update: ", "Render: "))]
+        sys.stderr.write("---- last lines of Trace.log (frame lines left out)\n")
+        sys.stderr.write("\n".join(lines[-60:]) + "\n")
+        if os.path.exists(self.stderr_path):
+            with open(self.stderr_path, errors="replace") as errors:
+                text = errors.read()
+            if text.strip():
+                sys.stderr.write("---- the game's standard error\n" + text[-6000:] + "\n")
+
+    # Trace.log -------------------------------------------------------------------------------------------------
+
+    def _read(self):
+        """Takes in the lines written since the last read; a failure line fails the check at once."""
+        try:
+            with open(self.trace_path, "rb") as trace:
+                trace.seek(self._offset)
+                chunk = trace.read()
+        except FileNotFoundError:
+            return
+        if not chunk:
+            return
+        self._offset += len(chunk)
+        text = self._partial + chunk
+        complete, _, self._partial = text.rpartition(b"\n")
+        if not _:
+            self._partial = text
+            return
+        first = len(self.lines)
+        self.lines.extend(complete.decode(errors="replace").split("\n"))
+        for line in self.lines[first:]:
+            if line == FRAME_LINE:
+                self.frames += 1
+            elif FAILURE_LINES.search(line):
+                self.fail("script failure in Trace.log: %s" % line)
+
+    def _check_running(self):
+        if self.process.poll() is not None:
+            self._read()
+            self.fail("the game stopped (exit %d)" % self.process.returncode)
+
+    def find(self, pattern, start=0):
+        """Index and match of the first line from start that matches the pattern, or (None, None)."""
+        self._read()
+        expression = re.compile(pattern)
+        for index in range(start, len(self.lines)):
+            match = expression.search(self.lines[index])
+            if match:
+                return index, match
+        return None, None
+
+    def wait_for(self, pattern, timeout, what=None):
+        """Waits for a trace line after the last one waited for; returns its match. Lines are looked for in order,
+        so a second wait for the same text needs a second line."""
+        deadline = time.monotonic() + timeout
+        while True:
+            index, match = self.find(pattern, self.cursor)
+            if match:
+                self.cursor = index + 1
+                self.log("saw %r" % match.group(0))
+                return match
+            if time.monotonic() > deadline:
+                self.fail("no %s within %.0f s" % (what or repr(pattern), timeout))
+            self._check_running()
+            time.sleep(0.05)
+
+    def seen(self, pattern):
+        """Whether any line so far matches."""
+        return self.find(pattern)[1] is not None
+
+    def wait_frames(self, count, timeout=60.0):
+        """Waits until the game has drawn that many more frames: on a loaded machine a frame may take long."""
+        self._read()
+        target = self.frames + count
+        deadline = time.monotonic() + timeout
+        while self.frames < target:
+            if time.monotonic() > deadline:
+                self.fail("the game drew no frame for %.0f s" % timeout)
+            self._check_running()
+            time.sleep(0.02)
+            self._read()
+
+    def mark(self):
+        """Later waits look only at lines from now on. A frame's lines reach the file in parts; the rest of a
+        frame already under way belongs to the past too."""
+        self._read()
+        if self.lines and self.lines[-1] != FRAME_LINE:
+            self.wait_frames(1)
+        self.cursor = len(self.lines)
+
+    # Input -----------------------------------------------------------------------------------------------------
+
+    def key(self, combo):
+        self.input.key(combo)
+
+    def type(self, text):
+        self.input.type(text)
+
+    def click_at(self, x, y):
+        """A left click at the point in UI units: the pointer rests there first, so the button under it is
+        hovered, and the mouse button is held for a couple of frames, so the game sees it."""
+        self.input.move(*pixel(x, y))
+        self.input.button(1, True)
+        self.input.button(1, False)
+
+    def click(self, scene, entity, label, to=None, then=None, timeout=60.0, frames=20, rect=None):
+        """Clicks the button of that label in that entity of Data/scn_<scene>.json, off the buttons of the scene
+        it leads to (to), until the trace shows the line it leads to: then, a pattern, by default that scene's
+        checkpoint. Buttons ignore the mouse while a fade or the rebind popup is up, and nothing traces when
+        those end; a click that changed nothing is made again after that many frames, far more than a click
+        takes to act. With neither to nor then, the click is made once. A button the game makes itself is given
+        by its rect (x, y, width, height) in UI units."""
+        if rect is None:
+            buttons = scene_buttons(self.data, scene)
+            if (entity, label) not in buttons:
+                self.fail("no button %r in %s of scn_%s.json" % (label, entity, scene))
+            rect = buttons[(entity, label)]
+        if rect[2] * UNIT_PIXELS < 2 or rect[3] * UNIT_PIXELS < 2:
+            self.fail("the button %r in %s is %.2f x %.2f units: no mouse can hit it" % (label, scene, rect[2],
+                                                                                         rect[3]))
+        point = click_point(self.data, rect, to)
+        if then is None and to is not None:
+            then = self.scene(to)
+        deadline = time.monotonic() + timeout
+        self.mark()
+        while True:
+            self.log("click %r in %s" % (label, scene))
+            self.click_at(*point)
+            if then is None:
+                return None
+            target = self.frames + frames
+            while self.frames < target:
+                index, match = self.find(then, self.cursor)
+                if match:
+                    self.cursor = index + 1
+                    self.log("saw %r" % match.group(0))
+                    # The scene is whole, and its first frame drawn, before anything else is clicked.
+                    self.wait_frames(2)
+                    return match
+                self.wait_frames(1)
+            if time.monotonic() > deadline:
+                self.fail("clicking %r in %s led to no %r within %.0f s" % (label, scene, then, timeout))
+
+    # Ending ----------------------------------------------------------------------------------------------------
+
+    def wait_exit(self, timeout):
+        """Waits for the game to end by itself; returns its exit code and how long it took."""
+        began = time.monotonic()
+        try:
+            code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.fail("the game did not end within %.0f s" % timeout)
+        self._read()
+        return code, time.monotonic() - began
+
+    def quit(self, timeout=60.0):
+        """Asks the game to quit as closing its window would (SIGTERM becomes SDL's quit event), so it shuts down
+        in order and writes its settings."""
+        self.process.send_signal(signal.SIGTERM)
+        code, _ = self.wait_exit(timeout)
+        if code != 0:
+            self.fail("the game exited with %d" % code)
+        self.finish()
+
+    def finish(self):
+        """After the game ended: no sanitizer report, no failure line."""
+        self._read()
+        with open(self.stderr_path, errors="replace") as errors:
+            text = errors.read()
+        if SANITIZER_LINES.search(text):
+            self.fail("sanitizer report in the game's standard error")
+
+    def saved_json(self, name):
+        path = os.path.join(self.saved, name)
+        if not os.path.exists(path):
+            self.fail("the game saved no %s" % name)
+        with open(path) as saved:
+            return json.load(saved)
+
+    def screen(self):
+        return self.server.frame()
+
+
+def main(checks):
+    """Command line of the checks: checks.py --game <binary> --source <repository> <check name>."""
+    import argparse
+
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True, help="the quarrelwick executable")
+    parser.add_argument("--source", required=True, help="the repository (Data/ and Source/Shaders/)")
+    parser.add_argument("check", choices=sorted(checks))
+    args = parser.parse_args()
+    began = time.monotonic()
+    try:
+        checks[args.check](args.game, args.source)
+    except CheckFailed as failure:
+        print("FAILED %s" % failure)
+        return 1
+    print("%s passed in %.1f s" % (args.check, time.monotonic() - began))
+    return 0
