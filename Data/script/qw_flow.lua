@@ -59,6 +59,11 @@ function flow.resetRun()
     qw.arena = nil
     qw.tutorial = nil
     qw.unlockAll(true)
+    -- A run left from the pause menu during Time Stop would keep the renderers grey and the music slow.
+    local combat = rawget(_G, "qwCombat")
+    if combat ~= nil then
+        combat.resetLook()
+    end
 end
 
 -- Whether a scene with this guard may show itself now.
