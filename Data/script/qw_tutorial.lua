@@ -344,7 +344,7 @@ local function finish(env)
 end
 
 function tutorial.step(env, name)
-    local spec = steps[name]
+    local lesson = steps[name]
     local started = false
 
     local function begin(s)
@@ -353,8 +353,8 @@ function tutorial.step(env, name)
         s.step = name
         s.enemies = {}
         rememberStats()
-        spec.setup(s)
-        postMessage(Message.MakeSceneDialogueInput("Tallow", spec.text(), spec.checker))
+        lesson.setup(s)
+        postMessage(Message.MakeSceneDialogueInput("Tallow", lesson.text(), lesson.checker))
     end
 
     function env.update(dt)
@@ -367,8 +367,8 @@ function tutorial.step(env, name)
         if s.failed then
             return
         end
-        spec.tick(s)
-        if dialogueSystem:getActive() or not spec.done(s) then
+        lesson.tick(s)
+        if dialogueSystem:getActive() or not lesson.done(s) then
             return
         end
         qw.want = nil
@@ -379,11 +379,11 @@ function tutorial.step(env, name)
 end
 
 function tutorial.checker(env, name)
-    local spec = steps[name]
+    local lesson = steps[name]
 
     function env.update(dt)
         local s = state()
-        if s.failed or (s.step == name and spec.done(s)) then
+        if s.failed or (s.step == name and lesson.done(s)) then
             finish(env)
         end
     end
