@@ -9,10 +9,7 @@ function init()
     local id = parent:getId()
     C.setColliderActive(id, false)
     C.setFade(id, 0.0)
-    local x, y = C.position(id)
-    if x ~= nil then
-        C.spawn("DeathPuff", x, y)
-    end
+    C.spawnAt(id, "DeathPuff")
     C.sound(id, "enemyDeath")
 end
 
@@ -22,10 +19,7 @@ function update(dt)
         return
     end
     local id = parent:getId()
-    local x, y = C.position(id)
-    if x ~= nil then
-        C.spawn("dummy", x, y)
-    end
+    C.spawnAt(id, "dummy")
     C.destroy(id)
     this.isDone = true
     this.isBlocking = false

@@ -37,10 +37,7 @@ function init()
     postMessage(Message.AddScore(scoreKey(id)))
     qw.stats.kills = qw.stats.kills + 1
     C.sound(id, "enemyDeath")
-    local x, y = C.position(id)
-    if x ~= nil then
-        C.spawn("DeathPuff", x, y)
-    end
+    C.spawnAt(id, "DeathPuff")
     local t = compManager:getTransform(id)
     if t ~= nil then
         local s = t:getScale()

@@ -18,10 +18,7 @@ function init()
         color = s:getColor()
         s:setColor(1.0, 0.55, 0.5, 1.0)
     end
-    local x, y = C.position(id)
-    if x ~= nil then
-        C.spawn("HitSpark", x, y)
-    end
+    C.spawnAt(id, "HitSpark")
     C.sound(id, "hit")
 end
 

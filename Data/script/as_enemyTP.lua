@@ -17,10 +17,7 @@ end
 function init()
     local id = parent:getId()
     C.setVelocity(id, 0, 0)
-    local x, y = C.position(id)
-    if x ~= nil then
-        C.spawn("HitSpark", x, y)
-    end
+    C.spawnAt(id, "HitSpark")
     C.sound(id, "teleport")
     show(id, false)
 end

@@ -34,11 +34,8 @@ end
 function init()
     local id = parent:getId()
     qw.timeStopped = true
-    local x, y = C.position(id)
-    if x ~= nil then
-        local _, field = C.spawn("TimeField", x, y)
-        fieldId = field
-    end
+    local _, field = C.spawnAt(id, "TimeField")
+    fieldId = field
     C.sound(id, "timeStop")
     postMessage(Message.LerpPitch(getCurrentPitch(), 0.55, 0.35))
     grey(0, 0.85)

@@ -252,6 +252,15 @@ function C.spawn(archetype, x, y)
     return entity, id
 end
 
+-- Builds an archetype where an entity stands (nothing when that entity has no position).
+function C.spawnAt(id, archetype)
+    local x, y = C.position(id)
+    if x == nil then
+        return nil, 0
+    end
+    return C.spawn(archetype, x, y)
+end
+
 -- Damage through the health system, marking its kind first (kill attribution reads it).
 function C.damage(targetId, amount, kind)
     local health = compManager:getHealth(targetId)
