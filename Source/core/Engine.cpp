@@ -1,5 +1,11 @@
 #include "core/Engine.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <string>
+#include <typeinfo>
+
 #include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/FileDirectory.h"
@@ -37,6 +43,15 @@ namespace
 // The leak tracker attaches itself during static initialisation; this reference keeps it linked into
 // every program that has an engine.
 [[maybe_unused]] void (*const keepLeakTrackerLinked)() = &LeakTracker::Attach;
+
+std::string TypeName(const System& system)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(system).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(system).name();
+    std::free(demangled);
+    return name;
+}
 } // namespace
 
 Engine* Engine::GetInstance()
@@ -116,17 +131,33 @@ bool Engine::ShouldStop() const
 
 void Engine::RunFrame()
 {
+    const bool timing = FrameBenchmark::IsTiming();
+    // Each system's share of a timed frame; a system may add or remove others, so the list is read anew per call.
+    auto timed = [&](std::size_t i, bool render)
+    {
+        System* system = systems[i];
+        // Named by type (several systems share the name "System"), and before the call: nothing says the system
+        // outlives it.
+        const std::string name = timing ? TypeName(*system) : std::string();
+        const auto start = timing ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+        if (render)
+            system->Render();
+        else
+            system->Update(ScaledFrameTime());
+        if (timing)
+            FrameBenchmark::AddSystemTime(name, render, std::chrono::steady_clock::now() - start);
+    };
     for (std::size_t i = 0; i < systems.size(); ++i)
     {
         Trace::PrintFrame("Update: %s", systems[i]->GetName().c_str());
-        systems[i]->Update(ScaledFrameTime());
+        timed(i, false);
     }
     if (ShouldStop())
         running = false;
     for (std::size_t i = 0; i < systems.size(); ++i)
     {
         Trace::PrintFrame("Render: %s", systems[i]->GetName().c_str());
-        systems[i]->Render();
+        timed(i, true);
     }
     Trace::Flush();
 }

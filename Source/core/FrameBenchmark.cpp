@@ -29,8 +29,19 @@ void FrameBenchmark::Configure(int argc, char** argv)
     if (frames == 0)
         frames = CountOf(std::getenv("QUARRELWICK_BENCHMARK"));
     seen = 0;
+    systemTotals.clear();
     milliseconds.clear();
     milliseconds.reserve(static_cast<std::size_t>(frames));
+}
+
+void FrameBenchmark::AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent)
+{
+    const auto found = std::find_if(systemTotals.begin(), systemTotals.end(),
+                                    [&](const SystemTotal& total) { return total.render == render && total.name == name; });
+    if (found == systemTotals.end())
+        systemTotals.push_back({name, render, spent});
+    else
+        found->spent += spent;
 }
 
 bool FrameBenchmark::FrameDone()
@@ -48,6 +59,15 @@ bool FrameBenchmark::FrameDone()
     const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
     std::printf("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms\n", frames, mean,
                 sorted[sorted.size() / 2], sorted.back());
+    // Systems under a hundredth of a millisecond per frame are left out.
+    for (const SystemTotal& total : systemTotals)
+    {
+        const double perFrame =
+            std::chrono::duration<double, std::milli>(total.spent).count() / static_cast<double>(frames);
+        if (perFrame >= 0.01)
+            std::printf("benchmark:   %s %s %.3f ms/frame\n", total.name.c_str(), total.render ? "render" : "update",
+                        perFrame);
+    }
     std::fflush(stdout);
     return true;
 }

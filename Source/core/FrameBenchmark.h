@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 class FrameBenchmark
@@ -13,6 +14,10 @@ public:
     static bool IsOn() { return frames > 0; }
     // Called at the end of every frame; true once the timed frames are done and the figures are printed.
     static bool FrameDone();
+    // Adds the time one system's Update or Render took to its total over the timed frames; printed with the
+    // figures, so a run shows where its frame goes.
+    static void AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent);
+    static bool IsTiming() { return IsOn() && seen >= kWarmUp; }
 
     // Frames run untimed first: the scene's first frames load and spawn.
     static constexpr int kWarmUp = 60;
@@ -22,4 +27,12 @@ private:
     static inline int seen = 0;
     static inline std::chrono::steady_clock::time_point last{};
     static inline std::vector<double> milliseconds;
+    struct SystemTotal
+    {
+        std::string name;
+        bool render;
+        std::chrono::steady_clock::duration spent;
+    };
+    // In the order first seen: the engine's system order.
+    static inline std::vector<SystemTotal> systemTotals;
 };
