@@ -140,7 +140,7 @@ void BehaviorFrame(benchmark::State& state, const char* script, bool holdOwned)
         behavior->Update(0.016f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(BehaviorFrame, move, "move", false)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BehaviorFrame, move, "move", false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BehaviorFrame, moveHoldingOwned, "move", true)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BehaviorFrame, idle, "idle", false)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,6 +9,8 @@ namespace
 // The key under which a metatable records its LuaTypeInfo; only metatables made here carry it.
 const char typeKey = 0;
 
+int ownedObjects = 0;
+
 const LuaTypeInfo* TypeOfMetatable(lua_State* state, int metatable)
 {
     lua_rawgetp(state, metatable, &typeKey);
@@ -98,7 +100,10 @@ int Collect(lua_State* state)
 {
     auto* box = static_cast<LuaBox*>(lua_touserdata(state, 1));
     if (box->ownership == LuaOwnership::Lua && box->object && box->destroy)
+    {
+        --ownedObjects;
         box->destroy(box->object);
+    }
     box->object = nullptr;
     return 0;
 }
@@ -171,6 +176,19 @@ void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type)
     if (!object)
         luaL_typeerror(state, index, type.name.c_str());
     return object;
+}
+
+void LuaAdopt(LuaBox* box, void (*destroy)(void*))
+{
+    box->ownership = LuaOwnership::Lua;
+    box->destroy = destroy;
+    if (box->object && destroy)
+        ++ownedObjects;
+}
+
+int LuaOwnedObjectCount()
+{
+    return ownedObjects;
 }
 
 void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type)

@@ -56,6 +56,13 @@ void* LuaTestObject(lua_State* state, int index, const LuaTypeInfo& type);
 // The same, but anything other than a live object of a fitting type raises a Lua error naming the argument.
 void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type);
 
+// Makes the box Lua-owned with the function that destroys its object when the box is collected, and counts it
+// until then.
+void LuaAdopt(LuaBox* box, void (*destroy)(void*));
+// How many Lua-owned objects with a destructor that does something are alive, in every state. While there are
+// none, a value Lua drops holds nothing but Lua memory, which Lua's own collector frees in its own time.
+int LuaOwnedObjectCount();
+
 // Pushes the type's metatable; throws LuaError when the type is not registered in this state.
 void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type);
 // Pushes a new box for an object that Lua does not own.

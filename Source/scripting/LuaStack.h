@@ -93,7 +93,10 @@ template <class T, class Enable = void> struct LuaStack
         LuaPushMetatable(state, LuaTypeOf<T>());
         void* block = lua_newuserdatauv(state, offset + sizeof(T), 0);
         T* object = new (static_cast<char*>(block) + offset) T(std::forward<A>(args)...);
-        new (block) LuaBox{object, LuaOwnership::Lua, [](void* p) { static_cast<T*>(p)->~T(); }, nullptr, 0};
+        auto* box = new (block) LuaBox{object, LuaOwnership::Lua, nullptr, nullptr, 0};
+        // A value whose destructor does nothing (the vectors) need not be destroyed, nor be counted as owned.
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            LuaAdopt(box, [](void* p) { static_cast<T*>(p)->~T(); });
         lua_insert(state, -2);
         lua_setmetatable(state, -2);
         return object;
@@ -295,7 +298,7 @@ template <class T> struct LuaStack<LuaOwned<T>>
             return;
         }
         LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Lua);
-        static_cast<LuaBox*>(lua_touserdata(state, -1))->destroy = [](void* object) { delete static_cast<T*>(object); };
+        LuaAdopt(static_cast<LuaBox*>(lua_touserdata(state, -1)), [](void* object) { delete static_cast<T*>(object); });
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/ObjectFactory.h"
 #include "core/Trace.h"
 #include "gameplay/Script.h"
+#include "scripting/LuaBox.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaVectorType.h"
@@ -25,6 +26,9 @@ void LuaState::BindingAll()
         luaL_requiref(state, library.name, library.func, 1);
         lua_pop(state, 1);
     }
+    lua_pushlightuserdata(state, this);
+    lua_pushcclosure(state, &SetMetatable, 1);
+    lua_setglobal(state, "setmetatable");
 
     BindingVec2();
     BindingVec3();
@@ -100,10 +104,30 @@ void LuaState::StepGarbage()
     if (++framesSinceFullCollection >= kFullCollectionFrames)
     {
         framesSinceFullCollection = 0;
-        CollectGarbage();
-        return;
+        if (scriptFinalizers || LuaOwnedObjectCount() > 0)
+        {
+            CollectGarbage();
+            return;
+        }
     }
     lua_gc(GetState(), LUA_GCSTEP, 0);
+}
+
+int LuaState::SetMetatable(lua_State* state)
+{
+    // The base library's checks and messages, unchanged.
+    const int metatableType = lua_type(state, 2);
+    luaL_checktype(state, 1, LUA_TTABLE);
+    luaL_argexpected(state, metatableType == LUA_TNIL || metatableType == LUA_TTABLE, 2, "nil or table");
+    if (luaL_getmetafield(state, 1, "__metatable") != LUA_TNIL)
+        return luaL_error(state, "cannot change a protected metatable");
+    lua_settop(state, 2);
+    lua_pushliteral(state, "__gc");
+    if (metatableType == LUA_TTABLE && lua_rawget(state, 2) != LUA_TNIL)
+        static_cast<LuaState*>(lua_touserdata(state, lua_upvalueindex(1)))->scriptFinalizers = true;
+    lua_settop(state, 2);
+    lua_setmetatable(state, 1);
+    return 1;
 }
 
 void LuaState::BindingVec2()

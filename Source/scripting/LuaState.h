@@ -22,7 +22,9 @@ public:
     // One full garbage-collection cycle.
     void CollectGarbage();
     // The per-frame collection: a young-generation step, and a full cycle every kFullCollectionFrames calls, so
-    // that objects that grew old before Lua dropped them still go within a few frames.
+    // that objects that grew old before Lua dropped them still go within a few frames. The full cycle walks the
+    // whole heap, so it runs only while a finalizer could depend on it: while Lua owns engine objects, or once a
+    // script has given a table a "__gc".
     void StepGarbage();
 
     static constexpr int kFullCollectionFrames = 4;
@@ -32,6 +34,12 @@ public:
 private:
     int framesSinceFullCollection = 0;
     bool generational = false;
+    // Set by the "setmetatable" below for a metatable with a "__gc": from then on, dropping a table may run script
+    // code, which must happen within a few frames like any other finalizer.
+    bool scriptFinalizers = false;
+
+    // Lua's own setmetatable, noting script finalizers.
+    static int SetMetatable(lua_State* state);
 
     void BindingVec2();
     void BindingVec3();

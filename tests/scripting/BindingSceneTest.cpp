@@ -19,6 +19,7 @@
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/BackgroundSystem.h"
 #include "graphics/CameraSystem.h"
+#include "scripting/LuaBox.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaState.h"
 #include "support/EngineFixture.h"
@@ -266,6 +267,21 @@ TEST_F(BindingSceneTest, WhatLuaDropsIsCollectedWithinAFewFrames)
     ASSERT_TRUE(Run("old = nil"));
     Frame(LuaState::kFullCollectionFrames);
     EXPECT_TRUE(Run("assert(collected.old)"));
+}
+
+// No script finalizer here, so only the engine objects Lua owns keep the full cycle running: one that grew old
+// before the script dropped it is still destroyed within a few frames.
+TEST_F(BindingSceneTest, EngineObjectsLuaOwnsAreDestroyedWithinAFewFramesOfBeingDropped)
+{
+    const int before = LuaOwnedObjectCount();
+    ASSERT_TRUE(Run("kept = Transform.new() copy = Transform.new(kept) position = vec2(1, 2)"));
+    // The vector's destructor does nothing, so it is not counted.
+    EXPECT_EQ(LuaOwnedObjectCount(), before + 2);
+    Frame(10);
+    EXPECT_EQ(LuaOwnedObjectCount(), before + 2);
+    ASSERT_TRUE(Run("kept = nil copy = nil"));
+    Frame(LuaState::kFullCollectionFrames);
+    EXPECT_EQ(LuaOwnedObjectCount(), before);
 }
 
 TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenHandedOver)
