@@ -1,5 +1,7 @@
 #include "scripting/LuaState.h"
 
+#include <fstream>
+#include <iterator>
 #include <lua.hpp>
 #include <string>
 
@@ -66,17 +68,17 @@ LuaRef LuaState::LoadScript(const Script& script)
     lua_setfield(state, -2, "__index");
     lua_setmetatable(state, environmentIndex);
 
-    const std::string path = "./Data/script/" + name + ".lua";
-    int status = luaL_loadfilex(state, path.c_str(), nullptr);
+    CompiledScript* entry = nullptr;
+    int status = PushChunk(name, environmentIndex, &entry);
     if (status == LUA_OK)
     {
-        // A main chunk's first upvalue is its _ENV.
-        lua_pushvalue(state, environmentIndex);
-        if (!lua_setupvalue(state, -2, 1))
-            lua_pop(state, 1);
+        if (entry)
+            entry->running = true;
         LuaInterpreter::CallWindow window;
         status = lua_pcall(state, 0, 0, handler);
         LuaInterpreter::TakeStopReason();
+        if (entry)
+            entry->running = false;
     }
     if (status != LUA_OK)
     {
@@ -85,6 +87,57 @@ LuaRef LuaState::LoadScript(const Script& script)
     }
     Trace::Print("Loading in LUA File: %s", name.c_str());
     return LuaRef(state, environmentIndex);
+}
+
+int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledScript** entry)
+{
+    lua_State* state = GetState();
+    const std::string path = "./Data/script/" + name + ".lua";
+    std::string source;
+    std::ifstream file(path, std::ios::binary);
+    if (file)
+        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const bool readable = file.is_open() && !file.bad();
+    *entry = nullptr;
+    auto cached = compiled.find(name);
+    if (readable && cached != compiled.end() && cached->second.source == source && !cached->second.running &&
+        cached->second.chunk.GetState())
+    {
+        cached->second.chunk.Push(state);
+        *entry = &cached->second;
+    }
+    else
+    {
+        // Read by Lua itself, which skips a first "#" line and tells text from precompiled code.
+        const int status = luaL_loadfilex(state, path.c_str(), nullptr);
+        if (status != LUA_OK)
+            return status;
+        if (readable && (cached == compiled.end() || !cached->second.running))
+        {
+            CompiledScript& fresh = compiled[name];
+            fresh.source = std::move(source);
+            fresh.chunk = LuaRef(state, -1);
+            *entry = &fresh;
+        }
+    }
+
+    // A main chunk's first upvalue is its _ENV. Joined to a new cell, so the functions an earlier run made keep
+    // theirs.
+    if (!lua_getupvalue(state, -1, 1))
+        return LUA_OK;
+    lua_pop(state, 1);
+    if (upvalueMaker.IsNil())
+    {
+        if (luaL_loadstring(state, "local environment = ... return function() return environment end") != LUA_OK)
+            return LUA_ERRMEM;
+        upvalueMaker = LuaRef::Pop(state);
+    }
+    upvalueMaker.Push(state);
+    lua_pushvalue(state, environmentIndex);
+    lua_call(state, 1, 1);
+    lua_upvaluejoin(state, -2, 1, -1, 1);
+    lua_pop(state, 1);
+    return LUA_OK;
 }
 
 void LuaState::CollectGarbage()

@@ -1,6 +1,9 @@
 // The program's one Lua interpreter and the registration of everything scripts can reach.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaRef.h"
 
@@ -16,7 +19,9 @@ public:
     // Runs "./Data/script/<name>.lua" (text or precompiled) in a new environment table whose reads fall back to
     // the globals, and returns a reference to that table; the script itself is not changed. Throws LuaError
     // when the file cannot be opened, does not compile or raises an error at its top level, and when the name
-    // would leave the script folder (also traced).
+    // would leave the script folder (also traced). A file read before with the same content is not compiled
+    // again: every environment's functions share its one compiled code, which keeps thousands of entities
+    // running one script within the processor's caches.
     LuaRef LoadScript(const Script& script);
 
     // One full garbage-collection cycle.
@@ -57,5 +62,22 @@ private:
     void BindingMisc();
     void BindingDialogue();
 
+    // A script file's text and its main chunk, compiled once and run again for each new environment.
+    struct CompiledScript
+    {
+        std::string source;
+        LuaRef chunk;
+        // Its top level is running: a script loading itself from there gets a chunk of its own.
+        bool running = false;
+    };
+
+    // Pushes the script's main chunk with a fresh "_ENV" upvalue set to the table at environmentIndex; returns
+    // the load status (with Lua's error message pushed instead when it failed) and the cache entry used, if any.
+    int PushChunk(const std::string& name, int environmentIndex, CompiledScript** entry);
+
     LuaInterpreter interpreter;
+    std::unordered_map<std::string, CompiledScript> compiled;
+    // function(environment) return function() return environment end end: its result's one upvalue is a fresh
+    // cell holding the environment, which a shared chunk takes as its _ENV.
+    LuaRef upvalueMaker;
 };

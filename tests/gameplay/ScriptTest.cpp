@@ -16,6 +16,7 @@
 #include "gameplay/ScriptFunction.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaInterpreter.h"
+#include "scripting/LuaTable.h"
 #include "support/CaseName.h"
 #include "support/EngineFixture.h"
 #include "support/ScriptWorld.h"
@@ -63,6 +64,59 @@ TEST_F(ScriptTest, EnvironmentsKeepTheirOwnVariablesAndReadTheGlobals)
     EXPECT_TRUE(first.GetField("noSuchNameAnywhere").IsNil());
     EXPECT_FALSE(first.GetField("vec2").IsNil());
     EXPECT_TRUE(Contains(world.TraceLines(), "Loading in LUA File: as_counter"));
+}
+
+// Loads of one file share its compiled code, never its state: top-level locals, the environment functions
+// write to, and the text, which is read again each time.
+TEST_F(ScriptTest, EachLoadRunsTheFileAsItIsNowWithStateOfItsOwn)
+{
+    world.workspace.WriteText("Data/script/as_tally.lua", "local count = 0\nversion = 1\n"
+                                                          "function bump() count = count + 1 return count end\n"
+                                                          "function setMark(value) mark = value end\n");
+    Script first;
+    Script second;
+    first.Load("as_tally");
+    second.Load("as_tally");
+    EXPECT_EQ(first.GetField("bump").Call<int>(), 1);
+    EXPECT_EQ(first.GetField("bump").Call<int>(), 2);
+    EXPECT_EQ(second.GetField("bump").Call<int>(), 1);
+    first.GetField("setMark").Call("first");
+    second.GetField("setMark").Call("second");
+    EXPECT_EQ(first.GetField("mark").As<std::string>(), "first");
+    EXPECT_EQ(second.GetField("mark").As<std::string>(), "second");
+
+    // Rewritten at once with text of the same length.
+    world.workspace.WriteText("Data/script/as_tally.lua", "local count = 0\nversion = 2\n"
+                                                          "function bump() count = count + 1 return count end\n"
+                                                          "function setMark(value) mark = value end\n");
+    Script third;
+    third.Load("as_tally");
+    EXPECT_EQ(third.GetField("version").As<int>(), 2);
+    EXPECT_EQ(first.GetField("version").As<int>(), 1);
+    EXPECT_EQ(first.GetField("bump").Call<int>(), 3);
+}
+
+// A script that loads itself again from its top level: the outer run goes on in its own environment.
+TEST_F(ScriptTest, AScriptLoadingItselfFromItsTopLevelKeepsItsEnvironment)
+{
+    world.workspace.WriteText("Data/script/as_selfLoad.lua", "local here = {}\nmine = here\n"
+                                                             "inner = loadAgain()\nafter = here\n");
+    int loads = 0;
+    LuaTable::Globals(world.State())
+        .Function("loadAgain",
+                  [&loads]()
+                  {
+                      if (loads++ > 0)
+                          return LuaRef();
+                      Script nested;
+                      nested.Load("as_selfLoad");
+                      return nested.GetEnvironment();
+                  });
+    Script outer;
+    outer.Load("as_selfLoad");
+    world.SetGlobal("outer", outer.GetEnvironment());
+    EXPECT_TRUE(world.Run("assert(outer.after == outer.mine) assert(outer.inner.after == outer.inner.mine) "
+                          "assert(outer.inner.mine ~= outer.mine and outer.inner.inner == nil)"));
 }
 
 TEST_F(ScriptTest, CopiesShareTheEnvironmentOfTheirSource)
