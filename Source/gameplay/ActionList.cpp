@@ -26,7 +26,8 @@ ActionList::ActionList(const ActionList& other) : Component(other)
 
 ActionList::~ActionList()
 {
-    *alive = false;
+    if (deletedDuringPass)
+        *deletedDuringPass = true;
     for (Action* action : actions)
         delete action;
     for (const PendingInsert& pending : pendingInserts)
@@ -159,11 +160,19 @@ void ActionList::Update(float dt)
     if (actions.empty())
         return;
 
-    const std::shared_ptr<bool> token = alive;
+    bool deleted = false;
+    bool* const outer = deletedDuringPass;
+    deletedDuringPass = &deleted;
     running = true;
-    RunPass(dt);
-    if (!*token)
+    RunPass(dt, deleted);
+    if (deleted)
+    {
+        // A pass further out, if any, must stop too.
+        if (outer)
+            *outer = true;
         return;
+    }
+    deletedDuringPass = outer;
     running = false;
     std::vector<Action*> finished;
     finished.swap(discarded);
@@ -171,12 +180,11 @@ void ActionList::Update(float dt)
         delete action;
 }
 
-void ActionList::RunPass(float dt)
+void ActionList::RunPass(float dt, const bool& deleted)
 {
     // Scripts may change this list (or delete it with its entity) from inside a hook: after every call the
-    // token says whether the list still exists, and the running action is looked up again. When the running
+    // flag says whether the list still exists, and the running action is looked up again. When the running
     // action has been taken out of the list, the pass ends there.
-    const std::shared_ptr<bool> token = alive;
     auto stillHere = [this](Action* action, std::size_t& k)
     {
         if (k < actions.size() && actions[k] == action)
@@ -195,21 +203,21 @@ void ActionList::RunPass(float dt)
         if (action->isStarting)
         {
             action->CallInit();
-            if (!*token)
+            if (deleted)
                 return;
             action->isStarting = false;
             if (!stillHere(action, k))
                 return;
         }
         action->CallUpdate(dt);
-        if (!*token || !stillHere(action, k))
+        if (deleted || !stillHere(action, k))
             return;
         if (action->isBlocking)
             return;
         if (action->isDone)
         {
             action->CallExit();
-            if (!*token || !stillHere(action, k))
+            if (deleted || !stillHere(action, k))
                 return;
             actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(k));
             Discard(action);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,13 +71,15 @@ private:
     int IndexOf(const Action* action) const;
     // Deleted now, or at the end of the running pass, whose scripts may still be using it.
     void Discard(Action* action);
-    void RunPass(float dt);
+    // deleted: set by the destructor when a script deletes this list during the pass.
+    void RunPass(float dt, const bool& deleted);
 
     std::vector<Action*> actions;
     std::deque<PendingInsert> pendingInserts;
     // Actions taken out while a pass runs wait here until it ends.
     std::vector<Action*> discarded;
     bool running = false;
-    // Cleared by the destructor, so a pass whose script deleted this list stops without touching it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The running pass's flag, set by the destructor, so a pass whose script deleted this list stops without
+    // touching it. A flag on the pass's stack, not a shared one: a pass touches no memory beyond the list's.
+    bool* deletedDuringPass = nullptr;
 };
