@@ -46,6 +46,7 @@ ComponentManager::ComponentManager()
 
 ComponentManager::~ComponentManager()
 {
+    ++removalCount;
     while (!entityIds.empty())
         RemoveEntity(entityIds.front());
     // Components filed for entities that never became live (cached archetypes, half-built editor entities).
@@ -161,7 +162,10 @@ void ComponentManager::AddComponent(Component* component)
     }
     Component*& slot = stores[static_cast<std::size_t>(component->GetType())][component->GetId()];
     if (slot && slot != component)
+    {
+        ++removalCount;
         delete slot;
+    }
     slot = component;
 }
 
@@ -181,6 +185,7 @@ bool ComponentManager::RemoveComponent(Component* component)
         return false;
     Component* filed = found->second;
     store.erase(found);
+    ++removalCount;
     delete filed;
     return true;
 }
@@ -195,6 +200,7 @@ void ComponentManager::RemoveEntity(int id)
             continue;
         Component* component = found->second;
         store.erase(found);
+        ++removalCount;
         delete component;
     }
     RemoveEntityId(id);

@@ -70,9 +70,15 @@ public:
     // Takes the id off the live list; its components stay filed.
     void RemoveEntityId(int id);
 
+    // Changes whenever a filed component may have left its store (removed, replaced, or every manager's store
+    // emptied): while it stays the same, a component found filed is still filed, without asking again.
+    static const unsigned& GetRemovalCount() { return removalCount; }
+
 private:
     using Store = std::unordered_map<int, Component*>;
     static bool ValidType(int type) { return type >= 0 && type < ComponentTypeCount; }
+
+    static inline unsigned removalCount = 0;
 
     std::vector<int> entityIds;
     std::array<Store, ComponentTypeCount> stores;

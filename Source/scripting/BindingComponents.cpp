@@ -42,7 +42,7 @@ template <class T> bool FiledUnder(void* object, int id)
 
 template <class T> LuaTracked<T> GetComponent(ComponentManager& manager, int id)
 {
-    return {manager.Get<T>(id), id, &FiledUnder<T>};
+    return {manager.Get<T>(id), id, &FiledUnder<T>, &ComponentManager::GetRemovalCount()};
 }
 
 // An emitter's own sprite lives as long as the emitter: tracked like a component while the emitter is filed, a

@@ -96,6 +96,18 @@ int NewIndex(lua_State* state)
     return 0;
 }
 
+// Whether a reference's object is still the one the engine files under its key.
+bool StillAlive(LuaBox& box)
+{
+    if (!box.alive || (box.removals && *box.removals == box.confirmedAt))
+        return true;
+    if (!box.alive(box.object, box.key))
+        return false;
+    if (box.removals)
+        box.confirmedAt = *box.removals;
+    return true;
+}
+
 int Collect(lua_State* state)
 {
     auto* box = static_cast<LuaBox*>(lua_touserdata(state, 1));
@@ -153,7 +165,7 @@ void* LuaTestObject(lua_State* state, int index, const LuaTypeInfo& type)
 {
     const LuaTypeInfo* from = nullptr;
     LuaBox* box = LuaToBox(state, index, &from);
-    if (!box || !box->object || (box->alive && !box->alive(box->object, box->key)))
+    if (!box || !box->object || !StillAlive(*box))
         return nullptr;
     return LuaCast(*from, box->object, type);
 }
@@ -167,7 +179,7 @@ void* LuaCheckObject(lua_State* state, int index, const LuaTypeInfo& type)
         lua_pushfstring(state, "%s was handed over and can no longer be used", from->name.c_str());
         luaL_argerror(state, index, lua_tostring(state, -1));
     }
-    if (box && box->alive && !box->alive(box->object, box->key))
+    if (box && !StillAlive(*box))
     {
         lua_pushfstring(state, "%s was deleted by the engine and can no longer be used", from->name.c_str());
         luaL_argerror(state, index, lua_tostring(state, -1));

@@ -22,6 +22,10 @@ struct LuaBox
     // the one the engine files under the key. Tested before every use; null when it cannot be told cheaply.
     bool (*alive)(void* object, int key) = nullptr;
     int key = 0;
+    // A counter that changes whenever such objects may go away, and its value when alive last said yes: alive
+    // is asked again only after it has changed. Null when every use must ask.
+    const unsigned* removals = nullptr;
+    unsigned confirmedAt = 0;
 };
 
 // One record per C++ type registered as a usertype (shared by every state).

@@ -40,6 +40,8 @@ template <class T> struct LuaTracked
     T* object = nullptr;
     int key = 0;
     bool (*alive)(void* object, int key) = nullptr;
+    // Optional: a counter that changes whenever such objects may go away; alive is then asked only after a change.
+    const unsigned* removals = nullptr;
 };
 
 // What a script's value is once an operation has taken its object over.
@@ -315,6 +317,12 @@ template <class T> struct LuaStack<LuaTracked<T>>
         auto* box = static_cast<LuaBox*>(lua_touserdata(state, -1));
         box->alive = value.alive;
         box->key = value.key;
+        if (value.removals)
+        {
+            box->removals = value.removals;
+            // Not confirmed yet: the first use asks.
+            box->confirmedAt = *value.removals - 1;
+        }
     }
 };
 

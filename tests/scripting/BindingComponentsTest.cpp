@@ -145,10 +145,15 @@ TEST_F(BindingComponentsTest, TransformsMoveTheirEntityAndNewOnesBelongToNobody)
     EXPECT_FLOAT_EQ(matrix[3].y, -4.0f);
     EXPECT_NEAR(matrix[0].y, 2.0f, 1e-5f) << "scaled by 2 and turned by 90 degrees";
 
-    // Replaced or removed, the old component is no longer reachable through the script's value.
-    File(1, new Transform());
+    // Replaced or removed, the old component is no longer reachable through the script's value, however often
+    // the value was used before.
+    Transform* second = File(1, new Transform());
     RunCases({{"a replaced transform", "t:getPosition()", "deleted by the engine"}});
-    RunCases({{"the new one is there", "t = compManager:getTransform(1) t:setPosition(1, 1)"}});
+    RunCases({{"the new one is there", "t = compManager:getTransform(1) t:setPosition(1, 1) t:setPosition(1, 2)"}});
+    ComponentManager::GetInstance()->RemoveComponent(second);
+    RunCases({{"a transform taken out of its store", "t:setPosition(2, 2)", "deleted by the engine"}});
+    File(1, new Transform());
+    RunCases({{"its successor", "t = compManager:getTransform(1) t:setPosition(1, 1) t:setPosition(1, 2)"}});
     ComponentManager::GetInstance()->RemoveEntity(1);
     RunCases({{"a removed transform", "t:setPosition(2, 2)", "deleted by the engine"}});
 }
