@@ -1,6 +1,7 @@
 #include "scripting/LuaBox.h"
 
 #include <new>
+#include <vector>
 
 #include "scripting/LuaError.h"
 
@@ -8,6 +9,8 @@ namespace
 {
 // The key under which a metatable records its LuaTypeInfo; only metatables made here carry it.
 const char typeKey = 0;
+// The registry key of the set of types registered in a state (LuaTypeInfo light userdata -> true).
+const char typesKey = 0;
 
 int ownedObjects = 0;
 
@@ -79,6 +82,79 @@ int Index(lua_State* state)
     if (!FindInTypeAndBases(state, FindMember))
         lua_pushnil(state);
     return 1;
+}
+
+bool HasEntries(lua_State* state, int table)
+{
+    lua_pushnil(state);
+    if (!lua_next(state, table))
+        return false;
+    lua_pop(state, 2);
+    return true;
+}
+
+// Copies the entries of the table at source into the one at target, keeping those target already has.
+void CopyMissing(lua_State* state, int source, int target)
+{
+    lua_pushnil(state);
+    while (lua_next(state, source))
+    {
+        lua_pushvalue(state, -2);
+        if (lua_rawget(state, target) == LUA_TNIL)
+        {
+            lua_pop(state, 1);
+            lua_pushvalue(state, -2);
+            lua_insert(state, -2);
+            lua_rawset(state, target);
+        }
+        else
+            lua_pop(state, 2);
+    }
+}
+
+// A type's "__index": while neither it nor its listed bases have getters, the look-up order (own methods, then
+// each base's) comes down to one table of methods, which Lua searches without calling out to C. Otherwise the
+// Index function, since a getter needs the object.
+void RebuildIndex(lua_State* state, const LuaTypeInfo& type)
+{
+    const int top = lua_gettop(state);
+    luaL_checkstack(state, static_cast<int>(type.bases.size()) + 8, nullptr);
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &type) != LUA_TTABLE)
+    {
+        lua_settop(state, top);
+        return;
+    }
+    const int metatable = lua_gettop(state);
+    std::vector<int> lookUp{metatable};
+    for (const LuaTypeInfo::Base& base : type.bases)
+    {
+        if (lua_rawgetp(state, LUA_REGISTRYINDEX, base.type) == LUA_TTABLE)
+            lookUp.push_back(lua_gettop(state));
+        else
+            lua_pop(state, 1);
+    }
+    bool getters = false;
+    for (int each : lookUp)
+    {
+        lua_rawgeti(state, each, LuaGetters);
+        getters = getters || HasEntries(state, lua_gettop(state));
+        lua_pop(state, 1);
+    }
+    if (getters)
+        lua_pushcfunction(state, &Index);
+    else
+    {
+        lua_newtable(state);
+        const int methods = lua_gettop(state);
+        for (int each : lookUp)
+        {
+            lua_rawgeti(state, each, LuaMethods);
+            CopyMissing(state, lua_gettop(state), methods);
+            lua_pop(state, 1);
+        }
+    }
+    lua_setfield(state, metatable, "__index");
+    lua_settop(state, top);
 }
 
 int NewIndex(lua_State* state)
@@ -247,6 +323,40 @@ void LuaNewMetatable(lua_State* state, LuaTypeInfo& type, const char* name)
     lua_setfield(state, -2, "__eq");
     lua_pushvalue(state, -1);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &type);
+
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &typesKey) != LUA_TTABLE)
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_rawsetp(state, LUA_REGISTRYINDEX, &typesKey);
+    }
+    lua_pushboolean(state, 1);
+    lua_rawsetp(state, -2, &type);
+    lua_pop(state, 1);
+    LuaRefreshIndex(state, type);
+}
+
+void LuaRefreshIndex(lua_State* state, const LuaTypeInfo& changed)
+{
+    const int top = lua_gettop(state);
+    luaL_checkstack(state, 4, nullptr);
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &typesKey) == LUA_TTABLE)
+    {
+        const int types = lua_gettop(state);
+        lua_pushnil(state);
+        while (lua_next(state, types))
+        {
+            lua_pop(state, 1);
+            const auto* type = static_cast<const LuaTypeInfo*>(lua_touserdata(state, -1));
+            bool affected = type == &changed;
+            for (const LuaTypeInfo::Base& base : type->bases)
+                affected = affected || base.type == &changed;
+            if (affected)
+                RebuildIndex(state, *type);
+        }
+    }
+    lua_settop(state, top);
 }
 
 void LuaPushMembers(lua_State* state, const LuaTypeInfo& type, LuaMemberSlot slot)

@@ -81,5 +81,7 @@ enum LuaMemberSlot
     LuaGetters = 2,
     LuaSetters = 3,
 };
+// Sets "__index" again on the type and on every type that lists it as a base, after their members changed.
+void LuaRefreshIndex(lua_State* state, const LuaTypeInfo& changed);
 // Pushes one member table of a registered type.
 void LuaPushMembers(lua_State* state, const LuaTypeInfo& type, LuaMemberSlot slot);

@@ -183,6 +183,7 @@ private:
             down = [](void* base) -> void* { return dynamic_cast<T*>(static_cast<B*>(base)); };
         LuaTypeOf<T>().bases.push_back(
             {&LuaTypeOf<B>(), [](void* self) -> void* { return static_cast<B*>(static_cast<T*>(self)); }, down});
+        LuaRefreshIndex(state, LuaTypeOf<T>());
     }
 
     template <class F> void SetMember(LuaMemberSlot slot, const char* name, F callable)
@@ -191,6 +192,7 @@ private:
         LuaPushMembers(state, LuaTypeOf<T>(), slot);
         LuaPushFunction(state, std::move(callable));
         lua_setfield(state, -2, name);
+        LuaRefreshIndex(state, LuaTypeOf<T>());
     }
 
     lua_State* state;

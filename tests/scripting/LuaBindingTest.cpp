@@ -281,6 +281,16 @@ TEST_F(LuaBindingTest, MembersComeFromTheTypeThenItsListedBasesInOrder)
     // The same rule decides where a value may be passed.
     EXPECT_EQ(lua->Eval<std::string>("nameOf(Part.new())"), "part");
     EXPECT_NE(Message("nameOf(circle)").find("Named expected, got Circle"), std::string::npos);
+
+    // A base registered again, with a member more, after the types listing it: they answer the new member, and
+    // their own members still come first.
+    LuaUsertype<Named>(lua->State(), "Named")
+        .Method("getName", &Named::GetName)
+        .Method("describe", &Named::Describe)
+        .Method("greet", [](Named& named) { return "hello " + named.GetName(); });
+    EXPECT_EQ(lua->Eval<std::string>("Part.new():greet()"), "hello part");
+    EXPECT_EQ(lua->Eval<std::string>("Part.new():describe()"), "part");
+    EXPECT_TRUE(lua->Eval<bool>("Part.new().setName == nil"));
 }
 
 TEST_F(LuaBindingTest, CastsToAListingTypeAreCheckedAgainstTheObject)
