@@ -79,29 +79,19 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
         colliders[i] = collider;
         transforms[i] = manager->GetTransform(ids[i]);
         bounds[i] = Measure(collider, transforms[i]);
-        if (!collider)
-            continue;
-        for (int contact : collider->GetContacts())
-        {
-            if (contact == 0)
-                continue;
-            const std::uint32_t other = IndexOf(contact);
-            if (other == kNoIndex || other == i)
-                continue;
-            const auto index = static_cast<std::uint32_t>(i);
-            foundContacts.emplace_back(std::min(index, other), std::max(index, other));
-        }
+        if (collider)
+            FindContacts(static_cast<std::uint32_t>(i), collider->GetContacts());
     }
     // Partners by lower index, in one array: contactPartners[contactStart[a] .. contactStart[a + 1]).
     contactStart.assign(n + 1, 0);
-    for (const auto& [low, high] : foundContacts)
-        ++contactStart[low + 1];
+    for (const FoundContact& found : foundContacts)
+        ++contactStart[found.low + 1];
     for (std::size_t i = 0; i < n; ++i)
         contactStart[i + 1] += contactStart[i];
     contactPartners.resize(foundContacts.size());
     contactFill.assign(contactStart.begin(), contactStart.end() - 1);
-    for (const auto& [low, high] : foundContacts)
-        contactPartners[contactFill[low]++] = high;
+    for (const FoundContact& found : foundContacts)
+        contactPartners[contactFill[found.low]++] = found;
 
     // Cells about the size of a typical shape: most shapes then sit in one to four cells.
     std::vector<float> extents;
@@ -134,7 +124,9 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
 
     queuedInRow.assign(n, 0);
     contactInRow.assign(n, 0);
+    holdsInRow.assign(n, 0);
     rowStamp = 0;
+    scriptRan = false;
     refreshes = 0;
 }
 
@@ -155,7 +147,10 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     QueryRow();
     for (std::size_t k = contactStart[a]; k < contactStart[a + 1]; ++k)
     {
-        const std::uint32_t partner = contactPartners[k];
+        const std::uint32_t partner = contactPartners[k].high;
+        if (contactInRow[partner] != rowStamp)
+            holdsInRow[partner] = 0;
+        holdsInRow[partner] |= contactPartners[k].holds;
         contactInRow[partner] = rowStamp;
         if (queuedInRow[partner] != rowStamp)
         {
@@ -217,6 +212,7 @@ void CollisionBroadPhase::RefreshAll()
 {
     if (exhaustive)
         return;
+    scriptRan = true;
     // Past this many, reading every shape again costs more than testing every remaining pair.
     if (++refreshes > ids.size() / 2)
     {
@@ -429,9 +425,47 @@ void CollisionBroadPhase::Remove(std::size_t index)
     }
 }
 
-bool CollisionBroadPhase::MayHaveContact(std::size_t index) const
+CollisionBroadPhase::PairContacts CollisionBroadPhase::ContactsWith(std::size_t index) const
 {
-    return exhaustive || contactInRow[index] == rowStamp;
+    if (exhaustive)
+        return {};
+    if (contactInRow[index] != rowStamp)
+        return {.rowMayHold = false, .otherMayHold = false, .exact = true};
+    return {.rowMayHold = (holdsInRow[index] & kLowHolds) != 0,
+            .otherMayHold = (holdsInRow[index] & kHighHolds) != 0,
+            .exact = !scriptRan};
+}
+
+void CollisionBroadPhase::FindContacts(std::uint32_t index, const std::vector<int>& contacts)
+{
+    // Lists only grow, and most of a long one is ended entries: test a block at once for any live one.
+    constexpr std::size_t kBlock = 16;
+    const int* entries = contacts.data();
+    const std::size_t count = contacts.size();
+    for (std::size_t start = 0; start < count; start += kBlock)
+    {
+        const std::size_t end = std::min(start + kBlock, count);
+        if (end - start == kBlock)
+        {
+            int any = 0;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                any |= entries[start + k];
+            if (any == 0)
+                continue;
+        }
+        for (std::size_t k = start; k < end; ++k)
+        {
+            if (entries[k] == 0)
+                continue;
+            const std::uint32_t other = IndexOf(entries[k]);
+            if (other == kNoIndex || other == index)
+                continue;
+            if (index < other)
+                foundContacts.push_back({.low = index, .high = other, .holds = kLowHolds});
+            else
+                foundContacts.push_back({.low = other, .high = index, .holds = kHighHolds});
+        }
+    }
 }
 
 void CollisionBroadPhase::QueryRow()

@@ -30,9 +30,17 @@ public:
     void Refresh(std::size_t index);
     // A script ran: anything may have moved, grown, appeared or gone.
     void RefreshAll();
-    // False when neither collider of the row's pair with the index held the other at the pass start, so neither
-    // holds it now: only the visit of the pair itself adds a contact.
-    bool MayHaveContact(std::size_t index) const;
+    // Whether each collider of the row's pair with the index may hold the other's id in its contacts. Only the
+    // visit of the pair itself adds or clears those entries, and a collider a script adds starts with none, so
+    // one that held no such entry at the pass start holds none now. Until a script runs nothing else can replace
+    // a collider either, and the pass start's answer is exact.
+    struct PairContacts
+    {
+        bool rowMayHold = true;
+        bool otherMayHold = true;
+        bool exact = false;
+    };
+    PairContacts ContactsWith(std::size_t index) const;
     // The collider of the entity at the index, or null. Read at the pass start and again after every script, as
     // only scripts add or remove components.
     Collider* ColliderAt(std::size_t index) const;
@@ -98,12 +106,22 @@ private:
     std::vector<std::uint32_t> indexById;
     int idBase = 0;
     std::vector<std::pair<int, std::uint32_t>> byId;
-    // Pairs (lower index, higher index) holding a contact at the start of the pass, and the higher indexes
-    // grouped by the lower one.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> foundContacts;
+    // Which side of a pair holds the other in its contacts.
+    static constexpr std::uint8_t kLowHolds = 1;
+    static constexpr std::uint8_t kHighHolds = 2;
+    struct FoundContact
+    {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::uint8_t holds = 0;
+    };
+    // Pairs holding a contact at the start of the pass, and the higher indexes grouped by the lower one.
+    std::vector<FoundContact> foundContacts;
     std::vector<std::size_t> contactStart;
     std::vector<std::size_t> contactFill;
-    std::vector<std::uint32_t> contactPartners;
+    std::vector<FoundContact> contactPartners;
+    // Files the live entries of one contact list, skipping the ended ones (0) a block at a time.
+    void FindContacts(std::uint32_t index, const std::vector<int>& contacts);
 
     std::size_t row = kNone;
     std::size_t current = kNone;
@@ -111,8 +129,12 @@ private:
     std::vector<std::uint32_t> queued;
     // queuedInRow[i] == rowStamp while i is queued or done in this row.
     std::vector<std::uint32_t> queuedInRow;
-    // contactInRow[i] == rowStamp when the row and i held a contact at the pass start.
+    // contactInRow[i] == rowStamp when the row and i held a contact at the pass start; holdsInRow[i] then says
+    // which side held it (kLowHolds: the row).
     std::vector<std::uint32_t> contactInRow;
+    std::vector<std::uint8_t> holdsInRow;
+    // A script has run in this pass.
+    bool scriptRan = false;
     // Every place the row's shape has been in during the row: whatever overlaps it has been offered.
     Bounds rowBox;
     std::uint32_t rowStamp = 0;
