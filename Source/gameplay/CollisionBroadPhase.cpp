@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "core/ComponentManager.h"
 #include "core/Transform.h"
@@ -11,8 +10,9 @@
 
 namespace
 {
-// A shape wider than this many cells goes on the list every row looks at, rather than into hundreds of cells.
-constexpr double kMaxCellsAcross = 16.0;
+// A shape wider than this many cells goes on the list every row looks at: filed in the grid it would widen every
+// row's look-back.
+constexpr double kMaxCellsAcross = 4.0;
 // Cell coordinates beyond this are not worth the grid either.
 constexpr double kMaxCellCoordinate = 1.0e9;
 // The grid covers the shapes' extent at the pass start with at most this many cells per shape (plus a few);
@@ -28,6 +28,7 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     row = kNone;
     current = kNone;
     queued.clear();
+    queuedNext = 0;
     exhaustive = everyPair;
     if (exhaustive)
         return;
@@ -93,7 +94,7 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     for (const FoundContact& found : foundContacts)
         contactPartners[contactFill[found.low]++] = found;
 
-    // Cells about the size of a typical shape: most shapes then sit in one to four cells.
+    // Cells about the size of a typical shape: a row then looks at two or three cells each way.
     std::vector<float> extents;
     extents.reserve(n);
     for (const Bounds& b : bounds)
@@ -118,7 +119,12 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     }
     PlaceGrid();
     hugeIndexes.clear();
-    cells.assign(n, CellRange{});
+    filedIn.assign(n, kUnfiled);
+    nextInCell.resize(n);
+    prevInCell.resize(n);
+    reachX = 0.0;
+    reachY = 0.0;
+    retiredBelow = 0;
     for (std::size_t i = 0; i < n; ++i)
         Insert(i);
 
@@ -135,8 +141,10 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     row = a;
     current = a;
     queued.clear();
+    queuedNext = 0;
     if (exhaustive)
         return;
+    Retire(a);
     if (++rowStamp == 0)
     {
         std::fill(queuedInRow.begin(), queuedInRow.end(), 0);
@@ -155,8 +163,7 @@ void CollisionBroadPhase::StartRow(std::size_t a)
         if (queuedInRow[partner] != rowStamp)
         {
             queuedInRow[partner] = rowStamp;
-            queued.push_back(partner);
-            std::push_heap(queued.begin(), queued.end(), std::greater<>());
+            queued.insert(std::upper_bound(queued.begin(), queued.end(), partner), partner);
         }
     }
 }
@@ -169,11 +176,9 @@ std::size_t CollisionBroadPhase::Next()
             return kNone;
         return ++current;
     }
-    if (queued.empty())
+    if (queuedNext == queued.size())
         return kNone;
-    std::pop_heap(queued.begin(), queued.end(), std::greater<>());
-    current = queued.back();
-    queued.pop_back();
+    current = queued[queuedNext++];
     return current;
 }
 
@@ -218,6 +223,7 @@ void CollisionBroadPhase::RefreshAll()
     {
         exhaustive = true;
         queued.clear();
+        queuedNext = 0;
         return;
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -323,25 +329,26 @@ void CollisionBroadPhase::PlaceGrid()
     originY = minY;
     gridColumns = static_cast<std::int64_t>((maxX - minX) / size) + 1;
     gridRows = static_cast<std::int64_t>((maxY - minY) / size) + 1;
-    const auto count = static_cast<std::size_t>(gridColumns * gridRows);
-    if (grid.size() > count)
-        grid.resize(count);
-    for (std::vector<std::uint32_t>& cell : grid)
-        cell.clear();
-    grid.resize(count);
+    cellHead.assign(static_cast<std::size_t>(gridColumns * gridRows), -1);
 }
 
-CollisionBroadPhase::CellRange CollisionBroadPhase::CellsOf(const Bounds& b) const
+std::int64_t CollisionBroadPhase::ColumnOf(double x) const
 {
     // Clamped to the grid: shapes that wander off it share its edge cells, and since clamping keeps the order of
-    // coordinates, overlapping bounds still share a cell.
-    const auto cell = [this](float value, double origin, std::int64_t count)
-    {
-        const double at = std::floor((static_cast<double>(value) - origin) / cellSize);
-        return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(count - 1)));
-    };
-    return {cell(b.minX, originX, gridColumns), cell(b.minY, originY, gridRows), cell(b.maxX, originX, gridColumns),
-            cell(b.maxY, originY, gridRows)};
+    // coordinates, a shape filed between two columns is still found between them.
+    const double at = std::floor((x - originX) / cellSize);
+    return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridColumns - 1)));
+}
+
+std::int64_t CollisionBroadPhase::RowOf(double y) const
+{
+    const double at = std::floor((y - originY) / cellSize);
+    return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridRows - 1)));
+}
+
+std::int32_t CollisionBroadPhase::CellOf(const Bounds& b) const
+{
+    return static_cast<std::int32_t>(RowOf(b.minY) * gridColumns + ColumnOf(b.minX));
 }
 
 bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
@@ -353,20 +360,16 @@ bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-std::vector<std::uint32_t>& CollisionBroadPhase::Cell(std::int64_t x, std::int64_t y)
-{
-    return grid[static_cast<std::size_t>(y * gridColumns + x)];
-}
-
 bool CollisionBroadPhase::Update(std::size_t index, const Bounds& newBounds)
 {
     if (bounds[index] == newBounds)
         return false;
-    const bool sameCells = bounds[index].present && newBounds.present && !bounds[index].huge && !newBounds.huge &&
-                           CellsOf(newBounds) == cells[index];
-    if (sameCells)
+    const std::int32_t filed = filedIn[index];
+    if (filed >= 0 && newBounds.present && !newBounds.huge && CellOf(newBounds) == filed)
     {
         bounds[index] = newBounds;
+        reachX = std::max<double>(reachX, static_cast<double>(newBounds.maxX) - newBounds.minX);
+        reachY = std::max<double>(reachY, static_cast<double>(newBounds.maxY) - newBounds.minY);
         return true;
     }
     Remove(index);
@@ -378,51 +381,57 @@ bool CollisionBroadPhase::Update(std::size_t index, const Bounds& newBounds)
 void CollisionBroadPhase::Insert(std::size_t index)
 {
     const Bounds& b = bounds[index];
-    if (!b.present)
+    if (!b.present || index < retiredBelow)
         return;
-    const auto value = static_cast<std::uint32_t>(index);
+    const auto value = static_cast<std::int32_t>(index);
     if (b.huge)
     {
-        hugeIndexes.push_back(value);
+        hugeIndexes.push_back(static_cast<std::uint32_t>(index));
+        filedIn[index] = kHuge;
         return;
     }
-    const CellRange range = CellsOf(b);
-    cells[index] = range;
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
-    {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
-            Cell(x, y).push_back(value);
-    }
+    const std::int32_t cell = CellOf(b);
+    const std::int32_t head = cellHead[static_cast<std::size_t>(cell)];
+    nextInCell[index] = head;
+    prevInCell[index] = -1;
+    if (head >= 0)
+        prevInCell[static_cast<std::size_t>(head)] = value;
+    cellHead[static_cast<std::size_t>(cell)] = value;
+    filedIn[index] = cell;
+    reachX = std::max<double>(reachX, static_cast<double>(b.maxX) - b.minX);
+    reachY = std::max<double>(reachY, static_cast<double>(b.maxY) - b.minY);
 }
 
 void CollisionBroadPhase::Remove(std::size_t index)
 {
-    const Bounds& b = bounds[index];
-    if (!b.present)
+    const std::int32_t filed = filedIn[index];
+    filedIn[index] = kUnfiled;
+    if (filed == kUnfiled)
         return;
-    const auto value = static_cast<std::uint32_t>(index);
-    const auto drop = [value](std::vector<std::uint32_t>& list)
+    if (filed == kHuge)
     {
-        const auto found = std::find(list.begin(), list.end(), value);
-        if (found != list.end())
+        const auto found = std::find(hugeIndexes.begin(), hugeIndexes.end(), static_cast<std::uint32_t>(index));
+        if (found != hugeIndexes.end())
         {
-            *found = list.back();
-            list.pop_back();
+            *found = hugeIndexes.back();
+            hugeIndexes.pop_back();
         }
-    };
-    if (b.huge)
-    {
-        drop(hugeIndexes);
         return;
     }
-    const CellRange& range = cells[index];
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
-    {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
-        {
-            drop(Cell(x, y));
-        }
-    }
+    const std::int32_t next = nextInCell[index];
+    const std::int32_t prev = prevInCell[index];
+    if (next >= 0)
+        prevInCell[static_cast<std::size_t>(next)] = prev;
+    if (prev >= 0)
+        nextInCell[static_cast<std::size_t>(prev)] = next;
+    else
+        cellHead[static_cast<std::size_t>(filed)] = next;
+}
+
+void CollisionBroadPhase::Retire(std::size_t upTo)
+{
+    for (; retiredBelow <= upTo && retiredBelow < ids.size(); ++retiredBelow)
+        Remove(retiredBelow);
 }
 
 CollisionBroadPhase::PairContacts CollisionBroadPhase::ContactsWith(std::size_t index) const
@@ -481,13 +490,21 @@ void CollisionBroadPhase::QueryRow()
     }
     for (std::uint32_t j : hugeIndexes)
         Offer(j);
-    const CellRange range = CellsOf(self);
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
+    // A shape overlapping the box has its lower corner no further left or down than the box's by its own size.
+    // The margin covers rounding in the subtraction.
+    const auto lookBack = [](float low, double reach)
+    { return static_cast<double>(low) - reach - 1.0e-9 * (std::abs(static_cast<double>(low)) + reach); };
+    const std::int64_t x0 = ColumnOf(lookBack(self.minX, reachX));
+    const std::int64_t x1 = ColumnOf(self.maxX);
+    const std::int64_t y0 = RowOf(lookBack(self.minY, reachY));
+    const std::int64_t y1 = RowOf(self.maxY);
+    for (std::int64_t y = y0; y <= y1; ++y)
     {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x)
         {
-            for (std::uint32_t j : Cell(x, y))
-                Offer(j);
+            for (std::int32_t j = cellHead[static_cast<std::size_t>(y * gridColumns + x)]; j >= 0;
+                 j = nextInCell[static_cast<std::size_t>(j)])
+                Offer(static_cast<std::size_t>(j));
         }
     }
 }
@@ -497,6 +514,7 @@ void CollisionBroadPhase::Offer(std::size_t index)
     if (current == kNone || index <= current || queuedInRow[index] == rowStamp || !Overlap(rowBox, bounds[index]))
         return;
     queuedInRow[index] = rowStamp;
-    queued.push_back(static_cast<std::uint32_t>(index));
-    std::push_heap(queued.begin(), queued.end(), std::greater<>());
+    const auto value = static_cast<std::uint32_t>(index);
+    queued.insert(std::upper_bound(queued.begin() + static_cast<std::ptrdiff_t>(queuedNext), queued.end(), value),
+                  value);
 }

@@ -1,5 +1,7 @@
 // The collision pass's broad phase: a uniform grid of collider bounds that hands out, row by row, only the pairs
 // that can do anything (overlapping bounds, or a contact to end), in the order the all-pairs loop visits them.
+// Each shape is filed in the one cell of its lower corner, on a list threaded through flat arrays, so filing,
+// moving and dropping a shape allocate nothing; a row looks back by the widest filed shape to find it.
 // It follows every change the pass makes: pushes move one entity; a script may change anything, so after one
 // runs every collider's bounds are read again. When scripts run so often in one pass that this rereading would
 // cost more than the pairs themselves, the rest of the pass hands out every pair.
@@ -58,27 +60,24 @@ private:
         bool huge = false;
         bool operator==(const Bounds&) const = default;
     };
-    struct CellRange
-    {
-        std::int64_t x0 = 0;
-        std::int64_t y0 = 0;
-        std::int64_t x1 = -1;
-        std::int64_t y1 = -1;
-        bool operator==(const CellRange&) const = default;
-    };
-
     Bounds Measure(const Collider* collider, const Transform* transform) const;
     // Marks bounds the grid should not hold: not finite, or too large for the cell size.
     void Classify(Bounds& b) const;
-    CellRange CellsOf(const Bounds& bounds) const;
+    // The grid column or row of a coordinate, clamped to the grid.
+    std::int64_t ColumnOf(double x) const;
+    std::int64_t RowOf(double y) const;
+    // The cell a shape is filed in: the one holding its lower corner.
+    std::int32_t CellOf(const Bounds& bounds) const;
     static bool Overlap(const Bounds& a, const Bounds& b);
     // Lays the grid over the shapes' extent and empties its cells, growing the cells when the extent is wide.
     void PlaceGrid();
-    std::vector<std::uint32_t>& Cell(std::int64_t x, std::int64_t y);
     // Files the index under its new bounds; true when the bounds changed.
     bool Update(std::size_t index, const Bounds& bounds);
+    // Files the index by its bounds, unless its row has started: then it can no longer be a candidate.
     void Insert(std::size_t index);
     void Remove(std::size_t index);
+    // Drops the indexes up to the row's own from the grid.
+    void Retire(std::size_t upTo);
     // Queues every index after the current pair whose bounds overlap the row's box.
     void QueryRow();
     // Queues one index when it comes after the current pair, is not queued yet and may pair with the row.
@@ -89,9 +88,20 @@ private:
     std::vector<Bounds> bounds;
     std::vector<Collider*> colliders;
     std::vector<const Transform*> transforms;
-    std::vector<CellRange> cells;
-    // Row-major cells of the index lists, kept from pass to pass for their capacity.
-    std::vector<std::vector<std::uint32_t>> grid;
+    // Where an index is filed: a cell, kHuge, or kUnfiled.
+    static constexpr std::int32_t kUnfiled = -1;
+    static constexpr std::int32_t kHuge = -2;
+    std::vector<std::int32_t> filedIn;
+    // Row-major cells, each the first index of its list (or -1); the lists run through nextInCell and prevInCell.
+    std::vector<std::int32_t> cellHead;
+    std::vector<std::int32_t> nextInCell;
+    std::vector<std::int32_t> prevInCell;
+    // The widest and tallest filed shape so far in the pass: how far left and down of a box a shape it overlaps
+    // can be filed.
+    double reachX = 0.0;
+    double reachY = 0.0;
+    // Indexes below this are never filed again.
+    std::size_t retiredBelow = 0;
     double originX = 0.0;
     double originY = 0.0;
     std::int64_t gridColumns = 1;
@@ -125,8 +135,9 @@ private:
 
     std::size_t row = kNone;
     std::size_t current = kNone;
-    // A min-heap of the row's queued indexes.
+    // The row's queued indexes in increasing order; those before queuedNext have been handed out.
     std::vector<std::uint32_t> queued;
+    std::size_t queuedNext = 0;
     // queuedInRow[i] == rowStamp while i is queued or done in this row.
     std::vector<std::uint32_t> queuedInRow;
     // contactInRow[i] == rowStamp when the row and i held a contact at the pass start; holdsInRow[i] then says
