@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/ComponentManager.h"
 #include "core/Transform.h"
@@ -95,8 +96,7 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
         contactPartners[contactFill[found.low]++] = found;
 
     // Cells about the size of a typical shape: a row then looks at two or three cells each way.
-    std::vector<float> extents;
-    extents.reserve(n);
+    extents.clear();
     for (const Bounds& b : bounds)
     {
         const float extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
@@ -298,8 +298,8 @@ void CollisionBroadPhase::Classify(Bounds& b) const
     const double across = std::max(static_cast<double>(b.maxX) - b.minX, static_cast<double>(b.maxY) - b.minY);
     const double farthest = std::max({std::abs(static_cast<double>(b.minX)), std::abs(static_cast<double>(b.maxX)),
                                       std::abs(static_cast<double>(b.minY)), std::abs(static_cast<double>(b.maxY))});
-    b.huge = !std::isfinite(across) || !std::isfinite(farthest) || across / cellSize > kMaxCellsAcross ||
-             farthest / cellSize > kMaxCellCoordinate;
+    b.huge = !std::isfinite(across) || !std::isfinite(farthest) || across > kMaxCellsAcross * cellSize ||
+             farthest > kMaxCellCoordinate * cellSize;
 }
 
 void CollisionBroadPhase::PlaceGrid()
@@ -325,6 +325,7 @@ void CollisionBroadPhase::PlaceGrid()
         size *= 2.0;
     // Larger cells only turn fewer shapes away as too large.
     cellSize = static_cast<float>(size);
+    inverseCellSize = 1.0 / cellSize;
     originX = minX;
     originY = minY;
     gridColumns = static_cast<std::int64_t>((maxX - minX) / size) + 1;
@@ -336,13 +337,13 @@ std::int64_t CollisionBroadPhase::ColumnOf(double x) const
 {
     // Clamped to the grid: shapes that wander off it share its edge cells, and since clamping keeps the order of
     // coordinates, a shape filed between two columns is still found between them.
-    const double at = std::floor((x - originX) / cellSize);
+    const double at = std::floor((x - originX) * inverseCellSize);
     return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridColumns - 1)));
 }
 
 std::int64_t CollisionBroadPhase::RowOf(double y) const
 {
-    const double at = std::floor((y - originY) / cellSize);
+    const double at = std::floor((y - originY) * inverseCellSize);
     return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridRows - 1)));
 }
 
@@ -456,9 +457,12 @@ void CollisionBroadPhase::FindContacts(std::uint32_t index, const std::vector<in
         const std::size_t end = std::min(start + kBlock, count);
         if (end - start == kBlock)
         {
-            int any = 0;
-            for (std::size_t k = 0; k < kBlock; ++k)
-                any |= entries[start + k];
+            // Read as 64-bit words: half the work of testing each entry.
+            std::uint64_t words[kBlock / 2];
+            std::memcpy(words, entries + start, sizeof(words));
+            std::uint64_t any = 0;
+            for (std::uint64_t word : words)
+                any |= word;
             if (any == 0)
                 continue;
         }

@@ -108,6 +108,10 @@ private:
     std::int64_t gridRows = 1;
     std::vector<std::uint32_t> hugeIndexes;
     float cellSize = 1.0f;
+    // Multiplied rather than divided by: cells only need a rule that keeps the order of coordinates.
+    double inverseCellSize = 1.0;
+    // The shapes' sizes at the pass start, kept for their capacity.
+    std::vector<float> extents;
 
     static constexpr std::uint32_t kNoIndex = static_cast<std::uint32_t>(-1);
     // The index of the id in the pass, or kNoIndex.
