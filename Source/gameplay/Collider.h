@@ -13,6 +13,7 @@
 #include "gameplay/Rigidbody.h"
 
 class BoxCollider;
+class Transform;
 
 class Collider : public Component
 {
@@ -49,10 +50,14 @@ public:
 
     // Whether the two shapes overlap; never when either entity has no Transform.
     bool IsColliding(const Collider& other) const;
+    // The same on the two entities' Transforms as the caller already holds them (either may be null).
+    bool IsColliding(const Collider& other, const Transform* self, const Transform* them) const;
     // Called on a circle: the circle-box test, on entity positions (offsets are not used).
     bool CircleIntersectsBox(const BoxCollider& box) const;
+    bool CircleIntersectsBox(const BoxCollider& box, const Transform* self, const Transform* them) const;
     // Moves this collider's entity away from the other's, never the other's.
     void ResolveOverlap(const Collider& other);
+    void ResolveOverlap(const Collider& other, Transform* self, const Transform* them);
 
     // The entities this collider touches; an ended contact is overwritten with 0 in place.
     std::vector<int>& GetContacts() { return contacts; }

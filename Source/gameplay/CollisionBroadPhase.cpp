@@ -252,6 +252,11 @@ Collider* CollisionBroadPhase::ColliderAt(std::size_t index) const
     return exhaustive ? manager->GetCollider(ids[index]) : colliders[index];
 }
 
+Transform* CollisionBroadPhase::TransformAt(std::size_t index) const
+{
+    return exhaustive ? manager->GetTransform(ids[index]) : transforms[index];
+}
+
 CollisionBroadPhase::Bounds CollisionBroadPhase::Measure(const Collider* collider, const Transform* transform) const
 {
     Bounds b;

@@ -46,6 +46,8 @@ public:
     // The collider of the entity at the index, or null. Read at the pass start and again after every script, as
     // only scripts add or remove components.
     Collider* ColliderAt(std::size_t index) const;
+    // The Transform of the entity at the index, or null, read as the collider is.
+    Transform* TransformAt(std::size_t index) const;
 
 private:
     struct Bounds
@@ -87,7 +89,7 @@ private:
     std::vector<int> ids;
     std::vector<Bounds> bounds;
     std::vector<Collider*> colliders;
-    std::vector<const Transform*> transforms;
+    std::vector<Transform*> transforms;
     // Where an index is filed: a cell, kHuge, or kUnfiled.
     static constexpr std::int32_t kUnfiled = -1;
     static constexpr std::int32_t kHuge = -2;

@@ -78,7 +78,8 @@ void CollisionSystem::Pass(float dt, bool everyPair)
             Collider* colliderA = broadPhase.ColliderAt(a);
             if (!colliderA)
                 break;
-            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.ContactsWith(b)))
+            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.ContactsWith(b),
+                                {.a = broadPhase.TransformAt(a), .b = broadPhase.TransformAt(b)}))
             {
             case PairOutcome::Scripted:
                 broadPhase.RefreshAll();
@@ -105,7 +106,8 @@ bool CollisionSystem::Holds(const Collider& self, int otherId, bool mayHold, boo
     return mayHold && (exact || self.HasContact(otherId));
 }
 
-CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known)
+CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
+                                                          const PairTransforms& transforms)
 {
     const bool activeA = a.GetIsActive();
     const bool activeB = b.GetIsActive();
@@ -113,7 +115,7 @@ CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider&
         return PairOutcome::Nothing;
     if (!activeA)
         return EndContactsUnprotected(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
-    if (!activeB || !a.IsColliding(b))
+    if (!activeB || !a.IsColliding(b, transforms.a, transforms.b))
         return EndContacts(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
 
     // Checked before the hooks run: a hook may replace either collider.
@@ -131,9 +133,15 @@ CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider&
         b.AddContact(idA);
     }
     a.CallOnStay(dt, idB);
-    a.ResolveOverlap(b);
+    if (scripted)
+        a.ResolveOverlap(b);
+    else
+        a.ResolveOverlap(b, transforms.a, transforms.b);
     b.CallOnStay(dt, idA);
-    b.ResolveOverlap(a);
+    if (scripted)
+        b.ResolveOverlap(a);
+    else
+        b.ResolveOverlap(a, transforms.b, transforms.a);
     return scripted ? PairOutcome::Scripted : PairOutcome::Pushed;
 }
 

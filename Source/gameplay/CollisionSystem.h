@@ -7,6 +7,7 @@
 #include "gameplay/CollisionBroadPhase.h"
 
 class Collider;
+class Transform;
 
 class CollisionSystem : public SingletonSystem<CollisionSystem>
 {
@@ -37,7 +38,15 @@ private:
     void Pass(float dt, bool everyPair);
     // What the broad phase knows of the pair's contact entries spares searching the contact lists.
     using PairContacts = CollisionBroadPhase::PairContacts;
-    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known);
+    // The Transforms are the broad phase's, good until a script runs: the pushes look them up again after hooks
+    // that run scripts.
+    struct PairTransforms
+    {
+        Transform* a = nullptr;
+        Transform* b = nullptr;
+    };
+    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
+                                   const PairTransforms& transforms);
     // Ends the contact each side holds of the other through the stored, protected "onExit"; true when a hook
     // was called.
     static bool EndContacts(Collider& a, Collider& b, const PairContacts& known);
