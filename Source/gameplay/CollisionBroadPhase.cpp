@@ -142,6 +142,9 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     current = a;
     queued.clear();
     queuedNext = 0;
+    nearby.clear();
+    queriedX0 = 0;
+    queriedX1 = -1;
     if (exhaustive)
         return;
     Retire(a);
@@ -497,8 +500,6 @@ void CollisionBroadPhase::QueryRow()
             Offer(j);
         return;
     }
-    for (std::uint32_t j : hugeIndexes)
-        Offer(j);
     // A shape overlapping the box has its lower corner no further left or down than the box's by its own size.
     // The margin covers rounding in the subtraction.
     const auto lookBack = [](float low, double reach)
@@ -507,6 +508,22 @@ void CollisionBroadPhase::QueryRow()
     const std::int64_t x1 = ColumnOf(self.maxX);
     const std::int64_t y0 = RowOf(lookBack(self.minY, reachY));
     const std::int64_t y1 = RowOf(self.maxY);
+    if (x0 >= queriedX0 && x1 <= queriedX1 && y0 >= queriedY0 && y1 <= queriedY1)
+    {
+        // A push that keeps the row within the cells it looked at: only what was set aside there can pair now.
+        recheck.swap(nearby);
+        nearby.clear();
+        for (std::uint32_t j : recheck)
+            Offer(j);
+        return;
+    }
+    queriedX0 = x0;
+    queriedX1 = x1;
+    queriedY0 = y0;
+    queriedY1 = y1;
+    nearby.clear();
+    for (std::uint32_t j : hugeIndexes)
+        Offer(j);
     for (std::int64_t y = y0; y <= y1; ++y)
     {
         for (std::int64_t x = x0; x <= x1; ++x)
@@ -520,8 +537,13 @@ void CollisionBroadPhase::QueryRow()
 
 void CollisionBroadPhase::Offer(std::size_t index)
 {
-    if (current == kNone || index <= current || queuedInRow[index] == rowStamp || !Overlap(rowBox, bounds[index]))
+    if (current == kNone || index <= current || queuedInRow[index] == rowStamp)
         return;
+    if (!Overlap(rowBox, bounds[index]))
+    {
+        nearby.push_back(static_cast<std::uint32_t>(index));
+        return;
+    }
     queuedInRow[index] = rowStamp;
     const auto value = static_cast<std::uint32_t>(index);
     queued.insert(std::upper_bound(queued.begin() + static_cast<std::ptrdiff_t>(queuedNext), queued.end(), value),

@@ -82,7 +82,8 @@ private:
     void Retire(std::size_t upTo);
     // Queues every index after the current pair whose bounds overlap the row's box.
     void QueryRow();
-    // Queues one index when it comes after the current pair, is not queued yet and may pair with the row.
+    // Queues one index when it comes after the current pair, is not queued yet and may pair with the row; one
+    // that does not overlap the row's box yet is set aside as nearby.
     void Offer(std::size_t index);
 
     const ComponentManager* manager = nullptr;
@@ -154,6 +155,14 @@ private:
     bool scriptRan = false;
     // Every place the row's shape has been in during the row: whatever overlaps it has been offered.
     Bounds rowBox;
+    // The cells the row last looked at, and the indexes offered since then that did not overlap the row's box:
+    // whatever is filed in those cells now was either queued or set aside, as every move is offered.
+    std::int64_t queriedX0 = 0;
+    std::int64_t queriedX1 = -1;
+    std::int64_t queriedY0 = 0;
+    std::int64_t queriedY1 = -1;
+    std::vector<std::uint32_t> nearby;
+    std::vector<std::uint32_t> recheck;
     std::uint32_t rowStamp = 0;
 
     std::size_t refreshes = 0;
