@@ -103,14 +103,15 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
         if (b.present && std::isfinite(extent))
             extents.push_back(extent);
     }
-    cellSize = 1.0f;
+    float typical = 1.0f;
     if (!extents.empty())
     {
         auto middle = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
         std::nth_element(extents.begin(), middle, extents.end());
         if (*middle > 0.0f)
-            cellSize = *middle;
+            typical = *middle;
     }
+    SetCellSize(typical);
 
     for (Bounds& b : bounds)
     {
@@ -303,11 +304,20 @@ void CollisionBroadPhase::Classify(Bounds& b) const
 {
     if (!b.present)
         return;
-    const double across = std::max(static_cast<double>(b.maxX) - b.minX, static_cast<double>(b.maxY) - b.minY);
-    const double farthest = std::max({std::abs(static_cast<double>(b.minX)), std::abs(static_cast<double>(b.maxX)),
-                                      std::abs(static_cast<double>(b.minY)), std::abs(static_cast<double>(b.maxY))});
-    b.huge = !std::isfinite(across) || !std::isfinite(farthest) || across > kMaxCellsAcross * cellSize ||
-             farthest > kMaxCellCoordinate * cellSize;
+    const float across = std::max(b.maxX - b.minX, b.maxY - b.minY);
+    const float farthest =
+        std::max(std::max(std::abs(b.minX), std::abs(b.maxX)), std::max(std::abs(b.minY), std::abs(b.maxY)));
+    // A difference or extent that overflows compares false, and so counts as huge.
+    b.huge = !(std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY) &&
+               across <= hugeAcross && farthest <= hugeFarthest);
+}
+
+void CollisionBroadPhase::SetCellSize(float size)
+{
+    cellSize = size;
+    inverseCellSize = 1.0 / cellSize;
+    hugeAcross = static_cast<float>(kMaxCellsAcross * cellSize);
+    hugeFarthest = static_cast<float>(kMaxCellCoordinate * cellSize);
 }
 
 void CollisionBroadPhase::PlaceGrid()
@@ -332,8 +342,7 @@ void CollisionBroadPhase::PlaceGrid()
     while (((maxX - minX) / size + 1.0) * ((maxY - minY) / size + 1.0) > limit)
         size *= 2.0;
     // Larger cells only turn fewer shapes away as too large.
-    cellSize = static_cast<float>(size);
-    inverseCellSize = 1.0 / cellSize;
+    SetCellSize(static_cast<float>(size));
     originX = minX;
     originY = minY;
     gridColumns = static_cast<std::int64_t>((maxX - minX) / size) + 1;

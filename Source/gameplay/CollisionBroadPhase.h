@@ -113,6 +113,10 @@ private:
     float cellSize = 1.0f;
     // Multiplied rather than divided by: cells only need a rule that keeps the order of coordinates.
     double inverseCellSize = 1.0;
+    // Bounds wider, or further out, than these are huge.
+    float hugeAcross = 1.0f;
+    float hugeFarthest = 1.0f;
+    void SetCellSize(float size);
     // The shapes' sizes at the pass start, kept for their capacity.
     std::vector<float> extents;
 
