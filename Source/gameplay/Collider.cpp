@@ -211,7 +211,29 @@ bool Collider::HasContact(int entityId) const
 
 void Collider::ClearContact(int entityId)
 {
-    std::replace(contacts.begin(), contacts.end(), entityId, 0);
+    if (entityId == 0)
+        return;
+    // Past the last live entry every one is 0 already.
+    std::size_t seen = 0;
+    const std::size_t live = liveContacts;
+    for (auto entry = contacts.begin(); entry != contacts.end() && seen < live; ++entry)
+    {
+        if (*entry == 0)
+            continue;
+        ++seen;
+        if (*entry == entityId)
+        {
+            *entry = 0;
+            --liveContacts;
+        }
+    }
+}
+
+void Collider::AddContact(int entityId)
+{
+    contacts.push_back(entityId);
+    if (entityId != 0)
+        ++liveContacts;
 }
 
 void Collider::CallOnStart(int otherId)

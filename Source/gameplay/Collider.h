@@ -60,11 +60,13 @@ public:
     void ResolveOverlap(const Collider& other, Transform* self, const Transform* them);
 
     // The entities this collider touches; an ended contact is overwritten with 0 in place.
-    std::vector<int>& GetContacts() { return contacts; }
+    const std::vector<int>& GetContacts() const { return contacts; }
+    // How many entries of the contacts are not 0: a search can stop once it has met them all.
+    std::size_t GetLiveContacts() const { return liveContacts; }
     bool HasContact(int entityId) const;
     // Overwrites every entry equal to the id with 0.
     void ClearContact(int entityId);
-    void AddContact(int entityId) { contacts.push_back(entityId); }
+    void AddContact(int entityId);
 
     // Protected hook calls; errors inside them are dropped.
     void CallOnStart(int otherId);
@@ -89,6 +91,7 @@ protected:
     HeldScript script;
     std::string colliderTag;
     std::vector<int> contacts;
+    std::size_t liveContacts = 0;
     Rigidbody rigidbody;
     bool isActive = true;
     glm::vec4 offset{0.0f};

@@ -82,7 +82,7 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
         transforms[i] = manager->GetTransform(ids[i]);
         bounds[i] = Measure(collider, transforms[i]);
         if (collider)
-            FindContacts(static_cast<std::uint32_t>(i), collider->GetContacts());
+            FindContacts(static_cast<std::uint32_t>(i), *collider);
     }
     // Partners by lower index, in one array: contactPartners[contactStart[a] .. contactStart[a + 1]).
     contactStart.assign(n + 1, 0);
@@ -463,13 +463,15 @@ CollisionBroadPhase::PairContacts CollisionBroadPhase::ContactsWith(std::size_t 
             .exact = !scriptRan};
 }
 
-void CollisionBroadPhase::FindContacts(std::uint32_t index, const std::vector<int>& contacts)
+void CollisionBroadPhase::FindContacts(std::uint32_t index, const Collider& collider)
 {
+    const std::vector<int>& contacts = collider.GetContacts();
+    std::size_t unmet = collider.GetLiveContacts();
     // Lists only grow, and most of a long one is ended entries: test a block at once for any live one.
     constexpr std::size_t kBlock = 16;
     const int* entries = contacts.data();
     const std::size_t count = contacts.size();
-    for (std::size_t start = 0; start < count; start += kBlock)
+    for (std::size_t start = 0; start < count && unmet > 0; start += kBlock)
     {
         const std::size_t end = std::min(start + kBlock, count);
         if (end - start == kBlock)
@@ -487,6 +489,7 @@ void CollisionBroadPhase::FindContacts(std::uint32_t index, const std::vector<in
         {
             if (entries[k] == 0)
                 continue;
+            --unmet;
             const std::uint32_t other = IndexOf(entries[k]);
             if (other == kNoIndex || other == index)
                 continue;

@@ -142,7 +142,7 @@ private:
     std::vector<std::size_t> contactFill;
     std::vector<FoundContact> contactPartners;
     // Files the live entries of one contact list, skipping the ended ones (0) a block at a time.
-    void FindContacts(std::uint32_t index, const std::vector<int>& contacts);
+    void FindContacts(std::uint32_t index, const Collider& collider);
 
     std::size_t row = kNone;
     std::size_t current = kNone;
