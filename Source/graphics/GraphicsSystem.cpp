@@ -206,10 +206,7 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
     for (const LastDrawn& drawn : used)
         drawn.renderer->UploadBatches();
     for (const Run& run : runs)
-    {
-        run.renderer->SetSpriteSource(run.source);
-        run.renderer->DrawBatch(run.first, run.count);
-    }
+        run.renderer->DrawBatch(run.source, run.first, run.count);
 
     for (const LastDrawn& drawn : used)
     {

@@ -28,9 +28,8 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     // Runs of sprites that share a renderer and texture draw in one call; off, each sprite draws on its own. The
-    // pixels are the same either way. Off by default: on Mesa's software renderer bench/sprite_bench measures the
-    // batched pass slower than the one-by-one one, for a reason not yet found.
-    bool batched = false;
+    // pixels are the same either way.
+    bool batched = true;
 
     // How the grey-out treats an entity's sprite, by its name; Unset marks ids no scene entity holds.
     enum class Exemption : unsigned char

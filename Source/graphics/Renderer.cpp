@@ -442,18 +442,20 @@ void Renderer::UploadBatches()
     glBindVertexArray(0);
 }
 
-void Renderer::DrawBatch(int first, int count)
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count)
 {
     if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
         return;
     glUseProgram(batchProgram);
-    if (textureSampled != batchTextureSampled)
+    // As SetSpriteSource would have it: a source samples its texture, even one without a picture.
+    const bool sampled = source != nullptr;
+    if (sampled != batchTextureSampled)
     {
-        glUniform1f(batchTextureSampleLocation, textureSampled ? 1.0f : 0.0f);
-        batchTextureSampled = textureSampled;
+        glUniform1f(batchTextureSampleLocation, sampled ? 1.0f : 0.0f);
+        batchTextureSampled = sampled;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    glBindTexture(GL_TEXTURE_2D, source && source->GetTexture() ? source->GetTexture()->GetId() : 0);
     glBindVertexArray(batchVao);
     const auto offset =
         static_cast<std::uintptr_t>(first) * 3 * static_cast<std::uintptr_t>(triangleCount) * sizeof(std::uint32_t);

@@ -75,9 +75,9 @@ public:
     int AddToBatch(const SpriteInstance& instance);
     // Hands the frame's batch to the GL, once per frame before any batched draw.
     void UploadBatches();
-    // The batch's sprites first to first + count - 1, in order, in one call with the current texture; nothing
-    // while not ready.
-    void DrawBatch(int first, int count);
+    // The batch's sprites first to first + count - 1, in order, in one call with the source's texture (none for
+    // a null source); nothing while not ready. What the one-by-one draws use is left as it is.
+    void DrawBatch(const SpriteSource* source, int first, int count);
     bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
