@@ -109,9 +109,12 @@ bool Collider::IsColliding(const Collider& other) const
 {
     if (colliderType == ColliderType::Line || other.colliderType == ColliderType::Line)
         return false;
-    const Transform* self = TransformOf(id);
-    const Transform* them = TransformOf(other.id);
-    if (!self || !them)
+    return IsColliding(other, TransformOf(id), TransformOf(other.id));
+}
+
+bool Collider::IsColliding(const Collider& other, const Transform* self, const Transform* them) const
+{
+    if (colliderType == ColliderType::Line || other.colliderType == ColliderType::Line || !self || !them)
         return false;
 
     if (colliderType == ColliderType::Circle && other.colliderType == ColliderType::Circle)
@@ -124,9 +127,9 @@ bool Collider::IsColliding(const Collider& other) const
         return distance <= GetSize() + other.GetSize();
     }
     if (colliderType == ColliderType::Circle)
-        return CircleIntersectsBox(static_cast<const BoxCollider&>(other));
+        return CircleIntersectsBox(static_cast<const BoxCollider&>(other), self, them);
     if (other.colliderType == ColliderType::Circle)
-        return other.CircleIntersectsBox(static_cast<const BoxCollider&>(*this));
+        return other.CircleIntersectsBox(static_cast<const BoxCollider&>(*this), them, self);
     if (IsBoxLike(colliderType) && IsBoxLike(other.colliderType))
     {
         return BoxesOverlap(self->position, static_cast<const BoxCollider&>(*this).dimensions, them->position,
@@ -137,8 +140,12 @@ bool Collider::IsColliding(const Collider& other) const
 
 bool Collider::CircleIntersectsBox(const BoxCollider& box) const
 {
-    const Transform* circleTransform = TransformOf(id);
-    const Transform* boxTransform = TransformOf(box.GetId());
+    return CircleIntersectsBox(box, TransformOf(id), TransformOf(box.GetId()));
+}
+
+bool Collider::CircleIntersectsBox(const BoxCollider& box, const Transform* circleTransform,
+                                   const Transform* boxTransform) const
+{
     if (!circleTransform || !boxTransform)
         return false;
     const float r = GetSize();
@@ -159,13 +166,16 @@ void Collider::ResolveOverlap(const Collider& other)
 {
     if (rigidbody.isTrigger || other.rigidbody.isTrigger)
         return;
+    ResolveOverlap(other, TransformOf(id), TransformOf(other.id));
+}
+
+void Collider::ResolveOverlap(const Collider& other, Transform* self, const Transform* them)
+{
+    if (rigidbody.isTrigger || other.rigidbody.isTrigger || !self || !them)
+        return;
     const float a = GetSize();
     const float b = other.GetSize();
 
-    Transform* self = TransformOf(id);
-    const Transform* them = TransformOf(other.id);
-    if (!self || !them)
-        return;
     glm::vec4 d = self->position - them->position;
 
     // Coinciding centres have no direction to push along; pick a small random one. The draws happen
@@ -201,7 +211,29 @@ bool Collider::HasContact(int entityId) const
 
 void Collider::ClearContact(int entityId)
 {
-    std::replace(contacts.begin(), contacts.end(), entityId, 0);
+    if (entityId == 0)
+        return;
+    // Past the last live entry every one is 0 already.
+    std::size_t seen = 0;
+    const std::size_t live = liveContacts;
+    for (auto entry = contacts.begin(); entry != contacts.end() && seen < live; ++entry)
+    {
+        if (*entry == 0)
+            continue;
+        ++seen;
+        if (*entry == entityId)
+        {
+            *entry = 0;
+            --liveContacts;
+        }
+    }
+}
+
+void Collider::AddContact(int entityId)
+{
+    contacts.push_back(entityId);
+    if (entityId != 0)
+        ++liveContacts;
 }
 
 void Collider::CallOnStart(int otherId)

@@ -13,6 +13,7 @@
 #include "gameplay/Rigidbody.h"
 
 class BoxCollider;
+class Transform;
 
 class Collider : public Component
 {
@@ -49,17 +50,23 @@ public:
 
     // Whether the two shapes overlap; never when either entity has no Transform.
     bool IsColliding(const Collider& other) const;
+    // The same on the two entities' Transforms as the caller already holds them (either may be null).
+    bool IsColliding(const Collider& other, const Transform* self, const Transform* them) const;
     // Called on a circle: the circle-box test, on entity positions (offsets are not used).
     bool CircleIntersectsBox(const BoxCollider& box) const;
+    bool CircleIntersectsBox(const BoxCollider& box, const Transform* self, const Transform* them) const;
     // Moves this collider's entity away from the other's, never the other's.
     void ResolveOverlap(const Collider& other);
+    void ResolveOverlap(const Collider& other, Transform* self, const Transform* them);
 
     // The entities this collider touches; an ended contact is overwritten with 0 in place.
-    std::vector<int>& GetContacts() { return contacts; }
+    const std::vector<int>& GetContacts() const { return contacts; }
+    // How many entries of the contacts are not 0: a search can stop once it has met them all.
+    std::size_t GetLiveContacts() const { return liveContacts; }
     bool HasContact(int entityId) const;
     // Overwrites every entry equal to the id with 0.
     void ClearContact(int entityId);
-    void AddContact(int entityId) { contacts.push_back(entityId); }
+    void AddContact(int entityId);
 
     // Protected hook calls; errors inside them are dropped.
     void CallOnStart(int otherId);
@@ -84,6 +91,7 @@ protected:
     HeldScript script;
     std::string colliderTag;
     std::vector<int> contacts;
+    std::size_t liveContacts = 0;
     Rigidbody rigidbody;
     bool isActive = true;
     glm::vec4 offset{0.0f};

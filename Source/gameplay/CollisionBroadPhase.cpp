@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
 
 #include "core/ComponentManager.h"
 #include "core/Transform.h"
@@ -11,8 +11,9 @@
 
 namespace
 {
-// A shape wider than this many cells goes on the list every row looks at, rather than into hundreds of cells.
-constexpr double kMaxCellsAcross = 16.0;
+// A shape wider than this many cells goes on the list every row looks at: filed in the grid it would widen every
+// row's look-back.
+constexpr double kMaxCellsAcross = 4.0;
 // Cell coordinates beyond this are not worth the grid either.
 constexpr double kMaxCellCoordinate = 1.0e9;
 // The grid covers the shapes' extent at the pass start with at most this many cells per shape (plus a few);
@@ -28,6 +29,7 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     row = kNone;
     current = kNone;
     queued.clear();
+    queuedNext = 0;
     exhaustive = everyPair;
     if (exhaustive)
         return;
@@ -79,47 +81,37 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
         colliders[i] = collider;
         transforms[i] = manager->GetTransform(ids[i]);
         bounds[i] = Measure(collider, transforms[i]);
-        if (!collider)
-            continue;
-        for (int contact : collider->GetContacts())
-        {
-            if (contact == 0)
-                continue;
-            const std::uint32_t other = IndexOf(contact);
-            if (other == kNoIndex || other == i)
-                continue;
-            const auto index = static_cast<std::uint32_t>(i);
-            foundContacts.emplace_back(std::min(index, other), std::max(index, other));
-        }
+        if (collider)
+            FindContacts(static_cast<std::uint32_t>(i), *collider);
     }
     // Partners by lower index, in one array: contactPartners[contactStart[a] .. contactStart[a + 1]).
     contactStart.assign(n + 1, 0);
-    for (const auto& [low, high] : foundContacts)
-        ++contactStart[low + 1];
+    for (const FoundContact& found : foundContacts)
+        ++contactStart[found.low + 1];
     for (std::size_t i = 0; i < n; ++i)
         contactStart[i + 1] += contactStart[i];
     contactPartners.resize(foundContacts.size());
     contactFill.assign(contactStart.begin(), contactStart.end() - 1);
-    for (const auto& [low, high] : foundContacts)
-        contactPartners[contactFill[low]++] = high;
+    for (const FoundContact& found : foundContacts)
+        contactPartners[contactFill[found.low]++] = found;
 
-    // Cells about the size of a typical shape: most shapes then sit in one to four cells.
-    std::vector<float> extents;
-    extents.reserve(n);
+    // Cells about the size of a typical shape: a row then looks at two or three cells each way.
+    extents.clear();
     for (const Bounds& b : bounds)
     {
         const float extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
         if (b.present && std::isfinite(extent))
             extents.push_back(extent);
     }
-    cellSize = 1.0f;
+    float typical = 1.0f;
     if (!extents.empty())
     {
         auto middle = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
         std::nth_element(extents.begin(), middle, extents.end());
         if (*middle > 0.0f)
-            cellSize = *middle;
+            typical = *middle;
     }
+    SetCellSize(typical);
 
     for (Bounds& b : bounds)
     {
@@ -128,13 +120,20 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     }
     PlaceGrid();
     hugeIndexes.clear();
-    cells.assign(n, CellRange{});
+    filedIn.assign(n, kUnfiled);
+    nextInCell.resize(n);
+    prevInCell.resize(n);
+    reachX = 0.0;
+    reachY = 0.0;
+    retiredBelow = 0;
     for (std::size_t i = 0; i < n; ++i)
         Insert(i);
 
     queuedInRow.assign(n, 0);
     contactInRow.assign(n, 0);
+    holdsInRow.assign(n, 0);
     rowStamp = 0;
+    scriptRan = false;
     refreshes = 0;
 }
 
@@ -143,8 +142,13 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     row = a;
     current = a;
     queued.clear();
+    queuedNext = 0;
+    nearby.clear();
+    queriedX0 = 0;
+    queriedX1 = -1;
     if (exhaustive)
         return;
+    Retire(a);
     if (++rowStamp == 0)
     {
         std::fill(queuedInRow.begin(), queuedInRow.end(), 0);
@@ -155,13 +159,15 @@ void CollisionBroadPhase::StartRow(std::size_t a)
     QueryRow();
     for (std::size_t k = contactStart[a]; k < contactStart[a + 1]; ++k)
     {
-        const std::uint32_t partner = contactPartners[k];
+        const std::uint32_t partner = contactPartners[k].high;
+        if (contactInRow[partner] != rowStamp)
+            holdsInRow[partner] = 0;
+        holdsInRow[partner] |= contactPartners[k].holds;
         contactInRow[partner] = rowStamp;
         if (queuedInRow[partner] != rowStamp)
         {
             queuedInRow[partner] = rowStamp;
-            queued.push_back(partner);
-            std::push_heap(queued.begin(), queued.end(), std::greater<>());
+            queued.insert(std::upper_bound(queued.begin(), queued.end(), partner), partner);
         }
     }
 }
@@ -174,11 +180,9 @@ std::size_t CollisionBroadPhase::Next()
             return kNone;
         return ++current;
     }
-    if (queued.empty())
+    if (queuedNext == queued.size())
         return kNone;
-    std::pop_heap(queued.begin(), queued.end(), std::greater<>());
-    current = queued.back();
-    queued.pop_back();
+    current = queued[queuedNext++];
     return current;
 }
 
@@ -217,11 +221,13 @@ void CollisionBroadPhase::RefreshAll()
 {
     if (exhaustive)
         return;
+    scriptRan = true;
     // Past this many, reading every shape again costs more than testing every remaining pair.
     if (++refreshes > ids.size() / 2)
     {
         exhaustive = true;
         queued.clear();
+        queuedNext = 0;
         return;
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -248,6 +254,11 @@ std::uint32_t CollisionBroadPhase::IndexOf(int id) const
 Collider* CollisionBroadPhase::ColliderAt(std::size_t index) const
 {
     return exhaustive ? manager->GetCollider(ids[index]) : colliders[index];
+}
+
+Transform* CollisionBroadPhase::TransformAt(std::size_t index) const
+{
+    return exhaustive ? manager->GetTransform(ids[index]) : transforms[index];
 }
 
 CollisionBroadPhase::Bounds CollisionBroadPhase::Measure(const Collider* collider, const Transform* transform) const
@@ -293,11 +304,20 @@ void CollisionBroadPhase::Classify(Bounds& b) const
 {
     if (!b.present)
         return;
-    const double across = std::max(static_cast<double>(b.maxX) - b.minX, static_cast<double>(b.maxY) - b.minY);
-    const double farthest = std::max({std::abs(static_cast<double>(b.minX)), std::abs(static_cast<double>(b.maxX)),
-                                      std::abs(static_cast<double>(b.minY)), std::abs(static_cast<double>(b.maxY))});
-    b.huge = !std::isfinite(across) || !std::isfinite(farthest) || across / cellSize > kMaxCellsAcross ||
-             farthest / cellSize > kMaxCellCoordinate;
+    const float across = std::max(b.maxX - b.minX, b.maxY - b.minY);
+    const float farthest =
+        std::max(std::max(std::abs(b.minX), std::abs(b.maxX)), std::max(std::abs(b.minY), std::abs(b.maxY)));
+    // A difference or extent that overflows compares false, and so counts as huge.
+    b.huge = !(std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY) &&
+               across <= hugeAcross && farthest <= hugeFarthest);
+}
+
+void CollisionBroadPhase::SetCellSize(float size)
+{
+    cellSize = size;
+    inverseCellSize = 1.0 / cellSize;
+    hugeAcross = static_cast<float>(kMaxCellsAcross * cellSize);
+    hugeFarthest = static_cast<float>(kMaxCellCoordinate * cellSize);
 }
 
 void CollisionBroadPhase::PlaceGrid()
@@ -322,30 +342,31 @@ void CollisionBroadPhase::PlaceGrid()
     while (((maxX - minX) / size + 1.0) * ((maxY - minY) / size + 1.0) > limit)
         size *= 2.0;
     // Larger cells only turn fewer shapes away as too large.
-    cellSize = static_cast<float>(size);
+    SetCellSize(static_cast<float>(size));
     originX = minX;
     originY = minY;
     gridColumns = static_cast<std::int64_t>((maxX - minX) / size) + 1;
     gridRows = static_cast<std::int64_t>((maxY - minY) / size) + 1;
-    const auto count = static_cast<std::size_t>(gridColumns * gridRows);
-    if (grid.size() > count)
-        grid.resize(count);
-    for (std::vector<std::uint32_t>& cell : grid)
-        cell.clear();
-    grid.resize(count);
+    cellHead.assign(static_cast<std::size_t>(gridColumns * gridRows), -1);
 }
 
-CollisionBroadPhase::CellRange CollisionBroadPhase::CellsOf(const Bounds& b) const
+std::int64_t CollisionBroadPhase::ColumnOf(double x) const
 {
     // Clamped to the grid: shapes that wander off it share its edge cells, and since clamping keeps the order of
-    // coordinates, overlapping bounds still share a cell.
-    const auto cell = [this](float value, double origin, std::int64_t count)
-    {
-        const double at = std::floor((static_cast<double>(value) - origin) / cellSize);
-        return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(count - 1)));
-    };
-    return {cell(b.minX, originX, gridColumns), cell(b.minY, originY, gridRows), cell(b.maxX, originX, gridColumns),
-            cell(b.maxY, originY, gridRows)};
+    // coordinates, a shape filed between two columns is still found between them.
+    const double at = std::floor((x - originX) * inverseCellSize);
+    return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridColumns - 1)));
+}
+
+std::int64_t CollisionBroadPhase::RowOf(double y) const
+{
+    const double at = std::floor((y - originY) * inverseCellSize);
+    return static_cast<std::int64_t>(std::clamp(at, 0.0, static_cast<double>(gridRows - 1)));
+}
+
+std::int32_t CollisionBroadPhase::CellOf(const Bounds& b) const
+{
+    return static_cast<std::int32_t>(RowOf(b.minY) * gridColumns + ColumnOf(b.minX));
 }
 
 bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
@@ -357,20 +378,16 @@ bool CollisionBroadPhase::Overlap(const Bounds& a, const Bounds& b)
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-std::vector<std::uint32_t>& CollisionBroadPhase::Cell(std::int64_t x, std::int64_t y)
-{
-    return grid[static_cast<std::size_t>(y * gridColumns + x)];
-}
-
 bool CollisionBroadPhase::Update(std::size_t index, const Bounds& newBounds)
 {
     if (bounds[index] == newBounds)
         return false;
-    const bool sameCells = bounds[index].present && newBounds.present && !bounds[index].huge && !newBounds.huge &&
-                           CellsOf(newBounds) == cells[index];
-    if (sameCells)
+    const std::int32_t filed = filedIn[index];
+    if (filed >= 0 && newBounds.present && !newBounds.huge && CellOf(newBounds) == filed)
     {
         bounds[index] = newBounds;
+        reachX = std::max<double>(reachX, static_cast<double>(newBounds.maxX) - newBounds.minX);
+        reachY = std::max<double>(reachY, static_cast<double>(newBounds.maxY) - newBounds.minY);
         return true;
     }
     Remove(index);
@@ -382,56 +399,106 @@ bool CollisionBroadPhase::Update(std::size_t index, const Bounds& newBounds)
 void CollisionBroadPhase::Insert(std::size_t index)
 {
     const Bounds& b = bounds[index];
-    if (!b.present)
+    if (!b.present || index < retiredBelow)
         return;
-    const auto value = static_cast<std::uint32_t>(index);
+    const auto value = static_cast<std::int32_t>(index);
     if (b.huge)
     {
-        hugeIndexes.push_back(value);
+        hugeIndexes.push_back(static_cast<std::uint32_t>(index));
+        filedIn[index] = kHuge;
         return;
     }
-    const CellRange range = CellsOf(b);
-    cells[index] = range;
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
-    {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
-            Cell(x, y).push_back(value);
-    }
+    const std::int32_t cell = CellOf(b);
+    const std::int32_t head = cellHead[static_cast<std::size_t>(cell)];
+    nextInCell[index] = head;
+    prevInCell[index] = -1;
+    if (head >= 0)
+        prevInCell[static_cast<std::size_t>(head)] = value;
+    cellHead[static_cast<std::size_t>(cell)] = value;
+    filedIn[index] = cell;
+    reachX = std::max<double>(reachX, static_cast<double>(b.maxX) - b.minX);
+    reachY = std::max<double>(reachY, static_cast<double>(b.maxY) - b.minY);
 }
 
 void CollisionBroadPhase::Remove(std::size_t index)
 {
-    const Bounds& b = bounds[index];
-    if (!b.present)
+    const std::int32_t filed = filedIn[index];
+    filedIn[index] = kUnfiled;
+    if (filed == kUnfiled)
         return;
-    const auto value = static_cast<std::uint32_t>(index);
-    const auto drop = [value](std::vector<std::uint32_t>& list)
+    if (filed == kHuge)
     {
-        const auto found = std::find(list.begin(), list.end(), value);
-        if (found != list.end())
+        const auto found = std::find(hugeIndexes.begin(), hugeIndexes.end(), static_cast<std::uint32_t>(index));
+        if (found != hugeIndexes.end())
         {
-            *found = list.back();
-            list.pop_back();
+            *found = hugeIndexes.back();
+            hugeIndexes.pop_back();
         }
-    };
-    if (b.huge)
-    {
-        drop(hugeIndexes);
         return;
     }
-    const CellRange& range = cells[index];
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
-    {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
-        {
-            drop(Cell(x, y));
-        }
-    }
+    const std::int32_t next = nextInCell[index];
+    const std::int32_t prev = prevInCell[index];
+    if (next >= 0)
+        prevInCell[static_cast<std::size_t>(next)] = prev;
+    if (prev >= 0)
+        nextInCell[static_cast<std::size_t>(prev)] = next;
+    else
+        cellHead[static_cast<std::size_t>(filed)] = next;
 }
 
-bool CollisionBroadPhase::MayHaveContact(std::size_t index) const
+void CollisionBroadPhase::Retire(std::size_t upTo)
 {
-    return exhaustive || contactInRow[index] == rowStamp;
+    for (; retiredBelow <= upTo && retiredBelow < ids.size(); ++retiredBelow)
+        Remove(retiredBelow);
+}
+
+CollisionBroadPhase::PairContacts CollisionBroadPhase::ContactsWith(std::size_t index) const
+{
+    if (exhaustive)
+        return {};
+    if (contactInRow[index] != rowStamp)
+        return {.rowMayHold = false, .otherMayHold = false, .exact = true};
+    return {.rowMayHold = (holdsInRow[index] & kLowHolds) != 0,
+            .otherMayHold = (holdsInRow[index] & kHighHolds) != 0,
+            .exact = !scriptRan};
+}
+
+void CollisionBroadPhase::FindContacts(std::uint32_t index, const Collider& collider)
+{
+    const std::vector<int>& contacts = collider.GetContacts();
+    std::size_t unmet = collider.GetLiveContacts();
+    // Lists only grow, and most of a long one is ended entries: test a block at once for any live one.
+    constexpr std::size_t kBlock = 16;
+    const int* entries = contacts.data();
+    const std::size_t count = contacts.size();
+    for (std::size_t start = 0; start < count && unmet > 0; start += kBlock)
+    {
+        const std::size_t end = std::min(start + kBlock, count);
+        if (end - start == kBlock)
+        {
+            // Read as 64-bit words: half the work of testing each entry.
+            std::uint64_t words[kBlock / 2];
+            std::memcpy(words, entries + start, sizeof(words));
+            std::uint64_t any = 0;
+            for (std::uint64_t word : words)
+                any |= word;
+            if (any == 0)
+                continue;
+        }
+        for (std::size_t k = start; k < end; ++k)
+        {
+            if (entries[k] == 0)
+                continue;
+            --unmet;
+            const std::uint32_t other = IndexOf(entries[k]);
+            if (other == kNoIndex || other == index)
+                continue;
+            if (index < other)
+                foundContacts.push_back({.low = index, .high = other, .holds = kLowHolds});
+            else
+                foundContacts.push_back({.low = other, .high = index, .holds = kHighHolds});
+        }
+    }
 }
 
 void CollisionBroadPhase::QueryRow()
@@ -445,24 +512,52 @@ void CollisionBroadPhase::QueryRow()
             Offer(j);
         return;
     }
+    // A shape overlapping the box has its lower corner no further left or down than the box's by its own size.
+    // The margin covers rounding in the subtraction.
+    const auto lookBack = [](float low, double reach)
+    { return static_cast<double>(low) - reach - 1.0e-9 * (std::abs(static_cast<double>(low)) + reach); };
+    const std::int64_t x0 = ColumnOf(lookBack(self.minX, reachX));
+    const std::int64_t x1 = ColumnOf(self.maxX);
+    const std::int64_t y0 = RowOf(lookBack(self.minY, reachY));
+    const std::int64_t y1 = RowOf(self.maxY);
+    if (x0 >= queriedX0 && x1 <= queriedX1 && y0 >= queriedY0 && y1 <= queriedY1)
+    {
+        // A push that keeps the row within the cells it looked at: only what was set aside there can pair now.
+        recheck.swap(nearby);
+        nearby.clear();
+        for (std::uint32_t j : recheck)
+            Offer(j);
+        return;
+    }
+    queriedX0 = x0;
+    queriedX1 = x1;
+    queriedY0 = y0;
+    queriedY1 = y1;
+    nearby.clear();
     for (std::uint32_t j : hugeIndexes)
         Offer(j);
-    const CellRange range = CellsOf(self);
-    for (std::int64_t x = range.x0; x <= range.x1; ++x)
+    for (std::int64_t y = y0; y <= y1; ++y)
     {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y)
+        for (std::int64_t x = x0; x <= x1; ++x)
         {
-            for (std::uint32_t j : Cell(x, y))
-                Offer(j);
+            for (std::int32_t j = cellHead[static_cast<std::size_t>(y * gridColumns + x)]; j >= 0;
+                 j = nextInCell[static_cast<std::size_t>(j)])
+                Offer(static_cast<std::size_t>(j));
         }
     }
 }
 
 void CollisionBroadPhase::Offer(std::size_t index)
 {
-    if (current == kNone || index <= current || queuedInRow[index] == rowStamp || !Overlap(rowBox, bounds[index]))
+    if (current == kNone || index <= current || queuedInRow[index] == rowStamp)
         return;
+    if (!Overlap(rowBox, bounds[index]))
+    {
+        nearby.push_back(static_cast<std::uint32_t>(index));
+        return;
+    }
     queuedInRow[index] = rowStamp;
-    queued.push_back(static_cast<std::uint32_t>(index));
-    std::push_heap(queued.begin(), queued.end(), std::greater<>());
+    const auto value = static_cast<std::uint32_t>(index);
+    queued.insert(std::upper_bound(queued.begin() + static_cast<std::ptrdiff_t>(queuedNext), queued.end(), value),
+                  value);
 }

@@ -78,7 +78,8 @@ void CollisionSystem::Pass(float dt, bool everyPair)
             Collider* colliderA = broadPhase.ColliderAt(a);
             if (!colliderA)
                 break;
-            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.MayHaveContact(b)))
+            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.ContactsWith(b),
+                                {.a = broadPhase.TransformAt(a), .b = broadPhase.TransformAt(b)}))
             {
             case PairOutcome::Scripted:
                 broadPhase.RefreshAll();
@@ -100,50 +101,62 @@ bool CollisionSystem::RunsScripts(const Collider& collider)
     return typeid(script) != typeid(HookScript);
 }
 
-CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, bool mayHaveContact)
+bool CollisionSystem::Holds(const Collider& self, int otherId, bool mayHold, bool exact)
+{
+    return mayHold && (exact || self.HasContact(otherId));
+}
+
+CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
+                                                          const PairTransforms& transforms)
 {
     const bool activeA = a.GetIsActive();
     const bool activeB = b.GetIsActive();
     if (!activeA && !activeB)
         return PairOutcome::Nothing;
     if (!activeA)
-        return mayHaveContact && EndContactsUnprotected(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
-    if (!activeB || !a.IsColliding(b))
-        return mayHaveContact && EndContacts(a, b) ? PairOutcome::Scripted : PairOutcome::Nothing;
+        return EndContactsUnprotected(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
+    if (!activeB || !a.IsColliding(b, transforms.a, transforms.b))
+        return EndContacts(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
 
     // Checked before the hooks run: a hook may replace either collider.
     const bool scripted = RunsScripts(a) || RunsScripts(b);
     const int idA = a.GetId();
     const int idB = b.GetId();
-    if (!mayHaveContact || !a.HasContact(idB))
+    if (!Holds(a, idB, known.rowMayHold, known.exact))
     {
         a.CallOnStart(idB);
         a.AddContact(idB);
     }
-    if (!mayHaveContact || !b.HasContact(idA))
+    if (!Holds(b, idA, known.otherMayHold, known.exact))
     {
         b.CallOnStart(idA);
         b.AddContact(idA);
     }
     a.CallOnStay(dt, idB);
-    a.ResolveOverlap(b);
+    if (scripted)
+        a.ResolveOverlap(b);
+    else
+        a.ResolveOverlap(b, transforms.a, transforms.b);
     b.CallOnStay(dt, idA);
-    b.ResolveOverlap(a);
+    if (scripted)
+        b.ResolveOverlap(a);
+    else
+        b.ResolveOverlap(a, transforms.b, transforms.a);
     return scripted ? PairOutcome::Scripted : PairOutcome::Pushed;
 }
 
-bool CollisionSystem::EndContacts(Collider& a, Collider& b)
+bool CollisionSystem::EndContacts(Collider& a, Collider& b, const PairContacts& known)
 {
     bool scripted = false;
     const int idA = a.GetId();
     const int idB = b.GetId();
-    if (a.HasContact(idB))
+    if (Holds(a, idB, known.rowMayHold, known.exact))
     {
         scripted = scripted || RunsScripts(a);
         a.CallOnExit(idB);
         a.ClearContact(idB);
     }
-    if (b.HasContact(idA))
+    if (Holds(b, idA, known.otherMayHold, known.exact))
     {
         scripted = scripted || RunsScripts(b);
         b.CallOnExit(idA);
@@ -152,12 +165,12 @@ bool CollisionSystem::EndContacts(Collider& a, Collider& b)
     return scripted;
 }
 
-bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
+bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known)
 {
     bool scripted = false;
-    const auto endOne = [&scripted](Collider& self, int otherId)
+    const auto endOne = [&scripted, &known](Collider& self, int otherId, bool mayHold)
     {
-        if (!self.HasContact(otherId))
+        if (!Holds(self, otherId, mayHold, known.exact))
             return;
         scripted = scripted || RunsScripts(self);
         try
@@ -171,7 +184,7 @@ bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b)
         // Cleared even after an error, so a failing script is not called again every frame.
         self.ClearContact(otherId);
     };
-    endOne(a, b.GetId());
-    endOne(b, a.GetId());
+    endOne(a, b.GetId(), known.rowMayHold);
+    endOne(b, a.GetId(), known.otherMayHold);
     return scripted;
 }

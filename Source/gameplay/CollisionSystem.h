@@ -7,6 +7,7 @@
 #include "gameplay/CollisionBroadPhase.h"
 
 class Collider;
+class Transform;
 
 class CollisionSystem : public SingletonSystem<CollisionSystem>
 {
@@ -35,13 +36,24 @@ private:
     };
 
     void Pass(float dt, bool everyPair);
-    // mayHaveContact false: the broad phase knows neither holds the other, so the contact lists need no search.
-    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, bool mayHaveContact);
+    // What the broad phase knows of the pair's contact entries spares searching the contact lists.
+    using PairContacts = CollisionBroadPhase::PairContacts;
+    // The Transforms are the broad phase's, good until a script runs: the pushes look them up again after hooks
+    // that run scripts.
+    struct PairTransforms
+    {
+        Transform* a = nullptr;
+        Transform* b = nullptr;
+    };
+    static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
+                                   const PairTransforms& transforms);
     // Ends the contact each side holds of the other through the stored, protected "onExit"; true when a hook
     // was called.
-    static bool EndContacts(Collider& a, Collider& b);
+    static bool EndContacts(Collider& a, Collider& b, const PairContacts& known);
     // The same with "onExit" looked up afresh and called unprotected; its error is traced and the pass goes on.
-    static bool EndContactsUnprotected(Collider& a, Collider& b);
+    static bool EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known);
+    // Whether self holds otherId in its contacts, searching only when the broad phase cannot tell.
+    static bool Holds(const Collider& self, int otherId, bool mayHold, bool exact);
     // Whether the collider's hooks may run code: the name-only kind of script runs none.
     static bool RunsScripts(const Collider& collider);
 

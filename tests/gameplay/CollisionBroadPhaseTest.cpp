@@ -98,6 +98,9 @@ struct FieldCase
     int frames;
     // Without scripts the hooks run no code, and the broad phase follows the pushes alone.
     bool scripted;
+    // Every this many shapes one is this many times larger, so a row has to look further back for it: 0 for none.
+    int largeEvery = 0;
+    float largeScale = 1.0f;
 };
 
 // A few hundred shapes of mixed kinds and flags bouncing around a field, with both passes given the same world
@@ -122,16 +125,17 @@ History Simulate(const FieldCase& field, bool withBroadPhase)
     for (int i = 0; i < kColliders; ++i)
     {
         Collider* collider = nullptr;
+        const float scale = field.largeEvery > 0 && i % field.largeEvery == 0 ? field.largeScale : 1.0f;
         if (i % 3 == 2)
         {
             auto* box = new BoxCollider();
-            box->SetDimensions(glm::vec3(uniform(4.0f, 16.0f), uniform(4.0f, 16.0f), 1.0f));
+            box->SetDimensions(glm::vec3(uniform(4.0f, 16.0f) * scale, uniform(4.0f, 16.0f) * scale, 1.0f));
             collider = box;
         }
         else
         {
             auto* circle = new CircleCollider();
-            circle->SetRadius(uniform(2.0f, 8.0f));
+            circle->SetRadius(uniform(2.0f, 8.0f) * scale);
             if (chance(0.2))
                 circle->SetOffset(glm::vec4(uniform(-6.0f, 6.0f), uniform(-6.0f, 6.0f), 0.0f, 0.0f));
             collider = circle;
@@ -221,6 +225,20 @@ const FieldCase kFields[] = {
     {.what = "open field", .halfWidth = 400.0f, .halfHeight = 300.0f, .frames = 600, .scripted = true},
     {.what = "crowded field", .halfWidth = 200.0f, .halfHeight = 150.0f, .frames = 150, .scripted = true},
     {.what = "crowd without scripts", .halfWidth = 200.0f, .halfHeight = 150.0f, .frames = 300, .scripted = false},
+    {.what = "crowd of mixed sizes",
+     .halfWidth = 200.0f,
+     .halfHeight = 150.0f,
+     .frames = 300,
+     .scripted = false,
+     .largeEvery = 5,
+     .largeScale = 3.0f},
+    {.what = "scripted mixed sizes",
+     .halfWidth = 300.0f,
+     .halfHeight = 200.0f,
+     .frames = 200,
+     .scripted = true,
+     .largeEvery = 7,
+     .largeScale = 5.0f},
 };
 
 TEST_P(CollisionBroadPhaseTest, EveryHookAndPositionMatchesTheAllPairsPass)
