@@ -184,7 +184,7 @@ void Renderer::BuildBatchVao()
     batchVertexCapacity = 0;
     glBindVertexArray(batchVao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndexBuffer);
-    // Locations 0 to 9 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
+    // Locations 0 to 8 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
     // coordinates, then the sprite's fields repeated on each of its vertices.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     struct Field
@@ -426,9 +426,8 @@ void Renderer::UploadBatches()
         batchIndexCount = indexCount;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    // The buffer keeps its storage and is written over: storage made afresh every frame (glBufferData, orphaning)
-    // has the software renderer's allocator return and take back memory each frame, and every draw then pays
-    // for fresh pages.
+    // The buffer keeps the largest batch's storage and is written over, so that the driver does not free and take
+    // megabytes afresh every frame.
     const int vertices = static_cast<int>(batchVertices.size());
     if (vertices > batchVertexCapacity)
     {
