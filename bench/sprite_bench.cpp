@@ -82,6 +82,7 @@ template <bool Batched> void BM_SpritePass(benchmark::State& state)
     }
     Populate(static_cast<int>(state.range(0)));
     GraphicsSystem* graphics = GraphicsSystem::GetInstance();
+    graphics->Initialize();
     graphics->batched = Batched;
     // An 800 x 600 box across the window.
     graphics->view = glm::mat4(1.0f);

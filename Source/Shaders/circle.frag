@@ -15,7 +15,7 @@ flat in vec4 color;
 flat in float fade;
 flat in float grayscale;
 flat in float grayThickness;
-flat in vec4 playerPosition;
+flat in vec2 playerPosition;
 #else
 uniform vec4 color;
 uniform float fade;

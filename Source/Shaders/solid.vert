@@ -6,19 +6,22 @@ layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 texCoord;
 
 #ifdef BATCHED
-layout(location = 2) in mat4 transform;
-layout(location = 6) in vec4 instanceColor;
+// The sprite's matrix by its columns: z is flattened to nothing and w stays 1.
+layout(location = 2) in vec2 xAxis;
+layout(location = 3) in vec2 yAxis;
+layout(location = 4) in vec2 translation;
+layout(location = 5) in vec4 instanceColor;
 // The texture window, read as below.
-layout(location = 7) in vec4 texCoordShift;
-layout(location = 8) in vec4 instancePlayerPosition;
+layout(location = 6) in vec4 texCoordShift;
+layout(location = 7) in vec2 instancePlayerPosition;
 // fade, grayscale, grayThickness.
-layout(location = 9) in vec4 instanceShading;
+layout(location = 8) in vec3 instanceShading;
 
 flat out vec4 color;
 flat out float fade;
 flat out float grayscale;
 flat out float grayThickness;
-flat out vec4 playerPosition;
+flat out vec2 playerPosition;
 #else
 uniform mat4 transform;
 // The texture window: u runs from x to z and v from y to w across the quad. Windows past 1 (sheet frames, the
@@ -41,6 +44,7 @@ void main()
     grayscale = instanceShading.y;
     grayThickness = instanceShading.z;
     playerPosition = instancePlayerPosition;
+    mat4 transform = mat4(vec4(xAxis, 0.0, 0.0), vec4(yAxis, 0.0, 0.0), vec4(0.0), vec4(translation, 0.0, 1.0));
 #endif
     vec4 world = transform * position;
     worldPosition = world.xy;

@@ -1,8 +1,9 @@
 #include "graphics/GraphicsSystem.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,7 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// How the grey-out treats an entity's sprite, by its name.
-enum class Exemption
-{
-    None,
-    Player,
-    Object
-};
+using Exemption = GraphicsSystem::Exemption;
 
 Exemption ExemptionOf(const std::string& name)
 {
@@ -47,26 +42,37 @@ Exemption ExemptionOf(const std::string& name)
     return Exemption::None;
 }
 
-// Every scene entity's exemption by id, built once per pass: looking each sprite's entity up by id would scan
-// all entities per sprite. The first entity with an id wins, as in the scene system's own lookup.
-std::unordered_map<int, Exemption> ExemptionsById(const SceneSystem* scenes)
+// Every scene entity's exemption by id, built once per pass into storage kept between passes: looking each
+// sprite's entity up by id would scan all entities per sprite. Ids are handed out one by one and never reused, so
+// a list indexed by id serves. The first entity with an id wins, as in the scene system's own lookup.
+void FillExemptions(const SceneSystem* scenes, std::vector<Exemption>& exemptions)
 {
-    std::unordered_map<int, Exemption> exemptions;
+    exemptions.clear();
     if (!scenes)
-        return exemptions;
+        return;
     for (const Scene* scene : scenes->GetScenes())
     {
         for (const Entity* entity : scene->GetEntities().entities)
-            exemptions.try_emplace(entity->GetId(), ExemptionOf(entity->GetName()));
+        {
+            const int id = entity->GetId();
+            if (id < 0)
+                continue;
+            const auto place = static_cast<std::size_t>(id);
+            if (place >= exemptions.size())
+                exemptions.resize(place + 1, Exemption::Unset);
+            if (exemptions[place] == Exemption::Unset)
+                exemptions[place] = ExemptionOf(entity->GetName());
+        }
     }
-    return exemptions;
 }
 
 // The exemption of a sprite's entity; a sprite without a scene entity has none.
-Exemption Find(const std::unordered_map<int, Exemption>& exemptions, int id)
+Exemption Find(const std::vector<Exemption>& exemptions, int id)
 {
-    const auto found = exemptions.find(id);
-    return found == exemptions.end() ? Exemption::None : found->second;
+    if (id < 0 || static_cast<std::size_t>(id) >= exemptions.size())
+        return Exemption::None;
+    const Exemption exemption = exemptions[static_cast<std::size_t>(id)];
+    return exemption == Exemption::Unset ? Exemption::None : exemption;
 }
 
 // What drawing a renderer's sprites one by one leaves in its program, for whatever draws with it after the pass
@@ -81,7 +87,7 @@ struct LastDrawn
 
 using SpritePairs = std::vector<std::pair<Sprite*, Transform*>>;
 
-void DrawOneByOne(const SpritePairs& pairs, const std::unordered_map<int, Exemption>& exemptions, const glm::mat4& view,
+void DrawOneByOne(const SpritePairs& pairs, const std::vector<Exemption>& exemptions, const glm::mat4& view,
                   const glm::mat4& projection)
 {
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -116,88 +122,99 @@ void DrawOneByOne(const SpritePairs& pairs, const std::unordered_map<int, Exempt
     }
 }
 
-// Runs of sprites that share a renderer and texture go out as one instanced draw each; instances is the
-// caller's, kept between frames so that its storage is reused.
-void DrawBatched(const SpritePairs& pairs, const std::unordered_map<int, Exemption>& exemptions, const glm::mat4& view,
-                 const glm::mat4& projection, std::vector<SpriteInstance>& instances)
+// Runs of sprites that share a renderer and texture go out as one draw each.
+void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exemptions, const glm::mat4& view,
+                 const glm::mat4& projection)
 {
     AssetLibrary* assets = AssetLibrary::GetInstance();
     // Few renderers take part, so a list beats a map.
     std::vector<LastDrawn> used;
-    // Every run's sprites are gathered first and uploaded once: changing a buffer between draws would make the
-    // software renderer wait for the draws before.
+    // Every run's sprites are gathered first and uploaded once per renderer: changing a buffer between draws would
+    // make the software renderer wait for the draws before.
     struct Run
     {
         Renderer* renderer;
         SpriteSource* source;
+        // The run's first sprite in its renderer's batch.
         int first;
         int count;
     };
     std::vector<Run> runs;
-    instances.clear();
     const SpriteSource* currentSource = nullptr;
     const std::string* lastName = nullptr;
     Renderer* lastRenderer = nullptr;
+    LastDrawn* last = nullptr;
+    SpriteInstance instance;
     for (const auto& [sprite, transform] : pairs)
     {
-        Renderer* renderer =
-            lastName && *lastName == sprite->renderer ? lastRenderer : assets->GetRenderer(sprite->renderer);
+        if (!lastName || *lastName != sprite->renderer)
+        {
+            lastRenderer = assets->GetRenderer(sprite->renderer);
+            last = nullptr;
+        }
         lastName = &sprite->renderer;
-        lastRenderer = renderer;
+        Renderer* renderer = lastRenderer;
         if (!renderer)
             continue;
-        auto last = std::find_if(used.begin(), used.end(), [&](const LastDrawn& l) { return l.renderer == renderer; });
-        if (last == used.end())
+        if (!last)
         {
-            renderer->BeginBatches(view, projection);
-            last = used.insert(used.end(), LastDrawn{.renderer = renderer});
+            auto found =
+                std::find_if(used.begin(), used.end(), [&](const LastDrawn& l) { return l.renderer == renderer; });
+            if (found == used.end())
+            {
+                renderer->BeginBatches(view, projection);
+                found = used.insert(used.end(), LastDrawn{.renderer = renderer});
+            }
+            last = &*found;
         }
         SpriteSource* source = sprite->spriteSource;
+
+        const glm::mat4& matrix = transform->GetMatrix();
+        instance.xAxis = glm::vec2(matrix[0]);
+        instance.yAxis = glm::vec2(matrix[1]);
+        instance.translation = glm::vec2(matrix[3]);
+        instance.color = sprite->color;
+        instance.texCoordShift = source
+                                     ? Renderer::FrameCell(source->rows, source->cols, static_cast<int>(sprite->frame))
+                                     : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        const Exemption exemption = Find(exemptions, sprite->GetId());
+        if (exemption == Exemption::Player)
+            renderer->SetPlayerPosition(transform->GetPosition());
+        instance.playerPosition = glm::vec2(renderer->playerPosition);
+        if (exemption == Exemption::None)
+            instance.shading = {sprite->fade, std::clamp(renderer->grayscaleAmount, 0.0f, 1.0f),
+                                renderer->grayscaleThickness};
+        else
+            instance.shading = {sprite->fade, 0.0f, 0.0f};
+        const int place = renderer->AddToBatch(instance);
+
         // A run goes on while the renderer and its texture stay; sources of one texture share a run.
         const bool sameTexture =
             currentSource == source || (currentSource && source && currentSource->GetTexture() == source->GetTexture());
         if (runs.empty() || renderer != runs.back().renderer || !sameTexture)
         {
-            runs.push_back({renderer, source, static_cast<int>(instances.size()), 0});
+            runs.push_back({renderer, source, place, 0});
             currentSource = source;
         }
         ++runs.back().count;
-
-        SpriteInstance& instance = instances.emplace_back();
-        instance.transform = transform->GetMatrix();
-        instance.color = sprite->color;
-        if (source)
-            instance.texCoordShift = Renderer::FrameCell(source->rows, source->cols, static_cast<int>(sprite->frame));
-        const Exemption exemption = Find(exemptions, sprite->GetId());
-        if (exemption == Exemption::Player)
-            renderer->SetPlayerPosition(transform->GetPosition());
-        instance.playerPosition = renderer->playerPosition;
-        if (exemption == Exemption::None)
-            instance.shading = {sprite->fade, std::clamp(renderer->grayscaleAmount, 0.0f, 1.0f),
-                                renderer->grayscaleThickness, 0.0f};
-        else
-            instance.shading = {sprite->fade, 0.0f, 0.0f, 0.0f};
 
         last->sprite = sprite;
         last->transform = transform;
         if (source)
             last->withSheet = sprite;
     }
-    for (const LastDrawn& last : used)
-        last.renderer->UploadBatches(instances.data(), static_cast<int>(instances.size()));
+    for (const LastDrawn& drawn : used)
+        drawn.renderer->UploadBatches();
     for (const Run& run : runs)
-    {
-        run.renderer->SetSpriteSource(run.source);
-        run.renderer->DrawBatch(run.first, run.count);
-    }
+        run.renderer->DrawBatch(run.source, run.first, run.count);
 
-    for (const LastDrawn& last : used)
+    for (const LastDrawn& drawn : used)
     {
-        Renderer* renderer = last.renderer;
-        if (last.withSheet)
-            renderer->SetFrame(last.withSheet->spriteSource, static_cast<int>(last.withSheet->frame));
-        renderer->SetSpriteSource(last.sprite->spriteSource);
-        renderer->SetTransform(last.transform->GetMatrix());
+        Renderer* renderer = drawn.renderer;
+        if (drawn.withSheet)
+            renderer->SetFrame(drawn.withSheet->spriteSource, static_cast<int>(drawn.withSheet->frame));
+        renderer->SetSpriteSource(drawn.sprite->spriteSource);
+        renderer->SetTransform(drawn.transform->GetMatrix());
         renderer->SetView(view);
         renderer->SetProjection(projection);
     }
@@ -213,6 +230,12 @@ GraphicsSystem::~GraphicsSystem() = default;
 
 bool GraphicsSystem::Initialize()
 {
+    // Mesa's software renderer takes fresh memory for every draw that changes state (tens of kilobytes) and gives
+    // it all back when the frame is done. By default the C library then hands the freed top of the heap back to
+    // the system and sends larger pieces to their own mappings, so every frame faults all of it in again: with
+    // many short draws that costs more than the drawing. Keeping it costs no more than the busiest frame's peak.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     return true;
 }
 
@@ -230,7 +253,7 @@ void GraphicsSystem::Render()
     ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    SpritePairs pairs;
+    pairs.clear();
     for (int id : components->GetEntityIds())
     {
         Sprite* sprite = components->GetSprite(id);
@@ -238,12 +261,14 @@ void GraphicsSystem::Render()
         if (sprite && transform)
             pairs.emplace_back(sprite, transform);
     }
-    // Stable: within a layer, sprites draw in entity order.
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; });
-    const std::unordered_map<int, Exemption> exemptions = ExemptionsById(SceneSystem::Existing());
+    // Stable: within a layer, sprites draw in entity order. Mostly one layer holds them all, and then the sort
+    // and its buffer are spared.
+    const auto byLayer = [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; };
+    if (!std::is_sorted(pairs.begin(), pairs.end(), byLayer))
+        std::stable_sort(pairs.begin(), pairs.end(), byLayer);
+    FillExemptions(SceneSystem::Existing(), exemptions);
     if (batched)
-        DrawBatched(pairs, exemptions, view, projection, instances);
+        DrawBatched(pairs, exemptions, view, projection);
     else
         DrawOneByOne(pairs, exemptions, view, projection);
 }

@@ -2,12 +2,16 @@
 // and applies the grey-out that scripts set on a renderer to all but the player and its exempt objects.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "core/System.h"
 #include "graphics/Renderer.h"
+
+class Sprite;
+class Transform;
 
 class GraphicsSystem : public SingletonSystem<GraphicsSystem>
 {
@@ -24,11 +28,20 @@ public:
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
     // Runs of sprites that share a renderer and texture draw in one call; off, each sprite draws on its own. The
-    // pixels are the same either way. Off by default: on Mesa's software renderer bench/sprite_bench measures the
-    // batched pass slower than the one-by-one one, for a reason not yet found.
-    bool batched = false;
+    // pixels are the same either way.
+    bool batched = true;
+
+    // How the grey-out treats an entity's sprite, by its name; Unset marks ids no scene entity holds.
+    enum class Exemption : unsigned char
+    {
+        None,
+        Player,
+        Object,
+        Unset
+    };
 
 private:
-    // The batched draws' per-sprite data, kept so that its storage lasts from frame to frame.
-    std::vector<SpriteInstance> instances;
+    // The pass's sprites and the exemptions by entity id, kept so that their storage lasts from frame to frame.
+    std::vector<std::pair<Sprite*, Transform*>> pairs;
+    std::vector<Exemption> exemptions;
 };

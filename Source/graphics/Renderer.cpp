@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,17 +181,35 @@ void Renderer::BuildBatchVao()
     glGenBuffers(1, &instanceBuffer);
     glGenBuffers(1, &batchIndexBuffer);
     batchIndexCount = 0;
+    batchVertexCapacity = 0;
     glBindVertexArray(batchVao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndexBuffer);
-    // Locations 0 to 9 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
-    // coordinates, then the sprite's matrix columns and fields repeated on each of its vertices.
+    // Locations 0 to 8 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
+    // coordinates, then the sprite's fields repeated on each of its vertices.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    constexpr GLuint kColumns = sizeof(BatchVertex) / sizeof(glm::vec4);
-    for (GLuint location = 0; location < kColumns; ++location)
+    struct Field
     {
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(location * sizeof(glm::vec4))));
+        GLint size;
+        std::size_t offset;
+    };
+    const Field fields[] = {
+        {2, offsetof(BatchVertex, position)},
+        {2, offsetof(BatchVertex, texCoord)},
+        {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, xAxis)},
+        {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, yAxis)},
+        {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, translation)},
+        {4, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, color)},
+        {4, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, texCoordShift)},
+        {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, playerPosition)},
+        {3, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, shading)},
+    };
+    GLuint location = 0;
+    for (const Field& field : fields)
+    {
+        glVertexAttribPointer(location, field.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)));
         glEnableVertexAttribArray(location);
+        ++location;
     }
     glBindVertexArray(0);
 }
@@ -224,6 +243,7 @@ void Renderer::FreeMesh(bool withLines)
     glDeleteBuffers(1, &batchIndexBuffer);
     batchVao = instanceBuffer = batchIndexBuffer = 0;
     batchIndexCount = 0;
+    batchVertexCapacity = 0;
     if (withLines)
         lineVao = lineIndexBuffer = 0;
     triangleVao = 0;
@@ -353,6 +373,7 @@ void Renderer::SetPlayerPosition(const glm::vec4& position)
 
 void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
 {
+    batchVertices.clear();
     if (!batchReady || !HasContext())
         return;
     // The UI switches the one-by-one program to screen space and back; the batch follows whatever it holds.
@@ -368,26 +389,24 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
     glUseProgram(0);
 }
 
-void Renderer::UploadBatches(const SpriteInstance* instances, int count)
+int Renderer::AddToBatch(const SpriteInstance& instance)
 {
-    if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
+    const int vertexCount = mesh ? mesh->GetVertexCount() : 0;
+    const int place = vertexCount ? static_cast<int>(batchVertices.size()) / vertexCount : 0;
+    const glm::vec4* positions = vertexCount ? mesh->GetVertices() : nullptr;
+    const glm::vec4* texCoords = vertexCount ? mesh->GetTexCoords() : nullptr;
+    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance.
+    for (int v = 0; v < vertexCount; ++v)
+        batchVertices.push_back({glm::vec2(positions[v]), glm::vec2(texCoords[v]), instance});
+    return place;
+}
+
+void Renderer::UploadBatches()
+{
+    if (!ready || !batchReady || batchVertices.empty() || !batchVao || !mesh || !HasContext())
         return;
-    // The mesh copied once per sprite into one buffer, filled once per frame: the software renderer waits for
-    // queued draws before it changes a buffer they read, and runs an instanced draw instance by instance.
     const int vertexCount = mesh->GetVertexCount();
-    const glm::vec4* positions = mesh->GetVertices();
-    const glm::vec4* texCoords = mesh->GetTexCoords();
-    batchVertices.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(vertexCount));
-    BatchVertex* vertex = batchVertices.data();
-    for (int i = 0; i < count; ++i)
-    {
-        for (int v = 0; v < vertexCount; ++v, ++vertex)
-        {
-            vertex->position = positions[v];
-            vertex->texCoord = texCoords[v];
-            vertex->instance = instances[i];
-        }
-    }
+    const int count = static_cast<int>(batchVertices.size()) / vertexCount;
     glBindVertexArray(batchVao);
     const int indexCount = 3 * triangleCount * count;
     if (indexCount > batchIndexCount)
@@ -407,27 +426,43 @@ void Renderer::UploadBatches(const SpriteInstance* instances, int count)
         batchIndexCount = indexCount;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(BatchVertex)),
-                 batchVertices.data(), GL_STREAM_DRAW);
+    // The buffer keeps the largest batch's storage and is written over, so that the driver does not free and take
+    // megabytes afresh every frame.
+    const int vertices = static_cast<int>(batchVertices.size());
+    if (vertices > batchVertexCapacity)
+    {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex)),
+                     nullptr, GL_DYNAMIC_DRAW);
+        batchVertexCapacity = vertices;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex)),
+                    batchVertices.data());
     glBindVertexArray(0);
 }
 
-void Renderer::DrawBatch(int first, int count)
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count)
 {
-    if (!ready || !batchReady || count <= 0 || !batchVao || !HasContext())
+    if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
         return;
     glUseProgram(batchProgram);
-    if (textureSampled != batchTextureSampled)
+    // As SetSpriteSource would have it: a source samples its texture, even one without a picture.
+    const bool sampled = source != nullptr;
+    if (sampled != batchTextureSampled)
     {
-        glUniform1f(batchTextureSampleLocation, textureSampled ? 1.0f : 0.0f);
-        batchTextureSampled = textureSampled;
+        glUniform1f(batchTextureSampleLocation, sampled ? 1.0f : 0.0f);
+        batchTextureSampled = sampled;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    glBindTexture(GL_TEXTURE_2D, source && source->GetTexture() ? source->GetTexture()->GetId() : 0);
     glBindVertexArray(batchVao);
     const auto offset =
         static_cast<std::uintptr_t>(first) * 3 * static_cast<std::uintptr_t>(triangleCount) * sizeof(std::uint32_t);
-    glDrawElements(GL_TRIANGLES, 3 * triangleCount * count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    // The range spares the GL a pass over the indices to find which vertices the draw reads.
+    const int vertexCount = mesh->GetVertexCount();
+    glDrawRangeElements(GL_TRIANGLES, static_cast<GLuint>(first * vertexCount),
+                        static_cast<GLuint>((first + count) * vertexCount - 1), 3 * triangleCount * count,
+                        GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

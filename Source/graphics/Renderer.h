@@ -9,6 +9,8 @@
 
 #include <glad/gl.h>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "core/Object.h"
@@ -16,15 +18,18 @@
 struct Mesh;
 class SpriteSource;
 
-// One sprite of a batched draw: what drawing it on its own sets as uniforms.
+// One sprite of a batched draw: what drawing it on its own sets as uniforms. A sprite's matrix (Transform) has
+// only these columns: z is flattened to nothing and w stays 1.
 struct SpriteInstance
 {
-    glm::mat4 transform{1.0f};
+    glm::vec2 xAxis{1.0f, 0.0f};
+    glm::vec2 yAxis{0.0f, 1.0f};
+    glm::vec2 translation{0.0f};
     glm::vec4 color{1.0f};
     glm::vec4 texCoordShift{0.0f, 0.0f, 0.0f, 1.0f};
-    glm::vec4 playerPosition{0.0f};
-    // fade, grayscale, grayThickness and one unused.
-    glm::vec4 shading{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec2 playerPosition{0.0f};
+    // fade, grayscale, grayThickness.
+    glm::vec3 shading{1.0f, 0.0f, 0.0f};
 };
 
 class Renderer : public Object
@@ -63,14 +68,16 @@ public:
     // The centre of the grey-out's circle of colour, kept for the batched draws too.
     void SetPlayerPosition(const glm::vec4& position);
 
-    // The batched program's view and projection for this frame; its screen-space choice and ortho matrix follow
-    // the one-by-one program's.
+    // Empties the frame's batch and gives the batched program this frame's view and projection; its screen-space
+    // choice and ortho matrix follow the one-by-one program's.
     void BeginBatches(const glm::mat4& view, const glm::mat4& projection);
-    // Fills the batched vertex buffer with the frame's sprites, once per frame before any batched draw.
-    void UploadBatches(const SpriteInstance* instances, int count);
-    // The uploaded sprites first to first + count - 1, in order, in one call with the current texture; nothing
-    // while not ready.
-    void DrawBatch(int first, int count);
+    // Appends a sprite to this frame's batch and returns its place there.
+    int AddToBatch(const SpriteInstance& instance);
+    // Hands the frame's batch to the GL, once per frame before any batched draw.
+    void UploadBatches();
+    // The batch's sprites first to first + count - 1, in order, in one call with the source's texture (none for
+    // a null source); nothing while not ready. What the one-by-one draws use is left as it is.
+    void DrawBatch(const SpriteSource* source, int first, int count);
     bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
@@ -115,10 +122,12 @@ public:
     // The same shaders built with BATCHED: per-sprite values come with each vertex.
     GLuint batchProgram = 0;
     GLuint batchVao = 0;
-    // The batched vertices, and the indices of as many sprites as the largest batch so far.
+    // The batched vertices and the indices of as many sprites as the largest batch so far; both buffers keep
+    // the size of the largest batch.
     GLuint instanceBuffer = 0;
     GLuint batchIndexBuffer = 0;
     int batchIndexCount = 0;
+    int batchVertexCapacity = 0;
 
 protected:
     explicit Renderer(const std::string& objectName);
@@ -139,7 +148,7 @@ protected:
     static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
     // A circle draws its outline as a ring on the triangles, so it has no line geometry to build or free.
     void BuildMesh(Mesh* newMesh, bool withLines);
-    // The batched draws' vertex layout: every field of the vertex buffer per vertex.
+    // The batched draws' vertex layout: every field of BatchVertex per vertex.
     void BuildBatchVao();
     void FreeMesh(bool withLines);
     // Draws count indices of vao with the program current and "color" and "fade" set; beforeDraw sets the uniforms
@@ -161,14 +170,14 @@ private:
     GLint batchOrthoLocation = -1;
     GLint batchScreenSpaceLocation = -1;
     GLint batchTextureSampleLocation = -1;
-    // One vertex of a batched draw: the mesh's vertex and its sprite's fields.
+    // One vertex of a batched draw: the mesh's vertex (z 0 and w 1 in the shader) and its sprite's fields.
     struct BatchVertex
     {
-        glm::vec4 position;
-        glm::vec4 texCoord;
+        glm::vec2 position;
+        glm::vec2 texCoord;
         SpriteInstance instance;
     };
-    // Kept between draws for its storage.
+    // This frame's batch, kept between frames for its storage.
     std::vector<BatchVertex> batchVertices;
     // What batchProgram's "textureSample" holds, so that it is sent only when it changes.
     bool batchTextureSampled = false;

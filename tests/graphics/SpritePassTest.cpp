@@ -355,3 +355,48 @@ TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     // Most of the window is covered, so the comparison is not between two empty frames.
     EXPECT_GT(lit, oneByOne.size() / 4 / 2);
 }
+
+TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
+{
+    StartWindowed();
+    // A full frame, then one with most of its sprites gone: the batch buffers keep the larger frame's size, and
+    // nothing of that frame may show in the smaller one.
+    std::vector<int> ids;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float x = -0.95f + 0.1f * static_cast<float>(i % 20);
+        const float y = -0.9f + 0.2f * static_cast<float>(i / 20);
+        Sprite* sprite = AddSprite(x, y, 0.08f, 0.15f, {1.0f, 0.1f * static_cast<float>(i % 10), 0.5f, 1.0f});
+        if (i % 7 == 0)
+            sprite->SetRender("CircleRender");
+        if (i % 10 == 3)
+            sprite->SetSprite("cells");
+        ids.push_back(sprite->GetId());
+    }
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    graphics->batched = true;
+    DrawFrame();
+    ComponentManager* components = ComponentManager::GetInstance();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (i % 5 != 0)
+            components->RemoveEntity(ids[i]);
+    }
+
+    DrawFrame();
+    glFinish();
+    const std::vector<unsigned char> batched = ReadFrame();
+    graphics->batched = false;
+    DrawFrame();
+    glFinish();
+    const std::vector<unsigned char> oneByOne = ReadFrame();
+
+    ASSERT_EQ(oneByOne.size(), batched.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < oneByOne.size(); i += 4)
+        differing += std::equal(&oneByOne[i], &oneByOne[i] + 3, &batched[i]) ? 0 : 1;
+    EXPECT_EQ(differing, 0u);
+    // A removed sprite's place is empty; a kept one's is not.
+    EXPECT_TRUE(Near(At(PixelX(-0.85f), PixelY(-0.9f)), kBlack));
+    EXPECT_FALSE(Near(At(PixelX(-0.95f), PixelY(-0.9f)), kBlack));
+}
