@@ -11,13 +11,11 @@ Measure the Release game (./run.sh builds it): a sanitised build keeps shadow me
 import argparse
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import XInput, XServer, game_workspace
+from xsession import XInput, XServer, game_workspace, start_game, stop_game
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WAVES = ["1", "2", "3", "3B", "4", "5", "5B"]
@@ -63,11 +61,7 @@ def main():
     game = None
     rows = []
     try:
-        env = dict(os.environ, DISPLAY=server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
-                   LOCALAPPDATA=os.path.join(scratch, "save"))
-        env.pop("SDL_VIDEODRIVER", None)
-        os.makedirs(env["LOCALAPPDATA"])
-        game = subprocess.Popen([os.path.abspath(args.binary)], cwd=work, env=env, stdout=subprocess.DEVNULL)
+        game = start_game(args.binary, server, scratch, work)
         trace = os.path.join(work, "Trace.log")
         with XInput(server.display) as x:
             x.focus("Quarrelwick")
@@ -88,13 +82,7 @@ def main():
                     break
                 rows.append(("wave " + wave, *memory_of(game.pid)))
     finally:
-        if game and game.poll() is None:
-            game.send_signal(signal.SIGTERM)
-            try:
-                game.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                game.kill()
-                game.wait()
+        stop_game(game)
         server.stop()
         shutil.rmtree(scratch, ignore_errors=True)
 

@@ -23,13 +23,11 @@ The game is then asked to quit with SIGTERM, which SDL turns into a quit event.
 import argparse
 import os
 import shutil
-import signal
-import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import XInput, XServer, game_workspace, write_png
+from xsession import XInput, XServer, game_workspace, start_game, stop_game, write_png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -78,11 +76,7 @@ def main():
     server = XServer(scratch)
     game = None
     try:
-        env = dict(os.environ, DISPLAY=server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
-                   LOCALAPPDATA=os.path.join(scratch, "save"))
-        env.pop("SDL_VIDEODRIVER", None)
-        os.makedirs(env["LOCALAPPDATA"])
-        game = subprocess.Popen([os.path.abspath(args.binary)], cwd=work, env=env, stdout=subprocess.DEVNULL)
+        game = start_game(args.binary, server, scratch, work)
         started = time.monotonic()
         trace = os.path.join(work, "Trace.log")
         # With no window manager nothing focuses the window, and the game pauses a run in a window without focus.
@@ -104,13 +98,7 @@ def main():
             write_png(path, width, height, rows)
             print("wrote %s (%d x %d)" % (path, width, height))
     finally:
-        if game and game.poll() is None:
-            game.send_signal(signal.SIGTERM)
-            try:
-                game.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                game.kill()
-                game.wait()
+        stop_game(game)
         server.stop()
         shutil.rmtree(scratch, ignore_errors=True)
     return 0

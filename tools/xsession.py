@@ -1,6 +1,6 @@
 """A private X server for running the game unseen, and real input into it (standard library only).
 
-Used by tools/screenshot.py and by the play-through checks in tests/playthrough/, with game_workspace() for the
+Used by tools/screenshot.py, tools/memory.py and by the play-through checks in tests/playthrough/, with game_workspace() for the
 game's working directory:
 
     with XServer(scratch) as server:        # Xvfb on a free display, its screen kept in a file under scratch
@@ -17,6 +17,7 @@ Each user gets a server of its own, so checks that run side by side never send i
 import ctypes
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import time
@@ -85,6 +86,26 @@ def game_workspace(scratch, root, autopilot=False):
         open(os.path.join(work, "qw_autopilot.flag"), "w").close()
     return work
 
+
+def start_game(binary, server, scratch, work):
+    """Starts the game in work on the server's display, with the dummy sound device and its save folder under
+    scratch. Returns the process."""
+    env = dict(os.environ, DISPLAY=server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
+               LOCALAPPDATA=os.path.join(scratch, "save"))
+    env.pop("SDL_VIDEODRIVER", None)
+    os.makedirs(env["LOCALAPPDATA"], exist_ok=True)
+    return subprocess.Popen([os.path.abspath(binary)], cwd=work, env=env, stdout=subprocess.DEVNULL)
+
+
+def stop_game(game):
+    """Asks a game still running to quit with SIGTERM (SDL turns it into a quit event); kills it after 20 s."""
+    if game and game.poll() is None:
+        game.send_signal(signal.SIGTERM)
+        try:
+            game.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            game.kill()
+            game.wait()
 
 class XServer:
     """Xvfb on a free display number, 1280 x 720 x 24, its screen kept in scratch/Xvfb_screen0."""
