@@ -187,11 +187,12 @@ void AudioSystem::PlaceEmitters()
     ComponentManager* components = ComponentManager::Existing();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<AudioEmitter>();
+    while (AudioEmitter* entityEmitter = walk.Next())
     {
-        auto* entityEmitter = components->Get<AudioEmitter>(id);
-        if (!entityEmitter || entityEmitter == emitter)
+        if (entityEmitter == emitter)
             continue;
+        const int id = walk.Id();
         AudioVector position;
         AudioVector velocity;
         EntityMotion(id, position, velocity);

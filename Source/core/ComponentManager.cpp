@@ -37,6 +37,13 @@ constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
     ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
     ComponentType::AudioEmitter,
 };
+
+// The entry of a live list at the order, or where it would go.
+template <class List> auto FindOrder(List& list, std::uint64_t order)
+{
+    return std::lower_bound(list.begin(), list.end(), order,
+                            [](const auto& entry, std::uint64_t wanted) { return entry.order < wanted; });
+}
 } // namespace
 
 ComponentManager::ComponentManager()
@@ -58,13 +65,96 @@ ComponentManager::~ComponentManager()
     }
 }
 
+ComponentManager::Walk::Walk(const ComponentManager& manager, ComponentType type)
+    : manager(manager), type(static_cast<std::size_t>(type)), version(manager.liveVersions[this->type]),
+      endOrder(manager.nextOrder)
+{
+}
+
+Component* ComponentManager::Walk::Next()
+{
+    const LiveList& list = manager.liveByType[type];
+    if (version != manager.liveVersions[type])
+    {
+        // Entries came or went since the last step: resume after the last entity met.
+        version = manager.liveVersions[type];
+        position = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), lastOrder,
+                                                             [](std::uint64_t order, const LiveEntry& entry)
+                                                             { return order < entry.order; }) -
+                                            list.begin());
+    }
+    if (position >= list.size() || list[position].order >= endOrder)
+        return nullptr;
+    const LiveEntry& entry = list[position++];
+    lastOrder = entry.order;
+    lastId = entry.id;
+    return entry.component;
+}
+
 bool ComponentManager::HandleMessage(Message* message)
 {
     const EntityId* live = MessageAs<EntityId>(message);
     if (!live)
         return false;
     entityIds.push_back(live->id);
+    liveOrders[live->id].push_back(nextOrder++);
+    for (std::size_t type = 0; type < stores.size(); ++type)
+    {
+        const auto found = stores[type].find(live->id);
+        if (found == stores[type].end())
+            continue;
+        // Only the new place: the id's earlier places were filed when they were taken.
+        liveByType[type].push_back({nextOrder - 1, live->id, found->second});
+        ++liveVersions[type];
+    }
     return true;
+}
+
+void ComponentManager::FileLive(std::size_t type, int id, Component* component)
+{
+    const auto orders = liveOrders.find(id);
+    if (orders == liveOrders.end())
+        return;
+    LiveList& list = liveByType[type];
+    for (const std::uint64_t order : orders->second)
+    {
+        // Mostly the newest entity, whose place is the end.
+        if (list.empty() || list.back().order < order)
+            list.push_back({order, id, component});
+        else
+            list.insert(FindOrder(list, order), {order, id, component});
+    }
+    ++liveVersions[type];
+    ++filings[type];
+}
+
+void ComponentManager::DropLive(std::size_t type, int id)
+{
+    const auto orders = liveOrders.find(id);
+    if (orders == liveOrders.end())
+        return;
+    LiveList& list = liveByType[type];
+    for (const std::uint64_t order : orders->second)
+    {
+        const auto found = FindOrder(list, order);
+        if (found != list.end() && found->order == order)
+            list.erase(found);
+    }
+    ++liveVersions[type];
+}
+
+void ComponentManager::ReplaceLive(std::size_t type, int id, Component* component)
+{
+    const auto orders = liveOrders.find(id);
+    if (orders == liveOrders.end())
+        return;
+    LiveList& list = liveByType[type];
+    for (const std::uint64_t order : orders->second)
+    {
+        const auto found = FindOrder(list, order);
+        if (found != list.end() && found->order == order)
+            found->component = component;
+    }
 }
 
 Component* ComponentManager::Get(ComponentType type, int id) const
@@ -160,13 +250,20 @@ void ComponentManager::AddComponent(Component* component)
                      "you're trying to Add");
         return;
     }
-    Component*& slot = stores[static_cast<std::size_t>(component->GetType())][component->GetId()];
-    if (slot && slot != component)
+    const auto type = static_cast<std::size_t>(component->GetType());
+    Component*& slot = stores[type][component->GetId()];
+    if (slot == component)
+        return;
+    if (slot)
     {
         ++removalCount;
         delete slot;
+        slot = component;
+        ReplaceLive(type, component->GetId(), component);
+        return;
     }
     slot = component;
+    FileLive(type, component->GetId(), component);
 }
 
 bool ComponentManager::RemoveComponent(Component* component)
@@ -179,12 +276,15 @@ bool ComponentManager::RemoveComponent(Component* component)
                      "manager properly");
         return false;
     }
-    Store& store = stores[static_cast<std::size_t>(component->GetType())];
-    const auto found = store.find(component->GetId());
+    const auto type = static_cast<std::size_t>(component->GetType());
+    Store& store = stores[type];
+    const int id = component->GetId();
+    const auto found = store.find(id);
     if (found == store.end())
         return false;
     Component* filed = found->second;
     store.erase(found);
+    DropLive(type, id);
     ++removalCount;
     delete filed;
     return true;
@@ -192,14 +292,16 @@ bool ComponentManager::RemoveComponent(Component* component)
 
 void ComponentManager::RemoveEntity(int id)
 {
-    for (ComponentType type : kRemovalOrder)
+    for (ComponentType removed : kRemovalOrder)
     {
-        Store& store = stores[static_cast<std::size_t>(type)];
+        const auto type = static_cast<std::size_t>(removed);
+        Store& store = stores[type];
         const auto found = store.find(id);
         if (found == store.end())
             continue;
         Component* component = found->second;
         store.erase(found);
+        DropLive(type, id);
         ++removalCount;
         delete component;
     }
@@ -208,5 +310,15 @@ void ComponentManager::RemoveEntity(int id)
 
 void ComponentManager::RemoveEntityId(int id)
 {
+    const auto orders = liveOrders.find(id);
+    if (orders != liveOrders.end())
+    {
+        for (std::size_t type = 0; type < stores.size(); ++type)
+        {
+            if (stores[type].count(id) != 0)
+                DropLive(type, id);
+        }
+        liveOrders.erase(orders);
+    }
     entityIds.erase(std::remove(entityIds.begin(), entityIds.end(), id), entityIds.end());
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +60,43 @@ public:
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const { return entityIds; }
+
+    // Visits the components of one type filed for live entities, in live-list order, without touching the
+    // entities that have none. It meets what a walk over a copy of GetEntityIds() that looks each id up in turn
+    // meets: entities made live after it began are left out, and a component added or removed during the walk is
+    // met or missed by where its entity stands. An entity only taken off the live list is no longer met.
+    class Walk
+    {
+    public:
+        Walk(const ComponentManager& manager, ComponentType type);
+        // The next component, or null when the walk is done.
+        Component* Next();
+        // The id the last component met is filed under.
+        int Id() const { return lastId; }
+        // The place on the live list of the last entity met, and the first place the walk leaves out: places only
+        // grow, and each names one stay of an entity on the list.
+        std::uint64_t Place() const { return lastOrder; }
+        std::uint64_t EndPlace() const { return endOrder; }
+
+    private:
+        const ComponentManager& manager;
+        std::size_t type;
+        std::size_t position = 0;
+        unsigned version;
+        std::uint64_t lastOrder = 0;
+        int lastId = 0;
+        std::uint64_t endOrder;
+    };
+    template <class T> class TypedWalk : private Walk
+    {
+    public:
+        explicit TypedWalk(const ComponentManager& manager) : Walk(manager, T::kType) {}
+        T* Next() { return static_cast<T*>(Walk::Next()); }
+        using Walk::EndPlace;
+        using Walk::Id;
+        using Walk::Place;
+    };
+    template <class T> TypedWalk<T> WalkOf() const { return TypedWalk<T>(*this); }
     // The entity's components in cloning and writing order, absent ones skipped.
     std::vector<Component*> GetComponents(int id) const;
 
@@ -70,6 +109,10 @@ public:
     // Takes the id off the live list; its components stay filed.
     void RemoveEntityId(int id);
 
+    // Counts the components of the type filed for entities that were live already: what a walk that kept the ids it
+    // met watches for, to learn that one of the entities it passed over has one now.
+    unsigned GetFilings(ComponentType type) const { return filings[static_cast<std::size_t>(type)]; }
+
     // Changes whenever a filed component may have left its store (removed, replaced, or every manager's store
     // emptied): while it stays the same, a component found filed is still filed, without asking again.
     static const unsigned& GetRemovalCount() { return removalCount; }
@@ -80,6 +123,27 @@ private:
 
     static inline unsigned removalCount = 0;
 
+    // A live component of one type, by the place its entity took on the live list.
+    struct LiveEntry
+    {
+        std::uint64_t order = 0;
+        int id = 0;
+        Component* component = nullptr;
+    };
+    using LiveList = std::vector<LiveEntry>;
+    // Files the entry of each place the id holds on the live list; the lists stay sorted by order.
+    void FileLive(std::size_t type, int id, Component* component);
+    void DropLive(std::size_t type, int id);
+    void ReplaceLive(std::size_t type, int id, Component* component);
+
     std::vector<int> entityIds;
     std::array<Store, ComponentTypeCount> stores;
+    // Per live id, the orders of its places on the live list (more than one when it was made live twice).
+    std::unordered_map<int, std::vector<std::uint64_t>> liveOrders;
+    std::uint64_t nextOrder = 1;
+    // Per type, the live entities holding one, in live-list order; a version changes with every entry added or
+    // dropped, so that a walk knows when to find its place again.
+    std::array<LiveList, ComponentTypeCount> liveByType;
+    std::array<unsigned, ComponentTypeCount> liveVersions{};
+    std::array<unsigned, ComponentTypeCount> filings{};
 };

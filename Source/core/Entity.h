@@ -23,8 +23,14 @@ public:
 
     int GetId() const { return id; }
     // Only marks the entity; the scene system deletes it at its next update.
-    void Destroy() { destroyed = true; }
+    void Destroy()
+    {
+        destroyed = true;
+        ++destroyMarks;
+    }
     bool IsDestroyed() const { return destroyed; }
+    // Changes whenever an entity is marked destroyed, so that the scene system can skip its search when none was.
+    static unsigned DestroyMarks() { return destroyMarks; }
     // The name up to its first "#".
     std::string GetBaseName() const;
 
@@ -36,6 +42,7 @@ public:
 
 private:
     static inline int counter = 0;
+    static inline unsigned destroyMarks = 0;
 
     int id;
     bool destroyed = false;

@@ -128,10 +128,23 @@ void EntityContainer::Write(Stream& stream) const
 
 Entity* EntityContainer::FindEntity(const std::string& name) const
 {
-    const bool wholeName = name.find('#') != std::string::npos;
+    if (name.find('#') != std::string::npos)
+    {
+        for (Entity* entity : entities)
+        {
+            if (entity->GetName() == name)
+                return entity;
+        }
+        return nullptr;
+    }
+    // The base name compared in place, without cutting it out: the camera and the audio listener look a name up
+    // every frame. As the name holds no "#", a matching prefix holds none either.
+    const std::size_t length = name.size();
     for (Entity* entity : entities)
     {
-        if ((wholeName ? entity->GetName() : entity->GetBaseName()) == name)
+        const std::string& whole = entity->GetName();
+        if (whole.size() >= length && (whole.size() == length || whole[length] == '#') &&
+            whole.compare(0, length, name) == 0)
             return entity;
     }
     return nullptr;

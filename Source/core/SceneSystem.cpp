@@ -206,8 +206,37 @@ void SceneSystem::Update(float dt)
     PurgeDestroyed();
 }
 
+bool SceneSystem::PurgeNeeded() const
+{
+    if (Entity::DestroyMarks() != purgedMarks || purgedLists.size() != scenes.size())
+        return true;
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+    {
+        const std::vector<Entity*>& entities = scenes[i]->GetEntities().entities;
+        const PurgedList seen{scenes[i], entities.size(), entities.empty() ? nullptr : entities.back()};
+        if (!(seen == purgedLists[i]))
+            return true;
+    }
+    return false;
+}
+
+void SceneSystem::NotePurged(unsigned marks)
+{
+    purgedMarks = marks;
+    purgedLists.clear();
+    for (const Scene* scene : scenes)
+    {
+        const std::vector<Entity*>& entities = scene->GetEntities().entities;
+        purgedLists.push_back({scene, entities.size(), entities.empty() ? nullptr : entities.back()});
+    }
+}
+
 void SceneSystem::PurgeDestroyed()
 {
+    if (!PurgeNeeded())
+        return;
+    // Read first: an entity marked while others are deleted is looked for again next time.
+    const unsigned marks = Entity::DestroyMarks();
     ComponentManager* components = ComponentManager::Existing();
     for (Scene* scene : scenes)
     {
@@ -227,6 +256,7 @@ void SceneSystem::PurgeDestroyed()
             delete entity;
         }
     }
+    NotePurged(marks);
 }
 
 bool SceneSystem::HandleMessage(Message* message)

@@ -81,6 +81,10 @@ private:
     bool RemoveNamed(const std::string& name);
     int IndexOf(const std::string& name) const;
     void PurgeDestroyed();
+    // False when no entity was marked destroyed and no scene's list changed since the last search: a list that
+    // took an entity marked before then is searched again.
+    bool PurgeNeeded() const;
+    void NotePurged(unsigned marks);
     void TakeNewEntity(Message* message);
 
     bool switchPending = false;
@@ -89,4 +93,15 @@ private:
     // Index 0 is the top; the last element is the base (active) scene.
     std::vector<Scene*> scenes;
     Scene* pendingScene = nullptr;
+
+    // What the last search for destroyed entities saw: the marks, and each scene's list by its size and last entity.
+    struct PurgedList
+    {
+        const Scene* scene = nullptr;
+        std::size_t size = 0;
+        const Entity* last = nullptr;
+        bool operator==(const PurgedList&) const = default;
+    };
+    unsigned purgedMarks = 0;
+    std::vector<PurgedList> purgedLists;
 };

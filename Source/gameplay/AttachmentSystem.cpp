@@ -22,11 +22,11 @@ void AttachmentSystem::Update(float)
     SceneSystem* scenes = SceneSystem::Existing();
     if (!manager || !scenes)
         return;
-    for (int id : manager->GetEntityIds())
+    auto walk = manager->WalkOf<Attachment>();
+    while (const Attachment* attachment = walk.Next())
     {
-        const Attachment* attachment = manager->GetAttachment(id);
-        Transform* transform = manager->GetTransform(id);
-        if (!attachment || !transform)
+        Transform* transform = manager->GetTransform(walk.Id());
+        if (!transform)
             continue;
         const Transform* parent = manager->GetTransform(scenes->GetEntityId(attachment->parentName));
         if (!parent)

@@ -1,5 +1,6 @@
 #include "gameplay/CollisionSystem.h"
 
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 
@@ -62,14 +63,60 @@ void CollisionSystem::Pass(float dt, bool everyPair)
     ComponentManager* manager = ComponentManager::GetInstance();
     if (!manager)
         return;
-    const std::vector<int> ids = manager->GetEntityIds();
-    broadPhase.Begin(ids, *manager, everyPair);
-    for (std::size_t a = 0; a < ids.size(); ++a)
+    const std::vector<int> everyId = manager->GetEntityIds();
+    if (everyPair)
+    {
+        broadPhase.Begin(everyId, *manager, true);
+        Rows(dt, everyId.size(), 0, CollisionBroadPhase::kNone, false);
+        return;
+    }
+
+    // Entities without a collider pair with nothing, so the pass walks only the holders. Should a hook file a
+    // collider for one it left out, the pass goes on from the same pair over every live id, testing every pair.
+    passIds.clear();
+    passPlaces.clear();
+    auto walk = manager->WalkOf<Collider>();
+    while (walk.Next())
+    {
+        passIds.push_back(walk.Id());
+        passPlaces.push_back(walk.Place());
+    }
+    passEnd = walk.EndPlace();
+    passFilings = manager->GetFilings(ComponentType::Collider);
+    broadPhase.Begin(passIds, *manager);
+    const RowsEnd stopped = Rows(dt, passIds.size(), 0, CollisionBroadPhase::kNone, true);
+    if (stopped.row == CollisionBroadPhase::kNone)
+        return;
+
+    // The holders are a subsequence of every id, in the same order: match the stopping pair's indexes.
+    std::size_t fullRow = 0;
+    std::size_t fullAfter = 0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i <= stopped.after; ++i)
+    {
+        while (everyId[j] != passIds[i])
+            ++j;
+        if (i == stopped.row)
+            fullRow = j;
+        fullAfter = j++;
+    }
+    broadPhase.Begin(everyId, *manager, true);
+    Rows(dt, everyId.size(), fullRow, fullAfter, false);
+}
+
+CollisionSystem::RowsEnd CollisionSystem::Rows(float dt, std::size_t count, std::size_t firstRow,
+                                               std::size_t skipThrough, bool watch)
+{
+    for (std::size_t a = firstRow; a < count; ++a)
     {
         if (!broadPhase.ColliderAt(a))
             continue;
         broadPhase.StartRow(a);
-        for (std::size_t b = broadPhase.Next(); b != CollisionBroadPhase::kNone; b = broadPhase.Next())
+        std::size_t b = broadPhase.Next();
+        while (a == firstRow && skipThrough != CollisionBroadPhase::kNone && b != CollisionBroadPhase::kNone &&
+               b <= skipThrough)
+            b = broadPhase.Next();
+        for (; b != CollisionBroadPhase::kNone; b = broadPhase.Next())
         {
             // Fetched for every pair: a hook may have removed a component since.
             Collider* colliderB = broadPhase.ColliderAt(b);
@@ -78,8 +125,11 @@ void CollisionSystem::Pass(float dt, bool everyPair)
             Collider* colliderA = broadPhase.ColliderAt(a);
             if (!colliderA)
                 break;
-            switch (ProcessPair(*colliderA, *colliderB, dt, broadPhase.ContactsWith(b),
-                                {.a = broadPhase.TransformAt(a), .b = broadPhase.TransformAt(b)}))
+            const PairOutcome outcome = ProcessPair(*colliderA, *colliderB, dt, broadPhase.ContactsWith(b),
+                                                    {.a = broadPhase.TransformAt(a), .b = broadPhase.TransformAt(b)});
+            if (watch && ColliderFiledOutside())
+                return {.row = a, .after = b};
+            switch (outcome)
             {
             case PairOutcome::Scripted:
                 broadPhase.RefreshAll();
@@ -93,6 +143,23 @@ void CollisionSystem::Pass(float dt, bool everyPair)
             }
         }
     }
+    return {};
+}
+
+bool CollisionSystem::ColliderFiledOutside()
+{
+    const ComponentManager* manager = ComponentManager::Existing();
+    if (!manager || manager->GetFilings(ComponentType::Collider) == passFilings)
+        return false;
+    // Mostly colliders of entities made live during the pass, which it leaves out anyway.
+    passFilings = manager->GetFilings(ComponentType::Collider);
+    auto walk = manager->WalkOf<Collider>();
+    while (walk.Next() && walk.Place() < passEnd)
+    {
+        if (!std::binary_search(passPlaces.begin(), passPlaces.end(), walk.Place()))
+            return true;
+    }
+    return false;
 }
 
 bool CollisionSystem::RunsScripts(const Collider& collider)

@@ -3,6 +3,10 @@
 // nothing, keeping the all-pairs visiting order, so every hook, push and random draw happens as without it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "core/System.h"
 #include "gameplay/CollisionBroadPhase.h"
 
@@ -23,7 +27,7 @@ public:
 
     // One pass in live-id order through the broad phase; dt is the unscaled frame time handed to "onStay".
     void ProcessCollisions(float dt);
-    // The same pass testing every pair: what the broad phase must match exactly.
+    // The same pass testing every pair of all live ids: what the broad phase and its narrower walk must match.
     void ProcessAllPairs(float dt);
 
 private:
@@ -36,6 +40,17 @@ private:
     };
 
     void Pass(float dt, bool everyPair);
+    // Where a run of rows stopped: the row and the last pair index visited in it, or kNone for a finished run.
+    struct RowsEnd
+    {
+        std::size_t row = CollisionBroadPhase::kNone;
+        std::size_t after = CollisionBroadPhase::kNone;
+    };
+    // Visits the broad phase's rows from firstRow on, in the first row only the pairs after skipThrough. With
+    // watch, it stops after the pair whose hooks filed a collider for an entity of the pass outside its ids.
+    RowsEnd Rows(float dt, std::size_t count, std::size_t firstRow, std::size_t skipThrough, bool watch);
+    // Whether a collider is filed now for an entity that was live at the pass start but is not among its ids.
+    bool ColliderFiledOutside();
     // What the broad phase knows of the pair's contact entries spares searching the contact lists.
     using PairContacts = CollisionBroadPhase::PairContacts;
     // The Transforms are the broad phase's, good until a script runs: the pushes look them up again after hooks
@@ -58,4 +73,9 @@ private:
     static bool RunsScripts(const Collider& collider);
 
     CollisionBroadPhase broadPhase;
+    // The pass's entities holding a collider at its start, with their places on the live list.
+    std::vector<int> passIds;
+    std::vector<std::uint64_t> passPlaces;
+    std::uint64_t passEnd = 0;
+    unsigned passFilings = 0;
 };

@@ -22,11 +22,9 @@ void HealthSystem::Update(float dt)
     ComponentManager* manager = ComponentManager::GetInstance();
     if (!manager)
         return;
-    for (int id : manager->GetEntityIds())
-    {
-        if (Health* health = manager->GetHealth(id))
-            health->Tick(dt);
-    }
+    auto walk = manager->WalkOf<Health>();
+    while (Health* health = walk.Next())
+        health->Tick(dt);
 }
 
 void HealthSystem::Render()

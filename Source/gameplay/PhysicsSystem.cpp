@@ -22,12 +22,12 @@ void PhysicsSystem::Update(float dt)
     ComponentManager* manager = ComponentManager::GetInstance();
     if (!manager)
         return;
-    for (int id : manager->GetEntityIds())
+    auto walk = manager->WalkOf<Physics>();
+    while (Physics* physics = walk.Next())
     {
-        Physics* physics = manager->GetPhysics(id);
-        Transform* transform = manager->GetTransform(id);
+        const int id = walk.Id();
         const Time* time = manager->GetTime(id);
-        Integrate(physics, transform, time ? dt * time->GetScaler() : dt);
+        Integrate(physics, manager->GetTransform(id), time ? dt * time->GetScaler() : dt);
     }
 }
 
