@@ -18,11 +18,20 @@ public:
     virtual bool HandleMessage(Message*) { return false; }
 
     const std::string& GetName() const { return name; }
-    void SetName(const std::string& newName) { name = newName; }
+    void SetName(const std::string& newName)
+    {
+        name = newName;
+        ++renames;
+    }
+    // Changes whenever SetName runs, so that a remembered look-up by name knows when to look again.
+    static unsigned Renames() { return renames; }
 
 protected:
     Object(const Object&) = default;
     Object& operator=(const Object&) = default;
 
     std::string name;
+
+private:
+    static inline unsigned renames = 0;
 };

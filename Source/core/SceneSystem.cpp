@@ -46,6 +46,7 @@ SceneSystem::~SceneSystem()
     {
         Scene* scene = scenes.back();
         scenes.pop_back();
+        ++stackChanges;
         delete scene;
     }
     delete pendingScene;
@@ -106,6 +107,7 @@ bool SceneSystem::RemoveNamed(const std::string& sceneName)
         return false;
     Scene* scene = scenes[static_cast<std::size_t>(index)];
     scenes.erase(scenes.begin() + index);
+    ++stackChanges;
     delete scene;
     return true;
 }
@@ -118,6 +120,7 @@ void SceneSystem::LoadScene(const std::string& sceneName)
     if (!scene)
         return;
     scenes.insert(scenes.begin(), scene);
+    ++stackChanges;
     RefreshButtons();
 }
 
@@ -126,6 +129,7 @@ void SceneSystem::AddScene(Scene* scene)
     if (!scene)
         return;
     scenes.insert(scenes.begin(), scene);
+    ++stackChanges;
     RefreshButtons();
 }
 
@@ -136,6 +140,7 @@ bool SceneSystem::InsertScene(Scene* scene, const std::string& beforeName)
     if (beforeName.empty())
     {
         scenes.push_back(scene);
+        ++stackChanges;
     }
     else
     {
@@ -143,6 +148,7 @@ bool SceneSystem::InsertScene(Scene* scene, const std::string& beforeName)
         if (index < 0)
             return false;
         scenes.insert(scenes.begin() + index, scene);
+        ++stackChanges;
     }
     RefreshButtons();
     return true;
@@ -172,6 +178,7 @@ void SceneSystem::ReplaceScene(const std::string& newName, const std::string& ol
     Scene*& slot = scenes[static_cast<std::size_t>(index)];
     delete slot;
     slot = replacement;
+    ++stackChanges;
     RefreshButtons();
 }
 
@@ -192,11 +199,13 @@ void SceneSystem::Update(float dt)
         if (scenes.empty())
         {
             scenes.push_back(pendingScene);
+            ++stackChanges;
         }
         else
         {
             delete scenes.back();
             scenes.back() = pendingScene;
+            ++stackChanges;
         }
         RefreshButtons();
         pendingScene = nullptr;
@@ -206,29 +215,39 @@ void SceneSystem::Update(float dt)
     PurgeDestroyed();
 }
 
-bool SceneSystem::PurgeNeeded() const
+void SceneSystem::Mark(StackMark& mark) const
 {
-    if (Entity::DestroyMarks() != purgedMarks || purgedLists.size() != scenes.size())
-        return true;
+    mark.stackChanges = stackChanges;
+    mark.lists.clear();
+    for (const Scene* scene : scenes)
+    {
+        const std::vector<Entity*>& entities = scene->GetEntities().entities;
+        mark.lists.push_back({entities.size(), entities.empty() ? nullptr : entities.back()});
+    }
+}
+
+bool SceneSystem::Unchanged(const StackMark& mark) const
+{
+    if (mark.stackChanges != stackChanges || mark.lists.size() != scenes.size())
+        return false;
     for (std::size_t i = 0; i < scenes.size(); ++i)
     {
         const std::vector<Entity*>& entities = scenes[i]->GetEntities().entities;
-        const PurgedList seen{scenes[i], entities.size(), entities.empty() ? nullptr : entities.back()};
-        if (!(seen == purgedLists[i]))
-            return true;
+        if (!(mark.lists[i] == ListMark{entities.size(), entities.empty() ? nullptr : entities.back()}))
+            return false;
     }
-    return false;
+    return true;
+}
+
+bool SceneSystem::PurgeNeeded() const
+{
+    return Entity::DestroyMarks() != purgedMarks || !Unchanged(purgedMark);
 }
 
 void SceneSystem::NotePurged(unsigned marks)
 {
     purgedMarks = marks;
-    purgedLists.clear();
-    for (const Scene* scene : scenes)
-    {
-        const std::vector<Entity*>& entities = scene->GetEntities().entities;
-        purgedLists.push_back({scene, entities.size(), entities.empty() ? nullptr : entities.back()});
-    }
+    Mark(purgedMark);
 }
 
 void SceneSystem::PurgeDestroyed()
@@ -445,22 +464,33 @@ Scene* SceneSystem::GetScene(const std::string& sceneName) const
 
 int SceneSystem::GetEntityId(const std::string& entityName) const
 {
-    for (const Scene* scene : scenes)
-    {
-        if (const int id = scene->GetEntities().FindEntityId(entityName))
-            return id;
-    }
-    return 0;
+    const Entity* entity = GetEntityByName(entityName);
+    return entity ? entity->GetId() : 0;
 }
 
 Entity* SceneSystem::GetEntityByName(const std::string& entityName) const
 {
+    if (memoRenames != Object::Renames() || !Unchanged(memoMark))
+    {
+        memos.clear();
+        memoRenames = Object::Renames();
+        Mark(memoMark);
+    }
+    for (const NameMemo& memo : memos)
+    {
+        if (memo.name == entityName)
+            return memo.entity;
+    }
+    Entity* found = nullptr;
     for (const Scene* scene : scenes)
     {
-        if (Entity* entity = scene->GetEntities().FindEntity(entityName))
-            return entity;
+        found = scene->GetEntities().FindEntity(entityName);
+        if (found)
+            break;
     }
-    return nullptr;
+    if (memos.size() < kMemoNames)
+        memos.push_back({entityName, found});
+    return found;
 }
 
 Entity* SceneSystem::GetEntity(int id) const

@@ -94,14 +94,35 @@ private:
     std::vector<Scene*> scenes;
     Scene* pendingScene = nullptr;
 
-    // What the last search for destroyed entities saw: the marks, and each scene's list by its size and last entity.
-    struct PurgedList
+    // How the stack and each scene's entity list stood: a change to the stack, or a list that grew, shrank or took
+    // a new last entity, shows as a difference.
+    struct ListMark
     {
-        const Scene* scene = nullptr;
         std::size_t size = 0;
         const Entity* last = nullptr;
-        bool operator==(const PurgedList&) const = default;
+        bool operator==(const ListMark&) const = default;
     };
+    struct StackMark
+    {
+        unsigned stackChanges = 0;
+        std::vector<ListMark> lists;
+    };
+    void Mark(StackMark& mark) const;
+    bool Unchanged(const StackMark& mark) const;
+
+    unsigned stackChanges = 0;
+    // What the last search for destroyed entities saw.
     unsigned purgedMarks = 0;
-    std::vector<PurgedList> purgedLists;
+    StackMark purgedMark;
+    // The names looked up while the stack, its lists and every name stayed as they are, with the entity found: the
+    // camera and the audio listener ask for the same name every frame.
+    struct NameMemo
+    {
+        std::string name;
+        Entity* entity = nullptr;
+    };
+    static constexpr std::size_t kMemoNames = 16;
+    mutable StackMark memoMark;
+    mutable unsigned memoRenames = 0;
+    mutable std::vector<NameMemo> memos;
 };

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/ComponentManager.h"
@@ -7,6 +12,7 @@
 #include "core/Transform.h"
 #include "gameplay/BoxCollider.h"
 #include "graphics/Sprite.h"
+#include "support/CaseName.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -139,3 +145,154 @@ TEST_F(ComponentManagerTest, RemoveComponentDeletesWhatIsFiledUnderTheId)
     EXPECT_FALSE(manager->RemoveComponent(unfiled));
     delete unfiled;
 }
+
+namespace
+{
+// A walk's case: ids made live in shuffled order (some twice), a share of them holding the walked type, and a seed
+// for what each visit changes. Components are filed for live entities only, as the engine files them.
+struct WalkCase
+{
+    const char* what;
+    int entities;
+    int holdersInTen;
+    int repeats;
+    unsigned seed;
+};
+
+// A component that says which filing it is, so that two runs can tell a replacement from the one it displaced.
+class TaggedComponent : public Component
+{
+public:
+    TaggedComponent(ComponentType type, int tag) : Component(type), tag(tag) {}
+    Component* Clone() const override { return new TaggedComponent(static_cast<ComponentType>(GetType()), tag); }
+    int tag;
+};
+
+class ComponentWalkTest : public testing::TestWithParam<WalkCase>
+{
+protected:
+    static constexpr ComponentType kWalked = ComponentType::Physics;
+
+    struct Visit
+    {
+        int id;
+        int tag;
+        bool operator==(const Visit&) const = default;
+    };
+
+    // Builds the same world every time, then walks it one way, changing it at every visit as the seed says.
+    std::vector<Visit> Run(bool throughWalk)
+    {
+        TempWorkspace workspace;
+        ComponentManager* manager = ComponentManager::GetInstance();
+        const WalkCase& c = GetParam();
+        std::mt19937 random(c.seed);
+        nextTag = 0;
+        std::vector<int> order(static_cast<std::size_t>(c.entities));
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), random);
+        for (int id : order)
+        {
+            // Filed before and after becoming live, as archetype clones and read entities are.
+            if (static_cast<int>(random() % 10) < c.holdersInTen && random() % 2 == 0)
+                File(*manager, kWalked, id);
+            MakeLive(*manager, id);
+            if (static_cast<int>(random() % 10) < c.holdersInTen && !manager->Get(kWalked, id))
+                File(*manager, kWalked, id);
+            File(*manager, ComponentType::Transform, id);
+        }
+        for (int i = 0; i < c.repeats; ++i)
+            MakeLive(*manager, order[random() % order.size()]);
+        int newest = c.entities;
+
+        std::vector<Visit> visits;
+        const auto visit = [&](int id, Component* component)
+        {
+            visits.push_back({id, static_cast<TaggedComponent*>(component)->tag});
+            const int other = static_cast<int>(random() % static_cast<unsigned>(newest)) + 1;
+            switch (random() % 7)
+            {
+            case 0: // filed for a live entity before or after this one, or replacing its component
+                if (IsLive(*manager, other))
+                    File(*manager, kWalked, other);
+                break;
+            case 1:
+                if (Component* doomed = manager->Get(kWalked, other))
+                    manager->RemoveComponent(doomed);
+                break;
+            case 2:
+                manager->RemoveEntity(other);
+                break;
+            case 3: // made live during the walk: never visited
+                MakeLive(*manager, ++newest);
+                File(*manager, kWalked, newest);
+                break;
+            case 4:
+                File(*manager, ComponentType::Health, other);
+                break;
+            case 5: // the visited entity itself goes
+                manager->RemoveEntity(id);
+                break;
+            default:
+                break;
+            }
+        };
+        if (throughWalk)
+        {
+            ComponentManager::Walk walk(*manager, kWalked);
+            while (Component* component = walk.Next())
+                visit(walk.Id(), component);
+        }
+        else
+        {
+            for (int id : manager->GetEntityIds())
+            {
+                if (Component* component = manager->Get(kWalked, id))
+                    visit(id, component);
+            }
+        }
+        delete manager;
+        return visits;
+    }
+
+    void File(ComponentManager& manager, ComponentType type, int id)
+    {
+        auto* component = new TaggedComponent(type, ++nextTag);
+        component->SetId(id);
+        manager.AddComponent(component);
+    }
+    static bool IsLive(const ComponentManager& manager, int id)
+    {
+        const std::vector<int> live = manager.GetEntityIds();
+        return std::find(live.begin(), live.end(), id) != live.end();
+    }
+    static void MakeLive(ComponentManager& manager, int id)
+    {
+        EntityId message(id);
+        manager.HandleMessage(&message);
+    }
+
+    int nextTag = 0;
+};
+} // namespace
+
+TEST_P(ComponentWalkTest, MeetsWhatALookUpOfEveryLiveIdMeetsWhileTheWorldChanges)
+{
+    const std::vector<Visit> everyId = Run(false);
+    const std::vector<Visit> walked = Run(true);
+    ASSERT_GT(everyId.size(), 10u);
+    ASSERT_EQ(walked.size(), everyId.size());
+    for (std::size_t i = 0; i < walked.size(); ++i)
+    {
+        EXPECT_EQ(walked[i].id, everyId[i].id) << "visit " << i;
+        EXPECT_EQ(walked[i].tag, everyId[i].tag) << "visit " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, ComponentWalkTest,
+    testing::Values(WalkCase{.what = "few holders", .entities = 400, .holdersInTen = 1, .repeats = 0, .seed = 11u},
+                    WalkCase{.what = "most hold it", .entities = 300, .holdersInTen = 8, .repeats = 0, .seed = 12u},
+                    WalkCase{.what = "ids live twice", .entities = 300, .holdersInTen = 5, .repeats = 40, .seed = 13u},
+                    WalkCase{.what = "small and busy", .entities = 40, .holdersInTen = 6, .repeats = 5, .seed = 14u}),
+    CaseName());

@@ -306,6 +306,62 @@ TEST_F(SceneSystemTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNextUpda
     EXPECT_EQ(components->GetTransform(titleId), nullptr);
 }
 
+TEST_F(SceneSystemTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpdateThatFollows)
+{
+    scenes->LoadScene("MainMenu");
+    Entity* early = MakeLiveEntity();
+    const int earlyId = early->GetId();
+    early->Destroy();
+    Frame(); // searched while the entity belongs to no scene
+    ASSERT_TRUE(IsLive(earlyId));
+
+    Post(new NewEntity(early));
+    Frame();
+    EXPECT_FALSE(IsLive(earlyId));
+    EXPECT_EQ(components->GetTransform(earlyId), nullptr);
+    EXPECT_NE(scenes->GetEntityByName("Title"), nullptr);
+}
+
+TEST_F(SceneSystemTest, RepeatedLookUpsSeeRenamesNewcomersAndSceneChanges)
+{
+    scenes->LoadScene("MainMenu");
+    Entity* logo = scenes->GetEntityByName("Logo");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_EQ(scenes->GetEntityId("Nobody"), 0);
+
+    logo->SetName("Nobody#" + std::to_string(logo->GetId()));
+    EXPECT_EQ(scenes->GetEntityId("Nobody"), logo->GetId()) << "a rename";
+    EXPECT_EQ(scenes->GetEntityByName("Logo"), nullptr);
+
+    ASSERT_EQ(scenes->GetEntityByName("Newcomer"), nullptr);
+    Entity* newcomer = MakeLiveEntity();
+    newcomer->SetName("Entity#" + std::to_string(newcomer->GetId()));
+    Post(new NewEntity(newcomer));
+    EXPECT_EQ(scenes->GetEntityByName("Entity"), newcomer);
+
+    // A list that lost one entity and took another keeps its size: its last entity tells.
+    std::vector<Entity*>& base = scenes->GetActiveScene()->GetEntities().entities;
+    ASSERT_EQ(scenes->GetEntityByName("Stranger"), nullptr);
+    Entity* stranger = MakeLiveEntity();
+    stranger->SetName("Stranger");
+    const std::size_t size = base.size();
+    base.erase(std::find(base.begin(), base.end(), newcomer));
+    components->RemoveEntity(newcomer->GetId());
+    delete newcomer;
+    base.push_back(stranger);
+    ASSERT_EQ(base.size(), size);
+    EXPECT_EQ(scenes->GetEntityByName("Stranger"), stranger);
+
+    // The scene goes with its entities: nothing found before may come back.
+    ASSERT_NE(scenes->GetEntityByName("Title"), nullptr);
+    Post(new RemoveScene("MainMenu"));
+    EXPECT_EQ(scenes->GetEntityByName("Title"), nullptr);
+    scenes->LoadScene("MainMenu");
+    Entity* title = scenes->GetEntityByName("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(scenes->GetEntity(title->GetId()), title);
+}
+
 TEST_F(SceneSystemTest, LookUpsSearchTheStackFromTheTop)
 {
     scenes->LoadScene("MainMenu");
