@@ -261,3 +261,60 @@ TEST(HealthTest, CopyStartsAliveAndReloadsItsScript)
     std::unique_ptr<Component> plainCopy(plain.Clone());
     EXPECT_EQ(static_cast<const Health&>(*plainCopy).GetScript().GetName(), "");
 }
+
+namespace
+{
+// An "onEmpty" of entity 1 that changes which entities hold a Health while the system walks them.
+class MeddlingHealthScript : public RecordingScript
+{
+public:
+    using RecordingScript::RecordingScript;
+
+    void Call(std::size_t hook, std::initializer_list<HookArg> args) override
+    {
+        RecordingScript::Call(hook, args);
+        if (hooks.at(hook) != "onEmpty" || owner.GetId() != 1)
+            return;
+        ComponentManager* manager = ComponentManager::Existing();
+        manager->RemoveComponent(manager->GetHealth(4)); // met already
+        manager->RemoveComponent(manager->GetHealth(5)); // not met yet
+        FileEmpty(*manager, 2);                          // after entity 1 on the live list
+        FileEmpty(*manager, 7);
+        EntityId live(7); // made live during the walk: met at the next update
+        manager->HandleMessage(&live);
+    }
+
+    static void FileEmpty(ComponentManager& manager, int id)
+    {
+        auto* health = new Health();
+        health->objectHealth = 0;
+        health->SetId(id);
+        manager.AddComponent(health);
+    }
+};
+} // namespace
+
+TEST(HealthSystemTest, DeathsFollowTheLiveListWhileAHookAddsAndRemovesHealth)
+{
+    GameplayWorld world;
+    HookScript::SetMaker([&world](Component& owner, const std::vector<std::string>& hooks) -> HookScript*
+                         { return new MeddlingHealthScript(owner, hooks, world.log, world.failing); });
+    // Live in an order unlike the ids; 2 and 3 start without a Health.
+    for (int id : {4, 1, 6, 2, 5, 3})
+    {
+        if (id != 2 && id != 3)
+            MeddlingHealthScript::FileEmpty(*world.manager, id);
+        EntityId live(id);
+        world.manager->HandleMessage(&live);
+    }
+    HealthSystem* system = HealthSystem::GetInstance();
+
+    world.log.clear();
+    system->Update(0.1f);
+    EXPECT_EQ(world.log, (std::vector<std::string>{"4 onEmpty", "1 onEmpty", "6 onEmpty", "2 onEmpty"}));
+
+    world.log.clear();
+    system->Update(0.1f);
+    EXPECT_EQ(world.log, std::vector<std::string>{"7 onEmpty"});
+    delete system;
+}
