@@ -128,7 +128,7 @@ void ComponentManager::FileLive(std::size_t type, int id, Component* component)
     ++filings[type];
 }
 
-void ComponentManager::DropLive(std::size_t type, int id)
+void ComponentManager::ChangeLive(std::size_t type, int id, Component* replacement)
 {
     const auto orders = liveOrders.find(id);
     if (orders == liveOrders.end())
@@ -137,24 +137,15 @@ void ComponentManager::DropLive(std::size_t type, int id)
     for (const std::uint64_t order : orders->second)
     {
         const auto found = FindOrder(list, order);
-        if (found != list.end() && found->order == order)
+        if (found == list.end() || found->order != order)
+            continue;
+        if (replacement)
+            found->component = replacement;
+        else
             list.erase(found);
     }
-    ++liveVersions[type];
-}
-
-void ComponentManager::ReplaceLive(std::size_t type, int id, Component* component)
-{
-    const auto orders = liveOrders.find(id);
-    if (orders == liveOrders.end())
-        return;
-    LiveList& list = liveByType[type];
-    for (const std::uint64_t order : orders->second)
-    {
-        const auto found = FindOrder(list, order);
-        if (found != list.end() && found->order == order)
-            found->component = component;
-    }
+    if (!replacement)
+        ++liveVersions[type];
 }
 
 Component* ComponentManager::Get(ComponentType type, int id) const
@@ -259,7 +250,7 @@ void ComponentManager::AddComponent(Component* component)
         ++removalCount;
         delete slot;
         slot = component;
-        ReplaceLive(type, component->GetId(), component);
+        ChangeLive(type, component->GetId(), component);
         return;
     }
     slot = component;
@@ -284,7 +275,7 @@ bool ComponentManager::RemoveComponent(Component* component)
         return false;
     Component* filed = found->second;
     store.erase(found);
-    DropLive(type, id);
+    ChangeLive(type, id, nullptr);
     ++removalCount;
     delete filed;
     return true;
@@ -301,7 +292,7 @@ void ComponentManager::RemoveEntity(int id)
             continue;
         Component* component = found->second;
         store.erase(found);
-        DropLive(type, id);
+        ChangeLive(type, id, nullptr);
         ++removalCount;
         delete component;
     }
@@ -316,7 +307,7 @@ void ComponentManager::RemoveEntityId(int id)
         for (std::size_t type = 0; type < stores.size(); ++type)
         {
             if (stores[type].count(id) != 0)
-                DropLive(type, id);
+                ChangeLive(type, id, nullptr);
         }
         liveOrders.erase(orders);
     }

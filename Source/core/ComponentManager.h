@@ -97,6 +97,7 @@ public:
         using Walk::Place;
     };
     template <class T> TypedWalk<T> WalkOf() const { return TypedWalk<T>(*this); }
+
     // The entity's components in cloning and writing order, absent ones skipped.
     std::vector<Component*> GetComponents(int id) const;
 
@@ -133,8 +134,8 @@ private:
     using LiveList = std::vector<LiveEntry>;
     // Files the entry of each place the id holds on the live list; the lists stay sorted by order.
     void FileLive(std::size_t type, int id, Component* component);
-    void DropLive(std::size_t type, int id);
-    void ReplaceLive(std::size_t type, int id, Component* component);
+    // Points the id's entries at the replacement, or drops them for null.
+    void ChangeLive(std::size_t type, int id, Component* replacement);
 
     std::vector<int> entityIds;
     std::array<Store, ComponentTypeCount> stores;
