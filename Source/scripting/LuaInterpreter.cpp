@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "scripting/LuaAllocator.h"
 #include "scripting/LuaError.h"
 
 namespace
@@ -206,9 +207,10 @@ int Panic(lua_State* state)
 }
 } // namespace
 
-LuaInterpreter::LuaInterpreter() : cell(std::make_shared<Cell>())
+LuaInterpreter::LuaInterpreter() : allocator(std::make_unique<LuaAllocator>()), cell(std::make_shared<Cell>())
 {
-    cell->state = luaL_newstate();
+    // Warnings stay off, as luaL_newstate leaves them.
+    cell->state = lua_newstate(&LuaAllocator::Allocate, allocator.get());
     if (!cell->state)
         throw std::bad_alloc();
     lua_atpanic(cell->state, &Panic);

@@ -6,6 +6,7 @@
 #include <string>
 
 struct lua_State;
+class LuaAllocator;
 
 class LuaInterpreter
 {
@@ -55,6 +56,8 @@ public:
     static std::string TakeStopReason();
 
 private:
+    // Made before the state and released after it.
+    std::unique_ptr<LuaAllocator> allocator;
     std::shared_ptr<Cell> cell;
     // Made while the timeout was above zero: its calls are watched.
     bool watched = false;
