@@ -26,6 +26,15 @@ uniform vec4 playerPosition;
 
 out vec4 fragColor;
 
+// Decided per draw here; a batched run knows both and is built with them set, so that the software renderer does
+// not work out per pixel what the run leaves out.
+#ifndef SAMPLES_TEXTURE
+#define SAMPLES_TEXTURE (textureSample > 0.5)
+#endif
+#ifndef GREYS_OUT
+#define GREYS_OUT (grayscale > 0.0)
+#endif
+
 const float kSoftEdge = 6.0;
 
 void main()
@@ -37,10 +46,10 @@ void main()
     if (inside <= 0.0)
         discard;
     vec4 result = color;
-    if (textureSample > 0.5)
+    if (SAMPLES_TEXTURE)
         result *= texture(texture1, uv);
     result.a *= fade * inside;
-    if (grayscale > 0.0)
+    if (GREYS_OUT)
     {
         float distanceToPlayer = distance(worldPosition, playerPosition.xy);
         float outside = smoothstep(grayThickness - kSoftEdge, grayThickness, distanceToPlayer);

@@ -109,10 +109,9 @@ void EditorSystem::Render()
 {
     if (visible)
         DrawOverlay();
-    // Everything drawn this frame is presented here, overlay or not.
-    const PlatformSystem* platform = PlatformSystem::Existing();
-    if (platform && platform->GetWindow() && platform->GetGLContext())
-        SDL_GL_SwapWindow(platform->GetWindow());
+    // Everything drawn this frame is handed on for showing here, overlay or not.
+    if (PlatformSystem* platform = PlatformSystem::Existing())
+        platform->QueuePresent();
 }
 
 void EditorSystem::ShowDebugWindow()

@@ -1,8 +1,10 @@
 #include "graphics/BackgroundSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "core/AssetLibrary.h"
 #include "graphics/CameraSystem.h"
@@ -63,8 +65,85 @@ void BackgroundSystem::Render()
     // Its own projection: a scene without world sprites would otherwise leave the renderer without one.
     renderer->SetProjection(projection);
     renderer->SetTransform(transform.GetMatrix());
-    renderer->Draw(sprite.color, sprite.fade);
+    if (clearsWhenPlain && PaintsTheViewPlain(*renderer))
+        ClearViewport(sprite.color);
+    else
+        renderer->Draw(sprite.color, sprite.fade);
     renderer->DrawOutline(sprite.color, sprite.fade);
+}
+
+bool BackgroundSystem::PaintsTheViewPlain(const Renderer& renderer)
+{
+    // Opaque through blending: the colour replaces what is there, as a clear does.
+    if (!Renderer::HasContext() || sprite.renderer != "SolidRender" || renderer.textureSampled ||
+        sprite.color.a != 1.0f || sprite.fade != 1.0f || renderer.grayscaleAmount > 0.0f)
+        return false;
+    // The fill goes through ortho instead while the UI has left the program in screen space.
+    GLfloat screenSpace = 0.0f;
+    glGetUniformfv(renderer.program, renderer.screenSpaceLocation, &screenSpace);
+    glm::mat4 lens = projection;
+    if (screenSpace > 0.5f)
+        glGetUniformfv(renderer.program, renderer.orthoLocation, glm::value_ptr(lens));
+    const glm::mat4 toClip = lens * view * transform.GetMatrix();
+
+    // The quad's corners on screen, in order around it; each corner of the view must lie inside all four edges.
+    const glm::vec2 local[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    glm::vec2 corners[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const glm::vec4 clip = toClip * glm::vec4(local[i], 0.0f, 1.0f);
+        if (!(clip.w > 0.0f))
+            return false;
+        corners[i] = glm::vec2(clip) / clip.w;
+    }
+    const auto cross = [](const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; };
+    const float winding = cross(corners[1] - corners[0], corners[2] - corners[1]);
+    const glm::vec2 viewCorners[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (const glm::vec2& point : viewCorners)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const glm::vec2& from = corners[i];
+            const glm::vec2& to = corners[(i + 1) % 4];
+            if (!(cross(to - from, point - from) * winding >= 0.0f))
+                return false;
+        }
+    }
+    return winding != 0.0f;
+}
+
+void BackgroundSystem::ClearViewport(const glm::vec4& color)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint scissor[4] = {0, 0, 0, 0};
+    GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    // A clear ignores the viewport, so the scissor box stands in for it, cut down to any box already in force.
+    int left = viewport[0];
+    int bottom = viewport[1];
+    int right = viewport[0] + viewport[2];
+    int top = viewport[1] + viewport[3];
+    if (scissored)
+    {
+        left = std::max(left, scissor[0]);
+        bottom = std::max(bottom, scissor[1]);
+        right = std::min(right, scissor[0] + scissor[2]);
+        top = std::min(top, scissor[1] + scissor[3]);
+    }
+    if (right > left && top > bottom)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(left, bottom, right - left, top - bottom);
+        glClearColor(color.r, color.g, color.b, color.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        if (!scissored)
+            glDisable(GL_SCISSOR_TEST);
+        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    }
 }
 
 bool BackgroundSystem::HandleMessage(Message* message)

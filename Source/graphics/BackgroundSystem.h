@@ -13,6 +13,8 @@
 #include "core/Transform.h"
 #include "graphics/Sprite.h"
 
+class Renderer;
+
 class BackgroundSystem : public SingletonSystem<BackgroundSystem>
 {
 public:
@@ -40,9 +42,17 @@ public:
     // The texture window for a quad centred at (x, y): one repeat per tile / tileRepeat world units.
     glm::vec4 TexCoordShift(float x, float y) const;
 
+    // Whether drawing the quad through renderer, as set up for it, would set every pixel of the viewport to the
+    // sprite's colour: the plain fill, untextured, opaque, not greyed, and covering the whole view.
+    bool PaintsTheViewPlain(const Renderer& renderer);
+
     const Sprite& GetSprite() const { return sprite; }
+    Sprite& GetSprite() { return sprite; }
     const Transform& GetTransform() const { return transform; }
 
+    // When the quad would only paint the whole view in one colour, a clear paints it instead: the same pixels for
+    // a fraction of a software renderer's work. Tests turn it off to compare.
+    bool clearsWhenPlain = true;
     float tileRepeat = 2.0f;
     float tileWidth = 1.0f;
     float tileHeight = 1.0f;
@@ -50,6 +60,10 @@ public:
     glm::mat4 projection{1.0f};
 
 private:
+    // Sets the viewport's pixels (within any scissor box) to the colour, leaving the clear colour and scissor as
+    // they were.
+    static void ClearViewport(const glm::vec4& color);
+
     // Position and size of the quad.
     Transform transform;
     // The look of the background quad; not an entity's, so the ComponentManager does not hold it.

@@ -30,8 +30,9 @@ CircleRender::CircleRender() : Renderer("CircleRender")
     glDeleteShader(fill);
 
     // Every batched circle is the inscribed one, so the batch program gets it once.
-    BuildBatchProgram("Source/Shaders/circle.vert", "Source/Shaders/circle.frag");
-    SetCircle(glGetUniformLocation(batchProgram, "radius"), glGetUniformLocation(batchProgram, "center"));
+    BuildBatchProgram("Source/Shaders/circle.vert", "Source/Shaders/circle.frag",
+                      [this](GLuint id)
+                      { SetCircle(glGetUniformLocation(id, "radius"), glGetUniformLocation(id, "center")); });
     glUseProgram(0);
 }
 

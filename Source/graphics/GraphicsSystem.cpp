@@ -138,6 +138,8 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
         // The run's first sprite in its renderer's batch.
         int first;
         int count;
+        // Whether any of its sprites is greyed.
+        bool greyOut;
     };
     std::vector<Run> runs;
     const SpriteSource* currentSource = nullptr;
@@ -187,13 +189,15 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
         else
             instance.shading = {sprite->fade, 0.0f, 0.0f};
         const int place = renderer->AddToBatch(instance);
+        const bool greyOut = instance.shading.y != 0.0f;
 
-        // A run goes on while the renderer and its texture stay; sources of one texture share a run.
+        // A run goes on while the renderer and its texture stay and its sprites are all greyed or all not; sources
+        // of one texture share a run.
         const bool sameTexture =
             currentSource == source || (currentSource && source && currentSource->GetTexture() == source->GetTexture());
-        if (runs.empty() || renderer != runs.back().renderer || !sameTexture)
+        if (runs.empty() || renderer != runs.back().renderer || !sameTexture || greyOut != runs.back().greyOut)
         {
-            runs.push_back({renderer, source, place, 0});
+            runs.push_back({renderer, source, place, 0, greyOut});
             currentSource = source;
         }
         ++runs.back().count;
@@ -206,7 +210,7 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
     for (const LastDrawn& drawn : used)
         drawn.renderer->UploadBatches();
     for (const Run& run : runs)
-        run.renderer->DrawBatch(run.source, run.first, run.count);
+        run.renderer->DrawBatch(run.source, run.first, run.count, run.greyOut);
 
     for (const LastDrawn& drawn : used)
     {

@@ -79,8 +79,11 @@ Renderer::~Renderer()
     DeleteMesh();
     if (program)
         glDeleteProgram(program);
-    if (batchProgram)
-        glDeleteProgram(batchProgram);
+    for (const BatchProgram& variant : batchPrograms)
+    {
+        if (variant.id)
+            glDeleteProgram(variant.id);
+    }
 }
 
 bool Renderer::HasContext()
@@ -381,12 +384,16 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
     glm::mat4 ortho(1.0f);
     glGetUniformfv(program, screenSpaceLocation, &screenSpace);
     glGetUniformfv(program, orthoLocation, glm::value_ptr(ortho));
-    glUseProgram(batchProgram);
-    glUniformMatrix4fv(batchViewLocation, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(batchProjectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
-    glUniformMatrix4fv(batchOrthoLocation, 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform1f(batchScreenSpaceLocation, screenSpace);
+    for (const BatchProgram& variant : batchPrograms)
+    {
+        glUseProgram(variant.id);
+        glUniformMatrix4fv(variant.view, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(variant.projection, 1, GL_FALSE, glm::value_ptr(projection));
+        glUniformMatrix4fv(variant.ortho, 1, GL_FALSE, glm::value_ptr(ortho));
+        glUniform1f(variant.screenSpace, screenSpace);
+    }
     glUseProgram(0);
+
 }
 
 int Renderer::AddToBatch(const SpriteInstance& instance)
@@ -441,18 +448,13 @@ void Renderer::UploadBatches()
     glBindVertexArray(0);
 }
 
-void Renderer::DrawBatch(const SpriteSource* source, int first, int count)
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut)
 {
     if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
         return;
-    glUseProgram(batchProgram);
     // As SetSpriteSource would have it: a source samples its texture, even one without a picture.
     const bool sampled = source != nullptr;
-    if (sampled != batchTextureSampled)
-    {
-        glUniform1f(batchTextureSampleLocation, sampled ? 1.0f : 0.0f);
-        batchTextureSampled = sampled;
-    }
+    glUseProgram(batchPrograms[BatchIndex(sampled, greyOut)].id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source && source->GetTexture() ? source->GetTexture()->GetId() : 0);
     glBindVertexArray(batchVao);
@@ -468,24 +470,41 @@ void Renderer::DrawBatch(const SpriteSource* source, int first, int count)
     glUseProgram(0);
 }
 
-void Renderer::BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath)
+void Renderer::BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath,
+                                 const std::function<void(GLuint)>& setUp)
 {
-    batchProgram = glCreateProgram();
-    const char* prelude = "#define BATCHED\n";
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath, {batchProgram}, prelude);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath, {batchProgram}, prelude);
-    batchReady = LinkProgram(batchProgram) && vertex && fragment;
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    batchReady = true;
+    for (const bool sampled : {true, false})
+    {
+        for (const bool greyOut : {true, false})
+        {
+            // The one-by-one programs decide both per draw from their uniforms; a batched run knows them.
+            std::string prelude = "#define BATCHED\n";
+            prelude += sampled ? "#define SAMPLES_TEXTURE true\n" : "#define SAMPLES_TEXTURE false\n";
+            if (!greyOut)
+                prelude += "#define GREYS_OUT false\n";
+            BatchProgram& built = batchPrograms[BatchIndex(sampled, greyOut)];
+            built.id = glCreateProgram();
+            const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath, {built.id}, prelude.c_str());
+            const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath, {built.id}, prelude.c_str());
+            batchReady = LinkProgram(built.id) && vertex && fragment && batchReady;
+            glDeleteShader(vertex);
+            glDeleteShader(fragment);
+            // A broken shader fails alike in all of them: one log is enough.
+            if (!batchReady)
+                return;
+            glUseProgram(built.id);
+            built.view = glGetUniformLocation(built.id, "view");
+            built.projection = glGetUniformLocation(built.id, "projection");
+            built.ortho = glGetUniformLocation(built.id, "ortho");
+            built.screenSpace = glGetUniformLocation(built.id, "screenSpace");
+            glUniform1i(glGetUniformLocation(built.id, "texture1"), 0);
+            if (setUp)
+                setUp(built.id);
+        }
+    }
+    batchProgram = batchPrograms[BatchIndex(true, true)].id;
     glUseProgram(batchProgram);
-    batchViewLocation = glGetUniformLocation(batchProgram, "view");
-    batchProjectionLocation = glGetUniformLocation(batchProgram, "projection");
-    batchOrthoLocation = glGetUniformLocation(batchProgram, "ortho");
-    batchScreenSpaceLocation = glGetUniformLocation(batchProgram, "screenSpace");
-    batchTextureSampleLocation = glGetUniformLocation(batchProgram, "textureSample");
-    glUniform1i(glGetUniformLocation(batchProgram, "texture1"), 0);
-    glUniform1f(batchTextureSampleLocation, 0.0f);
-    batchTextureSampled = false;
 }
 
 void Renderer::PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,

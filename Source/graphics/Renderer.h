@@ -76,8 +76,10 @@ public:
     // Hands the frame's batch to the GL, once per frame before any batched draw.
     void UploadBatches();
     // The batch's sprites first to first + count - 1, in order, in one call with the source's texture (none for
-    // a null source); nothing while not ready. What the one-by-one draws use is left as it is.
-    void DrawBatch(const SpriteSource* source, int first, int count);
+    // a null source); nothing while not ready. Runs whose sprites all have a grayscale of 0 may leave the grey-out
+    // out (greyOut false), which saves the software renderer working it out for every pixel. What the one-by-one
+    // draws use is left as it is.
+    void DrawBatch(const SpriteSource* source, int first, int count, bool greyOut = true);
     bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
@@ -119,7 +121,8 @@ public:
     glm::vec4 playerPosition{0.0f};
     // Whether the fill samples boundTexture ("textureSample").
     bool textureSampled = false;
-    // The same shaders built with BATCHED: per-sprite values come with each vertex.
+    // The same shaders built with BATCHED: per-sprite values come with each vertex. This one samples and greys;
+    // batchPrograms has it and the others.
     GLuint batchProgram = 0;
     GLuint batchVao = 0;
     // The batched vertices and the indices of as many sprites as the largest batch so far; both buffers keep
@@ -157,19 +160,28 @@ protected:
                              float fade, GLenum mode, GLsizei count, const std::function<void()>& beforeDraw);
     // The filled quad of the program with boundTexture on texture unit 0; nothing while the program is not ready.
     void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw);
-    // Builds batchProgram from the shader files with BATCHED defined and leaves it current; a failure is traced
-    // and leaves the batched draws off.
-    void BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath);
+    // Builds the batched programs from the shader files with BATCHED defined, each made for sampling or not and
+    // greying or not, giving each to setUp while it is current; a failure is traced and leaves the batched draws
+    // off.
+    void BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath,
+                           const std::function<void(GLuint)>& setUp = {});
 
     bool ready = false;
     bool batchReady = false;
 
 private:
-    GLint batchViewLocation = -1;
-    GLint batchProjectionLocation = -1;
-    GLint batchOrthoLocation = -1;
-    GLint batchScreenSpaceLocation = -1;
-    GLint batchTextureSampleLocation = -1;
+    // One batched program and the locations of the uniforms it shares with the others.
+    struct BatchProgram
+    {
+        GLuint id = 0;
+        GLint view = -1;
+        GLint projection = -1;
+        GLint ortho = -1;
+        GLint screenSpace = -1;
+    };
+    // By BatchIndex.
+    BatchProgram batchPrograms[4];
+    static int BatchIndex(bool sampled, bool greyOut) { return (sampled ? 0 : 1) + (greyOut ? 0 : 2); }
     // One vertex of a batched draw: the mesh's vertex (z 0 and w 1 in the shader) and its sprite's fields.
     struct BatchVertex
     {
@@ -179,8 +191,6 @@ private:
     };
     // This frame's batch, kept between frames for its storage.
     std::vector<BatchVertex> batchVertices;
-    // What batchProgram's "textureSample" holds, so that it is sent only when it changes.
-    bool batchTextureSampled = false;
 
     // Programs and shaders keep their logs alike; notKind is traced for an id of neither the kind nor a context.
     static void PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,

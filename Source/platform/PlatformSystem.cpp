@@ -160,6 +160,8 @@ void PlatformSystem::Render()
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         }
     }
+    // After the wait, so that paced frames are shown at their pace; before the clear, which would wipe the frame.
+    PresentQueued();
 
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -174,6 +176,23 @@ void PlatformSystem::Render()
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+}
+
+void PlatformSystem::QueuePresent()
+{
+    if (!window || !glContext || !Renderer::HasContext())
+        return;
+    glFlush();
+    presentQueued = true;
+}
+
+void PlatformSystem::PresentQueued()
+{
+    if (!presentQueued)
+        return;
+    presentQueued = false;
+    if (window && glContext)
+        SDL_GL_SwapWindow(window);
 }
 
 bool PlatformSystem::HandleMessage(Message* message)

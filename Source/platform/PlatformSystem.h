@@ -37,8 +37,16 @@ public:
     // and the mouse grab. False when a step failed; the steps after a graphics failure still run.
     bool Initialize() override;
     void Update(float) override {}
-    // Waits out the rest of the frame when there is no VSync, then polls the events and clears the screen.
+    // Waits out the rest of the frame when there is no VSync, shows the frame queued by the last, then polls the
+    // events and clears the screen.
     void Render() override;
+    // Ends the frame's drawing: the GL starts on it now and the window shows it when the next frame's drawing
+    // begins (or at PresentQueued). A software renderer then draws the picture while the next frame updates, instead
+    // of holding the game up until it is done. Nothing without a window and context.
+    void QueuePresent();
+    // Shows the queued frame now, if there is one.
+    void PresentQueued();
+    bool IsPresentQueued() const { return presentQueued; }
     // Fullscreen toggles the window; ScreenResize fits the viewport again.
     bool HandleMessage(Message* message) override;
 
@@ -89,4 +97,5 @@ private:
     bool vsync = false;
     std::uint64_t framePeriod = 0;
     std::uint64_t nextFrameDue = 0;
+    bool presentQueued = false;
 };

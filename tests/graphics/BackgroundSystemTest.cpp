@@ -1,10 +1,14 @@
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
@@ -12,6 +16,7 @@
 #include "graphics/BackgroundSystem.h"
 #include "graphics/CameraSystem.h"
 #include "graphics/RenderFixture.h"
+#include "graphics/Renderer.h"
 #include "graphics/SpriteSource.h"
 #include "platform/PlatformSystem.h"
 
@@ -185,4 +190,75 @@ TEST_F(BackgroundSystemTest, ScreenToWorldGivesTheLowerLeftCornerOfTheView)
     const glm::vec2 corner = BackgroundSystem::ScreenToWorld();
     EXPECT_NEAR(corner.x, camera->GetPosition().x - halfWidth, 0.05f);
     EXPECT_NEAR(corner.y, camera->GetPosition().y - halfHeight, 0.05f);
+}
+
+TEST_F(BackgroundSystemTest, APlainBackgroundPaintsExactlyWhatItsQuadWould)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec4 color;
+        float fade = 1.0f;
+        bool textured = false;
+        float grey = 0.0f;
+        // Shrinks the projection: below 0.5 the quad no longer covers the view.
+        float projectionScale = 1.0f;
+        bool letterboxed = false;
+        bool cleared;
+    };
+    const std::vector<Case> cases = {
+        {.name = "opaque", .color = {0.2f, 0.5f, 0.8f, 1.0f}, .cleared = true},
+        {.name = "components between bytes", .color = {0.1f, 0.3333f, 0.999f, 1.0f}, .cleared = true},
+        {.name = "components out of range", .color = {1.5f, -0.2f, 0.5019608f, 1.0f}, .cleared = true},
+        {.name = "letterboxed", .color = {0.7f, 0.6f, 0.1f, 1.0f}, .letterboxed = true, .cleared = true},
+        {.name = "just covering", .color = {0.3f, 0.3f, 0.9f, 1.0f}, .projectionScale = 0.6f, .cleared = true},
+        {.name = "translucent", .color = {0.2f, 0.5f, 0.8f, 0.5f}, .cleared = false},
+        {.name = "faded", .color = {0.2f, 0.5f, 0.8f, 1.0f}, .fade = 0.5f, .cleared = false},
+        {.name = "greyed", .color = {0.2f, 0.5f, 0.8f, 1.0f}, .grey = 0.5f, .cleared = false},
+        {.name = "textured", .color = {1.0f, 1.0f, 1.0f, 1.0f}, .textured = true, .cleared = false},
+        {.name = "smaller than the view", .color = {0.2f, 0.5f, 0.8f, 1.0f}, .projectionScale = 0.4f,
+         .cleared = false},
+    };
+    StartWindowed();
+    BackgroundSystem* background = BackgroundSystem::Existing();
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BackgroundSystem::SetBackgroundTexture(c.textured ? "quadrants" : "");
+        BackgroundSystem::SetBackgroundColor(c.color);
+        Frames(2);
+        background->GetSprite().SetFade(c.fade);
+        renderer->SetGrayscale(c.grey, 40.0f);
+        const glm::mat4 projection = background->projection;
+        background->projection = glm::scale(projection, glm::vec3(c.projectionScale, c.projectionScale, 1.0f));
+        if (c.letterboxed)
+            glViewport(160, 0, 960, 720); // as a 4:3 screen's bars would leave it
+
+        const auto drawWith = [&](bool clears)
+        {
+            background->clearsWhenPlain = clears;
+            DrawBackground();
+            return ReadFrame();
+        };
+        const std::vector<unsigned char> drawn = drawWith(false);
+        const std::vector<unsigned char> cleared = drawWith(true);
+        EXPECT_EQ(background->PaintsTheViewPlain(*renderer), c.cleared);
+        ASSERT_EQ(drawn.size(), cleared.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 4)
+            differing += std::equal(&drawn[i], &drawn[i] + 3, &cleared[i]) ? 0 : 1;
+        EXPECT_EQ(differing, 0u);
+        // The bars and the uncovered edges stay black, so the comparison is not between two full clears.
+        if (c.letterboxed || c.projectionScale < 0.5f)
+        {
+            EXPECT_TRUE(Near(At(5, 360), {0, 0, 0}));
+        }
+
+        background->projection = projection;
+        renderer->SetGrayscale(0.0f, 0.0f);
+        background->GetSprite().SetFade(1.0f);
+        glViewport(0, 0, 1280, 720);
+    }
+    background->clearsWhenPlain = true;
 }

@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
+#include "support/ScreenPixel.h"
 
 TEST(PlatformViewportFit, LargestCentredSixteenByNine)
 {
@@ -283,4 +284,38 @@ TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
         GTEST_SKIP() << "this display has no swap control";
     EXPECT_EQ(platform->GetFramePeriod(), 0u);
     EXPECT_FALSE(TraceHas("Unable to set VSync"));
+}
+
+TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
+{
+    StartWindowed();
+    PlatformSystem* platform = PlatformSystem::Existing();
+    Pixel shown;
+    const auto screen = [&]
+    {
+        shown = {-1, -1, -1};
+        ShownOnScreen(platform->GetWindow(), 640, 360, shown.r, shown.g, shown.b);
+        return shown;
+    };
+    if (!ShownOnScreen(platform->GetWindow(), 640, 360, shown.r, shown.g, shown.b))
+        GTEST_SKIP() << "needs an X11 window";
+    // Whatever the start-up frames left on screen is replaced by black first.
+    platform->Render();
+    platform->QueuePresent();
+    platform->Render();
+    ASSERT_TRUE(Near(screen(), {0, 0, 0}));
+
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform->QueuePresent();
+    EXPECT_TRUE(platform->IsPresentQueued());
+    // Not shown yet: the next frame updates while the picture is made.
+    EXPECT_TRUE(Near(screen(), {0, 0, 0}));
+
+    platform->Render();
+    EXPECT_FALSE(platform->IsPresentQueued());
+    EXPECT_TRUE(Near(screen(), {0, 255, 0})) << "the frame was wiped before it was shown";
+    // Nothing queued, nothing shown: the screen keeps the frame although the next one was cleared.
+    platform->Render();
+    EXPECT_TRUE(Near(screen(), {0, 255, 0}));
 }
