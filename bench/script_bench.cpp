@@ -114,10 +114,11 @@ BENCHMARK(ActionHookWithoutWatchdog);
 
 // One behaviour system frame over N live entities, each with a transform and one non-blocking action running
 // the named script, garbage collection included. holdOwned: a script global keeps one Lua-owned engine object
-// alive, so the periodic full collection runs as well.
-void BehaviorFrame(benchmark::State& state, const char* script, bool holdOwned)
+// alive, so the periodic full collection runs as well. watchdog false: a state without the runaway-script
+// watchdog, the floor for what the watchdog may cost.
+void BehaviorFrame(benchmark::State& state, const char* script, bool holdOwned, bool watchdog = true)
 {
-    Fixture fixture;
+    Fixture fixture(watchdog);
     ComponentManager* components = ComponentManager::GetInstance();
     for (int id = 1; id <= state.range(0); ++id)
     {
@@ -142,6 +143,10 @@ void BehaviorFrame(benchmark::State& state, const char* script, bool holdOwned)
 }
 BENCHMARK_CAPTURE(BehaviorFrame, move, "move", false)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BehaviorFrame, moveHoldingOwned, "move", true)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BehaviorFrame, moveWithoutWatchdog, "move", false, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BehaviorFrame, idle, "idle", false)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 

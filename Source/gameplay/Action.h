@@ -46,14 +46,17 @@ public:
     void CallInit() const { init.Call(); }
     void CallUpdate(float dt) const { update.Call({dt}); }
     void CallExit() const { exit.Call(); }
+    // Starts loading the "update" function for a call that comes soon; changes nothing.
+    void PrefetchUpdate() const { update.Prefetch(); }
 
     bool isStarting = true;
     bool isDone = false;
     bool isBlocking = true;
 
 private:
-    ScriptFunction init;
+    // Right behind the flags: an update pass reads these and nothing else of the action.
     ScriptFunction update;
+    ScriptFunction init;
     ScriptFunction exit;
     std::unique_ptr<Script> script;
     ActionList* parent = nullptr;

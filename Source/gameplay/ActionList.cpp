@@ -144,19 +144,20 @@ void ActionList::Discard(Action* action)
 
 void ActionList::Update(float dt)
 {
-    while (!pendingInserts.empty())
+    // No script runs while they land, so the queue cannot change under this loop.
+    for (std::size_t i = 0; i < pendingInserts.size(); ++i)
     {
-        const PendingInsert next = pendingInserts.front();
-        pendingInserts.pop_front();
-        for (PendingInsert& waiting : pendingInserts)
+        const PendingInsert next = pendingInserts[i];
+        for (std::size_t j = i + 1; j < pendingInserts.size(); ++j)
         {
-            if (waiting.index > next.index)
-                ++waiting.index;
+            if (pendingInserts[j].index > next.index)
+                ++pendingInserts[j].index;
         }
         // A position past the end (taken before actions went away) appends.
         const auto position = std::min(static_cast<std::size_t>(next.index), actions.size());
         actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(position), next.action);
     }
+    pendingInserts.clear();
     if (actions.empty())
         return;
 
@@ -178,6 +179,31 @@ void ActionList::Update(float dt)
     finished.swap(discarded);
     for (Action* action : finished)
         delete action;
+}
+
+void ActionList::PrefetchList() const
+{
+    // The members an update reads, from the vtable to the pass's flag: at most three cache lines.
+    const char* self = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(self);
+    __builtin_prefetch(self + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(&deletedDuringPass));
+}
+
+void ActionList::PrefetchFirstAction() const
+{
+    if (actions.empty())
+        return;
+    // The flags and the "update" function share the start of the action.
+    const char* action = reinterpret_cast<const char*>(actions.front());
+    __builtin_prefetch(action);
+    __builtin_prefetch(action + 64);
+}
+
+void ActionList::PrefetchFirstUpdate() const
+{
+    if (!actions.empty())
+        actions.front()->PrefetchUpdate();
 }
 
 void ActionList::RunPass(float dt, const bool& deleted)

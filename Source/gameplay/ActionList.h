@@ -2,7 +2,6 @@
 // back: a blocking action holds back those behind it, and a finished, non-blocking one is exited and removed.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -54,6 +53,12 @@ public:
 
     // Lands the queued insertions, then one pass over the actions with dt (already scaled by the entity's Time).
     void Update(float dt);
+    // A caller about to update many lists asks for what Update reads first, in steps a while apart, each once
+    // the step before has arrived: the list itself, its first action, that action's "update" function. They
+    // change nothing; the cache misses of many lists then overlap instead of coming one after another.
+    void PrefetchList() const;
+    void PrefetchFirstAction() const;
+    void PrefetchFirstUpdate() const;
 
     void Read(Stream& stream) override;
     void Write(Stream& stream) override;
@@ -74,12 +79,14 @@ private:
     // deleted: set by the destructor when a script deletes this list during the pass.
     void RunPass(float dt, const bool& deleted);
 
+    // What every update reads comes first, so that it shares as few cache lines as it can.
     std::vector<Action*> actions;
-    std::deque<PendingInsert> pendingInserts;
-    // Actions taken out while a pass runs wait here until it ends.
-    std::vector<Action*> discarded;
+    // In arrival order; few at a time.
+    std::vector<PendingInsert> pendingInserts;
     bool running = false;
     // The running pass's flag, set by the destructor, so a pass whose script deleted this list stops without
     // touching it. A flag on the pass's stack, not a shared one: a pass touches no memory beyond the list's.
     bool* deletedDuringPass = nullptr;
+    // Actions taken out while a pass runs wait here until it ends.
+    std::vector<Action*> discarded;
 };

@@ -1,5 +1,9 @@
 #include "gameplay/BehaviorSystem.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/Messages.h"
@@ -37,13 +41,41 @@ void BehaviorSystem::Update(float dt)
     ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    const std::vector<int> ids = components->GetEntityIds();
+    const unsigned& removals = ComponentManager::GetRemovalCount();
+    // Entities are taken a block at a time: their look-ups, then the loads their updates begin with, each
+    // step over the whole block, so that the cache misses of a block overlap. Scripts cannot add components
+    // to a live entity, but they can remove them: after a removal the rest of the block is looked up again.
+    struct Entry
     {
-        auto* list = components->Get<ActionList>(id);
-        if (!list)
-            continue;
-        const Time* time = components->GetTime(id);
-        list->Update(time ? dt * time->GetScaler() : dt);
+        ActionList* list;
+        const Time* time;
+    };
+    std::array<Entry, kUpdateBlock> block;
+    for (std::size_t first = 0; first < ids.size(); first += kUpdateBlock)
+    {
+        const std::size_t count = std::min(kUpdateBlock, ids.size() - first);
+        const unsigned lookedUpAt = removals;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            block[i] = {components->Get<ActionList>(ids[first + i]), components->GetTime(ids[first + i])};
+            if (block[i].list)
+                block[i].list->PrefetchList();
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (block[i].list)
+                block[i].list->PrefetchFirstAction();
+        for (std::size_t i = 0; i < count; ++i)
+            if (block[i].list)
+                block[i].list->PrefetchFirstUpdate();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            Entry entry = block[i];
+            if (removals != lookedUpAt)
+                entry = {components->Get<ActionList>(ids[first + i]), components->GetTime(ids[first + i])};
+            if (entry.list)
+                entry.list->Update(entry.time ? dt * entry.time->GetScaler() : dt);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Owns the Lua state and runs the entities' action lists.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "core/System.h"
@@ -27,5 +28,8 @@ public:
     LuaState* GetLuaState() const { return luaState.get(); }
 
 private:
+    // Entities whose look-ups and first loads are started together before their action lists run.
+    static constexpr std::size_t kUpdateBlock = 16;
+
     std::unique_ptr<LuaState> luaState;
 };

@@ -13,3 +13,9 @@ void ScriptFunction::Call(std::span<const ScriptArgument> arguments) const
     if (function.GetState())
         LuaEnvironment::ProtectedCall(function, arguments);
 }
+
+void ScriptFunction::Prefetch() const
+{
+    if (function.GetState())
+        LuaEnvironment::Prefetch(function);
+}

@@ -27,6 +27,8 @@ public:
     void Call(std::span<const ScriptArgument> arguments) const;
 
     bool IsSet() const { return !function.IsNil(); }
+    // Starts loading the function's code and upvalues for a call that comes soon; changes nothing.
+    void Prefetch() const;
 
 private:
     LuaRef function;

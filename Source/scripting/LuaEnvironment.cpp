@@ -77,14 +77,14 @@ bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const Scrip
     if (!state)
         return false;
     luadetail::StackGuard guard(state);
-    if (!lua_checkstack(state, static_cast<int>(arguments.size()) + 2))
+    if (!lua_checkstack(state, static_cast<int>(arguments.size()) + 1))
         return false;
-    lua_pushcfunction(state, &luadetail::MessageHandler);
     function.Push(state);
     for (const ScriptArgument& argument : arguments)
         PushArgument(state, argument);
-    LuaInterpreter::CallWindow window;
-    if (lua_pcall(state, static_cast<int>(arguments.size()), 0, guard.Top() + 1) == LUA_OK)
+    LuaInterpreter::CallWindow window(state);
+    // No traceback handler: the error is dropped, and its first line is all that is ever traced.
+    if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 0) == LUA_OK)
         return true;
     // Script errors are dropped, but a call the watchdog ended is the one thing that explains a stalled game.
     if (!LuaInterpreter::TakeStopReason().empty())
@@ -107,7 +107,7 @@ void LuaEnvironment::Call(const LuaRef& function, const std::vector<ScriptArgume
     for (const ScriptArgument& argument : arguments)
         PushArgument(state, argument);
     // Run under lua_pcall so that the error never reaches the panic handler; it goes on as a C++ exception.
-    LuaInterpreter::CallWindow window;
+    LuaInterpreter::CallWindow window(state);
     if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 0) != LUA_OK)
     {
         // The error carries the reason to whoever catches it.
@@ -119,4 +119,14 @@ void LuaEnvironment::Call(const LuaRef& function, const std::vector<ScriptArgume
 bool LuaEnvironment::IsFunction(const LuaRef& value)
 {
     return value.GetType() == LUA_TFUNCTION;
+}
+
+void LuaEnvironment::Prefetch(const LuaRef& value)
+{
+    lua_State* state = value.GetState();
+    if (!state || !lua_checkstack(state, 1))
+        return;
+    value.Push(state);
+    __builtin_prefetch(lua_topointer(state, -1));
+    lua_pop(state, 1);
 }

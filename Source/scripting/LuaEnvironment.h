@@ -20,10 +20,12 @@ public:
     static void Set(const LuaRef& table, const char* key, Action* object);
     static void Set(const LuaRef& table, const char* key, Component* object);
 
-    // Protected call with a traceback handler; false, with the error dropped, when it failed.
+    // Protected call; false, with the error dropped, when it failed.
     static bool ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments);
     // Unprotected call; an error (calling nil included) leaves as LuaError carrying Lua's message.
     static void Call(const LuaRef& function, const std::vector<ScriptArgument>& arguments);
 
     static bool IsFunction(const LuaRef& value);
+    // Asks the processor to start loading the value's object (a function's closure) for a use that comes soon.
+    static void Prefetch(const LuaRef& value);
 };

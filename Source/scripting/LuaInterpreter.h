@@ -6,6 +6,7 @@
 #include <string>
 
 struct lua_State;
+class LuaAllocator;
 
 class LuaInterpreter
 {
@@ -31,14 +32,21 @@ public:
     // A runaway script must not hold the game hostage. Every call the engine makes into Lua runs inside a
     // CallWindow; a count hook ends it with the Lua error "script timed out" once it has run longer than the
     // timeout, or sooner when the player asks to quit (window closed, Ctrl+C). Windows nest: the outermost
-    // one holds the deadline.
+    // one holds the deadline. The hook slows every Lua instruction, so a watching thread puts it on only once
+    // a window has stayed open for a tenth of a second (or the whole timeout, when that is shorter); a call of
+    // normal length runs without it and reads no clock.
     class CallWindow
     {
     public:
-        CallWindow();
+        explicit CallWindow(lua_State* state);
         ~CallWindow();
         CallWindow(const CallWindow&) = delete;
         CallWindow& operator=(const CallWindow&) = delete;
+
+    private:
+        lua_State* previous = nullptr;
+        // Opened on a watched state; a window on any other state changes nothing.
+        bool watched = false;
     };
     // The wall time one call from the engine may take. Zero: states made from then on have no hook at all.
     static void SetCallTimeout(std::chrono::milliseconds timeout);
@@ -48,5 +56,9 @@ public:
     static std::string TakeStopReason();
 
 private:
+    // Made before the state and released after it.
+    std::unique_ptr<LuaAllocator> allocator;
     std::shared_ptr<Cell> cell;
+    // Made while the timeout was above zero: its calls are watched.
+    bool watched = false;
 };

@@ -74,7 +74,7 @@ LuaRef LuaState::LoadScript(const Script& script)
     {
         if (entry)
             entry->running = true;
-        LuaInterpreter::CallWindow window;
+        LuaInterpreter::CallWindow window(state);
         status = lua_pcall(state, 0, 0, handler);
         LuaInterpreter::TakeStopReason();
         if (entry)

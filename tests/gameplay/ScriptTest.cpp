@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Engine.h"
@@ -318,6 +319,34 @@ TEST_F(ScriptTest, ACallThatRunsPastItsDeadlineEndsWithOneTraceLineAndTheGameGoe
     const Texts lines = world.TraceLines();
     EXPECT_EQ(CountContaining(lines, "script timed out"), 2u) << "one line for each stopped call";
     EXPECT_EQ(CountContaining(lines, "as_endless.lua"), 2u);
+}
+
+// The watchdog comes on only for calls that stay long, and each call has a deadline of its own: a stopped call
+// leaves nothing behind that could stop the next one, and a long call that keeps within the timeout, with the
+// watchdog on for most of it, is never stopped early.
+TEST_F(ScriptTest, ALongCallWithinItsTimeoutRunsToTheEndAfterAStoppedOne)
+{
+    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(1500));
+    LuaTable::Globals(world.State())
+        .Function("wait",
+                  [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+    world.workspace.WriteText("Data/script/as_patient.lua", "function update(dt)\n"
+                                                            "  for round = 1, 6 do\n"
+                                                            "    wait(100)\n"
+                                                            "    local sum = 0\n"
+                                                            "    for i = 1, 50000 do sum = sum + i end\n"
+                                                            "  end\n"
+                                                            "  record('patient done')\n"
+                                                            "end\n");
+    Action endless;
+    endless.SetScript("endless");
+    endless.CallUpdate(0.016f);
+    Action patient;
+    patient.SetScript("patient");
+    patient.CallUpdate(0.016f);
+    patient.CallUpdate(0.016f);
+    EXPECT_EQ(world.Take(), (Texts{"endless update", "patient done", "patient done"}));
+    EXPECT_EQ(CountContaining(world.TraceLines(), "script timed out"), 1u);
 }
 
 // A quit request reaches a stuck call through SDL's queue: the call ends, and the engine stops.
