@@ -29,7 +29,7 @@ CircleRender::CircleRender() : Renderer("CircleRender")
     glDeleteShader(outline);
     glDeleteShader(fill);
 
-    // Every batched circle is the inscribed one, so the batch program gets it once.
+    // Every batched circle is the inscribed one, so each batch program gets it once.
     BuildBatchProgram("Source/Shaders/circle.vert", "Source/Shaders/circle.frag",
                       [this](GLuint id)
                       { SetCircle(glGetUniformLocation(id, "radius"), glGetUniformLocation(id, "center")); });

@@ -503,8 +503,6 @@ void Renderer::BuildBatchProgram(const std::string& vertexPath, const std::strin
                 setUp(built.id);
         }
     }
-    batchProgram = batchPrograms[BatchIndex(true, true)].id;
-    glUseProgram(batchProgram);
 }
 
 void Renderer::PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,

@@ -121,9 +121,6 @@ public:
     glm::vec4 playerPosition{0.0f};
     // Whether the fill samples boundTexture ("textureSample").
     bool textureSampled = false;
-    // The same shaders built with BATCHED: per-sprite values come with each vertex. This one samples and greys;
-    // batchPrograms has it and the others.
-    GLuint batchProgram = 0;
     GLuint batchVao = 0;
     // The batched vertices and the indices of as many sprites as the largest batch so far; both buffers keep
     // the size of the largest batch.

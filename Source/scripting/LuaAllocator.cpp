@@ -81,9 +81,10 @@ void* LuaAllocator::Allocate(void* self, void* block, std::size_t oldSize, std::
     if (small && wasSmall && ClassOf(oldSize) == ClassOf(newSize))
         return block;
     void* moved = small ? pool.Take(newSize) : std::malloc(newSize);
-    // Lua counts on a shrinking block never failing: a small one can stay where it is, larger than it needs.
+    // Lua counts on a shrinking block never failing: it stays where it is, larger than it needs. Freed later as
+    // a small block, a large one then joins the pool, which can use it.
     if (!moved)
-        return small && wasSmall && newSize < oldSize ? block : nullptr;
+        return block && newSize < oldSize ? block : nullptr;
     if (block)
     {
         std::memcpy(moved, block, std::min(oldSize, newSize));
