@@ -40,7 +40,11 @@ PlatformSystem::~PlatformSystem()
     assetLibrary = nullptr;
     // The context goes with the window, so that an engine started again in the same process begins clean.
     if (glContext)
+    {
+        if (Renderer::HasContext())
+            frameTarget.Release();
         SDL_GL_DeleteContext(glContext);
+    }
     glContext = nullptr;
     if (window)
         SDL_DestroyWindow(window);
@@ -173,6 +177,7 @@ void PlatformSystem::Render()
     }
     if (Renderer::HasContext())
     {
+        frameTarget.Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -191,8 +196,11 @@ void PlatformSystem::PresentQueued()
     if (!presentQueued)
         return;
     presentQueued = false;
-    if (window && glContext)
-        SDL_GL_SwapWindow(window);
+    if (!window || !glContext)
+        return;
+    if (Renderer::HasContext())
+        frameTarget.CopyToWindow();
+    SDL_GL_SwapWindow(window);
 }
 
 bool PlatformSystem::HandleMessage(Message* message)
@@ -234,8 +242,14 @@ void PlatformSystem::ApplyViewport()
     const Viewport fit = FitViewport(windowWidth, windowHeight);
     viewportWidth = fit.width;
     viewportHeight = fit.height;
-    if (Renderer::HasContext())
-        glViewport(fit.x, fit.y, fit.width, fit.height);
+    if (!Renderer::HasContext())
+        return;
+    // A frame waiting to be shown is in the picture about to be remade: show it first.
+    PresentQueued();
+    int alphaBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits);
+    frameTarget.Fit(windowWidth, windowHeight, alphaBits > 0);
+    glViewport(fit.x, fit.y, fit.width, fit.height);
 }
 
 void PlatformSystem::ToggleFullscreen()

@@ -1,5 +1,6 @@
 // The window, its GL context and the 16:9 letterboxed viewport; every frame it polls the SDL events (the input
-// system sees each first) and clears the screen. It owns the asset library and keeps the full-screen choice.
+// system sees each first) and clears the picture the frame is drawn into, which it copies into the window to show.
+// It owns the asset library and keeps the full-screen choice.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <SDL2/SDL_video.h>
 
 #include "core/System.h"
+#include "graphics/FrameTarget.h"
 
 class AssetLibrary;
 
@@ -38,13 +40,13 @@ public:
     bool Initialize() override;
     void Update(float) override {}
     // Waits out the rest of the frame when there is no VSync, shows the frame queued by the last, then polls the
-    // events and clears the screen.
+    // events and clears the offscreen picture the frame is drawn into.
     void Render() override;
     // Ends the frame's drawing: the GL starts on it now and the window shows it when the next frame's drawing
     // begins (or at PresentQueued). A software renderer then draws the picture while the next frame updates, instead
     // of holding the game up until it is done. Nothing without a window and context.
     void QueuePresent();
-    // Shows the queued frame now, if there is one.
+    // Shows the queued frame now, if there is one: copies the offscreen picture into the window and swaps.
     void PresentQueued();
     bool IsPresentQueued() const { return presentQueued; }
     // Fullscreen toggles the window; ScreenResize fits the viewport again.
@@ -98,4 +100,6 @@ private:
     std::uint64_t framePeriod = 0;
     std::uint64_t nextFrameDue = 0;
     bool presentQueued = false;
+    // What frames are drawn into; copied into the window when shown.
+    FrameTarget frameTarget;
 };

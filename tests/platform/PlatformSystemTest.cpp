@@ -225,6 +225,36 @@ TEST_F(PlatformSystemTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
         unsetenv("SDL_VIDEODRIVER");
 }
 
+TEST_F(PlatformSystemTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQueuedFrameIsShownFirst)
+{
+    // Windowed at 1280 x 720, then full screen on the offscreen driver's 1024 x 768 display.
+    const char* previous = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = previous ? previous : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    StartWindowed();
+    PlatformSystem* platform = PlatformSystem::Existing();
+    ASSERT_EQ(platform->GetWindowWidth(), 1280);
+    DrawFrame();
+    platform->QueuePresent();
+    EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new Fullscreen()).get()));
+    EXPECT_FALSE(platform->IsPresentQueued()) << "the frame drawn at the old size was dropped";
+    ASSERT_EQ(platform->GetWindowWidth(), 1024);
+    ASSERT_EQ(platform->GetWindowHeight(), 768);
+
+    AddSprite(0.0f, 0.0f, 2.0f, 2.0f, glm::vec4(1.0f));
+    DrawFrame();
+    ExpectLetterbox(1024, 768);
+    // The top rows lie outside a picture still 1280 x 720: read back from one, they keep what was there before.
+    unsigned char rgba[4] = {7, 7, 7, 7};
+    glReadPixels(0, 767, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 0) << "the top left corner is not the cleared black";
+    StopEngine();
+    if (previous)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST_F(PlatformSystemTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
 {
     StartWindowed();
@@ -318,4 +348,35 @@ TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
     // Nothing queued, nothing shown: the screen keeps the frame although the next one was cleared.
     platform->Render();
     EXPECT_TRUE(Near(screen(), {0, 255, 0}));
+}
+
+TEST_F(PlatformSystemTest, TheWindowShowsTheWholeFrameEvenWhenItEndsWithAScissorBoxOn)
+{
+    StartWindowed();
+    PlatformSystem* platform = PlatformSystem::Existing();
+    Pixel shown;
+    const auto screen = [&](int x, int y)
+    {
+        shown = {-1, -1, -1};
+        ShownOnScreen(platform->GetWindow(), x, y, shown.r, shown.g, shown.b);
+        return shown;
+    };
+    if (!ShownOnScreen(platform->GetWindow(), 640, 360, shown.r, shown.g, shown.b))
+        GTEST_SKIP() << "needs an X11 window";
+    platform->Render();
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A box in the bottom left corner, in GL's rows from the bottom, left on as the frame ends.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 100, 100);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform->QueuePresent();
+    platform->Render();
+
+    EXPECT_TRUE(Near(screen(50, 719 - 50), {255, 0, 0}, 0)) << "inside the box";
+    EXPECT_TRUE(Near(screen(640, 360), {51, 102, 153}, 0)) << "outside the box";
+    EXPECT_TRUE(Near(screen(1279, 0), {51, 102, 153}, 0)) << "the top right corner";
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << "showing the frame changed the drawing state";
+    glDisable(GL_SCISSOR_TEST);
 }
