@@ -2,7 +2,9 @@
 // sprite benchmark: every entity has a Transform, and only a few hold what the system walks.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 #include <type_traits>
 
 #include "core/ComponentManager.h"
@@ -100,6 +102,24 @@ void BM_LookUpEveryLiveId(benchmark::State& state)
     }
 }
 
+// Taking every entity of a large scene out, as leaving the scene does, in its order.
+void BM_RemoveEveryEntity(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto world = std::make_unique<World>(static_cast<int>(state.range(0)));
+        const std::vector<int> ids = world->manager->GetEntityIds();
+        state.ResumeTiming();
+        for (int id : ids)
+            world->manager->RemoveEntity(id);
+        benchmark::DoNotOptimize(world->manager->GetEntityIds().size());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The camera's and the audio listener's question every frame, for a name no entity has.
 void BM_EntityIdByName(benchmark::State& state)
 {
@@ -119,6 +139,7 @@ BENCHMARK(BM_SystemUpdate<AttachmentSystem>)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SystemUpdate<CollisionSystem>)->Name("BM_CollisionUpdate")->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookUpEveryLiveId)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveEveryEntity)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EntityIdByName)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

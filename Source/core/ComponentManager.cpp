@@ -54,8 +54,16 @@ ComponentManager::ComponentManager()
 ComponentManager::~ComponentManager()
 {
     ++removalCount;
-    while (!entityIds.empty())
-        RemoveEntity(entityIds.front());
+    // Rounds over a copy, since a removal may read the list; what removals make live goes in the next round.
+    for (CompactEntityIds(); !entityIds.empty(); CompactEntityIds())
+    {
+        const std::vector<int> ids = entityIds;
+        for (int id : ids)
+        {
+            if (liveOrders.count(id) != 0)
+                RemoveEntity(id);
+        }
+    }
     // Components filed for entities that never became live (cached archetypes, half-built editor entities).
     for (Store& store : stores)
     {
@@ -78,17 +86,23 @@ Component* ComponentManager::Walk::Next()
     {
         // Entries came or went since the last step: resume after the last entity met.
         version = manager.liveVersions[type];
-        position = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), lastOrder,
+        position = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), passedOrder,
                                                              [](std::uint64_t order, const LiveEntry& entry)
                                                              { return order < entry.order; }) -
                                             list.begin());
     }
-    if (position >= list.size() || list[position].order >= endOrder)
-        return nullptr;
-    const LiveEntry& entry = list[position++];
-    lastOrder = entry.order;
-    lastId = entry.id;
-    return entry.component;
+    while (position < list.size() && list[position].order < endOrder)
+    {
+        const LiveEntry& entry = list[position++];
+        // Passed even when dropped: a component filed there again later is behind the walk, found again or not.
+        passedOrder = entry.order;
+        if (!entry.component)
+            continue;
+        lastOrder = entry.order;
+        lastId = entry.id;
+        return entry.component;
+    }
+    return nullptr;
 }
 
 bool ComponentManager::HandleMessage(Message* message)
@@ -96,6 +110,9 @@ bool ComponentManager::HandleMessage(Message* message)
     const EntityId* live = MessageAs<EntityId>(message);
     if (!live)
         return false;
+    // A removed id still on the list would come back with the new place, and go with it at the next compaction.
+    if (staleIds != 0 && liveOrders.count(live->id) == 0)
+        CompactEntityIds();
     entityIds.push_back(live->id);
     liveOrders[live->id].push_back(nextOrder++);
     for (std::size_t type = 0; type < stores.size(); ++type)
@@ -120,12 +137,28 @@ void ComponentManager::FileLive(std::size_t type, int id, Component* component)
     {
         // Mostly the newest entity, whose place is the end.
         if (list.empty() || list.back().order < order)
+        {
             list.push_back({order, id, component});
+            continue;
+        }
+        const auto found = FindOrder(list, order);
+        // The place's entry dropped earlier is filled again where it stands.
+        if (found != list.end() && found->order == order)
+            SetLive(type, *found, component);
         else
-            list.insert(FindOrder(list, order), {order, id, component});
+            list.insert(found, {order, id, component});
     }
     ++liveVersions[type];
     ++filings[type];
+}
+
+void ComponentManager::SetLive(std::size_t type, LiveEntry& entry, Component* component)
+{
+    if (!entry.component && component)
+        --droppedEntries[type];
+    else if (entry.component && !component)
+        ++droppedEntries[type];
+    entry.component = component;
 }
 
 void ComponentManager::ChangeLive(std::size_t type, int id, Component* replacement)
@@ -137,15 +170,26 @@ void ComponentManager::ChangeLive(std::size_t type, int id, Component* replaceme
     for (const std::uint64_t order : orders->second)
     {
         const auto found = FindOrder(list, order);
-        if (found == list.end() || found->order != order)
-            continue;
-        if (replacement)
-            found->component = replacement;
-        else
-            list.erase(found);
+        if (found != list.end() && found->order == order)
+            SetLive(type, *found, replacement);
     }
-    if (!replacement)
+    // Dropped entries stay in place, so that taking many entities out is not a shift of the list for each; they
+    // go together once they are half of it. Walks find their place again after that.
+    if (droppedEntries[type] > kDroppedEntriesKept && droppedEntries[type] * 2 > list.size())
+    {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const LiveEntry& entry) { return !entry.component; }),
+                   list.end());
+        droppedEntries[type] = 0;
         ++liveVersions[type];
+    }
+}
+
+void ComponentManager::CompactEntityIds() const
+{
+    entityIds.erase(std::remove_if(entityIds.begin(), entityIds.end(),
+                                   [this](int id) { return liveOrders.count(id) == 0; }),
+                    entityIds.end());
+    staleIds = 0;
 }
 
 Component* ComponentManager::Get(ComponentType type, int id) const
@@ -310,6 +354,8 @@ void ComponentManager::RemoveEntityId(int id)
                 ChangeLive(type, id, nullptr);
         }
         liveOrders.erase(orders);
+        // Left on the list until it is next read or an id is made live, so that taking a whole scene out is not a
+        // shift of the list for each entity.
+        ++staleIds;
     }
-    entityIds.erase(std::remove(entityIds.begin(), entityIds.end(), id), entityIds.end());
 }

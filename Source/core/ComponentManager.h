@@ -59,7 +59,12 @@ public:
     ParticleEmitter* GetEmitter(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
-    std::vector<int> GetEntityIds() const { return entityIds; }
+    std::vector<int> GetEntityIds() const
+    {
+        if (staleIds != 0)
+            CompactEntityIds();
+        return entityIds;
+    }
 
     // Visits the components of one type filed for live entities, in live-list order, without touching the
     // entities that have none. It meets what a walk over a copy of GetEntityIds() that looks each id up in turn
@@ -84,6 +89,8 @@ public:
         std::size_t position = 0;
         unsigned version;
         std::uint64_t lastOrder = 0;
+        // The last place passed, met or dropped: where the walk goes on after the list changed.
+        std::uint64_t passedOrder = 0;
         int lastId = 0;
         std::uint64_t endOrder;
     };
@@ -136,15 +143,27 @@ private:
     void FileLive(std::size_t type, int id, Component* component);
     // Points the id's entries at the replacement, or drops them for null.
     void ChangeLive(std::size_t type, int id, Component* replacement);
+    // Points one entry at the component, null dropping it, and counts the dropped entries of its list.
+    void SetLive(std::size_t type, LiveEntry& entry, Component* component);
+    // Takes the ids that are no longer live off the list.
+    void CompactEntityIds() const;
 
-    std::vector<int> entityIds;
+    // Dropped entries a list keeps in place at the least; past that, until they are half of it.
+    static constexpr std::size_t kDroppedEntriesKept = 32;
+
+    // Live ids in the order they were made live; removed ones stay until the list is next read or grows
+    // (staleIds counts the removals since), which changes nothing that can be seen from outside.
+    mutable std::vector<int> entityIds;
+    mutable std::size_t staleIds = 0;
     std::array<Store, ComponentTypeCount> stores;
     // Per live id, the orders of its places on the live list (more than one when it was made live twice).
     std::unordered_map<int, std::vector<std::uint64_t>> liveOrders;
     std::uint64_t nextOrder = 1;
-    // Per type, the live entities holding one, in live-list order; a version changes with every entry added or
-    // dropped, so that a walk knows when to find its place again.
+    // Per type, the live entities holding one, in live-list order, with null for entries dropped in place; a
+    // version changes whenever entries move (one inserted, the dropped ones taken out), so that a walk knows when
+    // to find its place again.
     std::array<LiveList, ComponentTypeCount> liveByType;
     std::array<unsigned, ComponentTypeCount> liveVersions{};
+    std::array<std::size_t, ComponentTypeCount> droppedEntries{};
     std::array<unsigned, ComponentTypeCount> filings{};
 };

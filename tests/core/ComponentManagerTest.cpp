@@ -157,6 +157,8 @@ struct WalkCase
     int holdersInTen;
     int repeats;
     unsigned seed;
+    // Entities taken out at every visit besides what the seed changes: many removals during one walk.
+    int removalsPerVisit = 0;
 };
 
 // A component that says which filing it is, so that two runs can tell a replacement from the one it displaced.
@@ -236,6 +238,8 @@ protected:
             default:
                 break;
             }
+            for (int k = 0; k < c.removalsPerVisit; ++k)
+                manager->RemoveEntity(static_cast<int>(random() % static_cast<unsigned>(newest)) + 1);
         };
         if (throughWalk)
         {
@@ -294,5 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WalkCase{.what = "few holders", .entities = 400, .holdersInTen = 1, .repeats = 0, .seed = 11u},
                     WalkCase{.what = "most hold it", .entities = 300, .holdersInTen = 8, .repeats = 0, .seed = 12u},
                     WalkCase{.what = "ids live twice", .entities = 300, .holdersInTen = 5, .repeats = 40, .seed = 13u},
-                    WalkCase{.what = "small and busy", .entities = 40, .holdersInTen = 6, .repeats = 5, .seed = 14u}),
+                    WalkCase{.what = "small and busy", .entities = 40, .holdersInTen = 6, .repeats = 5, .seed = 14u},
+                    WalkCase{.what = "mass removal",
+                             .entities = 800,
+                             .holdersInTen = 9,
+                             .repeats = 30,
+                             .seed = 15u,
+                             .removalsPerVisit = 4}),
     CaseName());
