@@ -66,10 +66,10 @@ void TimeSystem::Update(float dt)
     ComponentManager* components = ComponentManager::Existing();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<Time>();
+    while (Time* time = walk.Next())
     {
-        Time* time = components->GetTime(id);
-        if (time && time->scaler != time->target)
+        if (time->scaler != time->target)
             time->Advance(dt);
     }
 }

@@ -61,11 +61,10 @@ void DebugSystem::Render()
     const ComponentManager* components = ComponentManager::Existing();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<Collider>();
+    while (const Collider* collider = walk.Next())
     {
-        const Collider* collider = components->GetCollider(id);
-        const Transform* transform = components->GetTransform(id);
-        if (collider && transform)
+        if (const Transform* transform = components->GetTransform(walk.Id()))
             DrawCollider(*collider, *transform);
     }
 }

@@ -23,13 +23,11 @@ void SpawnSystem::Update(float dt)
         return;
     const SceneSystem* scenes = SceneSystem::Existing();
     const auto exists = [scenes](int spawned) { return scenes && scenes->GetEntity(spawned) != nullptr; };
-    for (int id : manager->GetEntityIds())
+    auto walk = manager->WalkOf<Spawner>();
+    while (Spawner* spawner = walk.Next())
     {
-        Spawner* spawner = manager->GetSpawner(id);
-        if (!spawner)
-            continue;
         spawner->Prune(exists);
-        const Time* time = manager->GetTime(id);
+        const Time* time = manager->GetTime(walk.Id());
         spawner->Tick(time ? dt * time->GetScaler() : dt);
     }
 }

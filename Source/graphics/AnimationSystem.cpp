@@ -20,12 +20,10 @@ void AnimationSystem::Update(float dt)
     const ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<Animation>();
+    while (Animation* animation = walk.Next())
     {
-        Animation* animation = components->Get<Animation>(id);
-        if (!animation)
-            continue;
-        const Time* time = components->GetTime(id);
+        const Time* time = components->GetTime(walk.Id());
         animation->Step(time ? dt * time->GetScaler() : dt);
     }
 }

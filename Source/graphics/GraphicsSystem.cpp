@@ -258,11 +258,10 @@ void GraphicsSystem::Render()
     if (!components)
         return;
     pairs.clear();
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<Sprite>();
+    while (Sprite* sprite = walk.Next())
     {
-        Sprite* sprite = components->GetSprite(id);
-        Transform* transform = components->GetTransform(id);
-        if (sprite && transform)
+        if (Transform* transform = components->GetTransform(walk.Id()))
             pairs.emplace_back(sprite, transform);
     }
     // Stable: within a layer, sprites draw in entity order. Mostly one layer holds them all, and then the sort

@@ -44,12 +44,10 @@ void ParticleSystem::Update(float dt)
     const ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<ParticleEmitter>();
+    while (ParticleEmitter* emitter = walk.Next())
     {
-        ParticleEmitter* emitter = components->Get<ParticleEmitter>(id);
-        if (!emitter)
-            continue;
-        const Time* time = components->GetTime(id);
+        const Time* time = components->GetTime(walk.Id());
         emitter->Update(time ? dt * time->GetScaler() : dt);
     }
 }
@@ -64,11 +62,9 @@ void ParticleSystem::Render()
     const ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
-    {
-        if (const ParticleEmitter* emitter = components->Get<ParticleEmitter>(id))
-            DrawEmitter(*emitter);
-    }
+    auto walk = components->WalkOf<ParticleEmitter>();
+    while (const ParticleEmitter* emitter = walk.Next())
+        DrawEmitter(*emitter);
 }
 
 void ParticleSystem::DrawEmitter(const ParticleEmitter& emitter) const

@@ -62,11 +62,9 @@ void ButtonSelectSystem::RefreshButtons()
     ComponentManager* components = ComponentManager::Existing();
     if (!components)
         return;
-    for (int id : components->GetEntityIds())
+    auto walk = components->WalkOf<UIObject>();
+    while (UIObject* root = walk.Next())
     {
-        UIObject* root = components->GetUI(id);
-        if (!root)
-            continue;
         if (root->GetUIType() == UITYPE::Button)
             buttons.push_back(static_cast<UIButton*>(root));
         const std::vector<UIButton*> below = CollectButtons(root);

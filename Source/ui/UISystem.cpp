@@ -100,22 +100,18 @@ bool UISystem::Initialize()
 void UISystem::Update(float dt)
 {
     ComponentManager* components = ComponentManager::GetInstance();
-    for (int id : components->GetEntityIds())
-    {
-        if (UIObject* root = components->GetUI(id))
-            root->Update(dt, glm::vec2(0.0f), glm::vec2(1.0f));
-    }
+    auto walk = components->WalkOf<UIObject>();
+    while (UIObject* root = walk.Next())
+        root->Update(dt, glm::vec2(0.0f), glm::vec2(1.0f));
 }
 
 void UISystem::Render()
 {
     ComponentManager* components = ComponentManager::GetInstance();
     std::vector<UIObject*> roots;
-    for (int id : components->GetEntityIds())
-    {
-        if (UIObject* root = components->GetUI(id))
-            roots.push_back(root);
-    }
+    auto walk = components->WalkOf<UIObject>();
+    while (UIObject* root = walk.Next())
+        roots.push_back(root);
     // Layers are unsigned, so a layer stored as -1 draws last.
     std::sort(roots.begin(), roots.end(),
               [](const UIObject* a, const UIObject* b) { return a->GetLayer() < b->GetLayer(); });
