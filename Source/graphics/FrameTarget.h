@@ -14,8 +14,8 @@ public:
     FrameTarget& operator=(const FrameTarget&) = delete;
 
     // Makes the picture width x height, in the window's colour format (with alpha only when the window has it);
-    // nothing when it already is. Its content is undefined after a change. When the GL cannot make it, frames are
-    // drawn straight into the window: IsOffscreen() says which.
+    // nothing when it already is. Its content is undefined after a change. When the GL cannot make it (traced),
+    // frames are drawn straight into the window and the copy does nothing.
     void Fit(int width, int height, bool withAlpha);
     // Makes the picture the framebuffer drawn into and read from.
     void Bind() const;
@@ -23,10 +23,6 @@ public:
     void CopyToWindow() const;
     // Deletes the GL objects; needs the context that made them, so its owner calls it while that lives.
     void Release();
-
-    bool IsOffscreen() const { return framebuffer != 0; }
-    int GetWidth() const { return width; }
-    int GetHeight() const { return height; }
 
 private:
     GLuint framebuffer = 0;
