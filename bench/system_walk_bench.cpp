@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 #include <type_traits>
+#include <vector>
 
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
@@ -102,7 +102,7 @@ void BM_LookUpEveryLiveId(benchmark::State& state)
     }
 }
 
-// Taking every entity of a large scene out, as leaving the scene does, in its order.
+// Taking every entity of a large scene out, as leaving the scene does, the first made live first.
 void BM_RemoveEveryEntity(benchmark::State& state)
 {
     for (auto _ : state)

@@ -84,7 +84,7 @@ Component* ComponentManager::Walk::Next()
     const LiveList& list = manager.liveByType[type];
     if (version != manager.liveVersions[type])
     {
-        // Entries came or went since the last step: resume after the last entity met.
+        // Entries moved since the last step: resume after the last place passed.
         version = manager.liveVersions[type];
         position = static_cast<std::size_t>(std::upper_bound(list.begin(), list.end(), passedOrder,
                                                              [](std::uint64_t order, const LiveEntry& entry)
