@@ -27,5 +27,3 @@ function update(dt)
     C.face(id, dx)
     C.clamp(id, 9)
 end
-
-qw.protect(_ENV, "as_bomberAttack")

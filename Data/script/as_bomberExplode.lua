@@ -46,5 +46,3 @@ function update(dt)
     this.isDone = true
     this.isBlocking = false
 end
-
-qw.protect(_ENV, "as_bomberExplode")

@@ -16,5 +16,3 @@ function update(dt)
     this.isDone = true
     this.isBlocking = false
 end
-
-qw.protect(_ENV, "as_bomberHurt")

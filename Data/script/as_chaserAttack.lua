@@ -70,5 +70,3 @@ function update(dt)
     end
     C.clamp(id, 8)
 end
-
-qw.protect(_ENV, "as_chaserAttack")

@@ -34,5 +34,3 @@ function update(dt)
     this.isDone = true
     this.isBlocking = false
 end
-
-qw.protect(_ENV, "as_enemyHurt")

@@ -27,5 +27,3 @@ function update(dt)
         C.setFade(parent:getId(), 1.0)
     end
 end
-
-qw.protect(_ENV, "as_flash")

@@ -43,5 +43,3 @@ function update(dt)
         this.isBlocking = false
     end
 end
-
-qw.protect(_ENV, "as_knockback")

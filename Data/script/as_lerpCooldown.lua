@@ -64,5 +64,3 @@ function update(dt)
         this.isBlocking = false
     end
 end
-
-qw.protect(_ENV, "as_lerpCooldown")

@@ -4,5 +4,3 @@ local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_size.lua")(_ENV, function(k)
     return k
 end)
-
-qw.protect(_ENV, "as_lerpSize")

@@ -5,5 +5,3 @@ dofile("./Data/script/qw_size.lua")(_ENV, function(k)
     local rest = 1 - k
     return 1 - rest * rest * rest
 end)
-
-qw.protect(_ENV, "as_lerpSizeExpo")

@@ -297,5 +297,3 @@ function update(dt)
 
     useAbilities(id, parent, input)
 end
-
-qw.protect(_ENV, "as_playerControl")

@@ -92,5 +92,3 @@ function update(dt)
         C.animate(id, "rangerWalk", 4, 0.5, true)
     end
 end
-
-qw.protect(_ENV, "as_rangerAttack")

@@ -52,5 +52,3 @@ function update(dt)
     end
     finish()
 end
-
-qw.protect(_ENV, "as_spawnExitPortal")

@@ -7,5 +7,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     delay = 0.7,
     reinforce = { alive = 4, seconds = 25 },
 })
-
-qw.protect(_ENV, "as_startWaveFiveB")

@@ -6,5 +6,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     counts = { chaser = 8, bomber = 4, ranger = 4 },
     delay = 0.9,
 })
-
-qw.protect(_ENV, "as_startWaveFour")

@@ -6,5 +6,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     counts = { chaser = 6 },
     delay = 1.6,
 })
-
-qw.protect(_ENV, "as_startWaveOne")

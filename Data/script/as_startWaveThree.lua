@@ -7,5 +7,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     delay = 1.2,
     heal = true,
 })
-
-qw.protect(_ENV, "as_startWaveThree")

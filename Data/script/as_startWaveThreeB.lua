@@ -7,5 +7,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     delay = 1.0,
     reinforce = { alive = 3, seconds = 25 },
 })
-
-qw.protect(_ENV, "as_startWaveThreeB")

@@ -6,5 +6,3 @@ dofile("./Data/script/qw_wave.lua")(_ENV, {
     counts = { chaser = 6, bomber = 3 },
     delay = 1.3,
 })
-
-qw.protect(_ENV, "as_startWaveTwo")

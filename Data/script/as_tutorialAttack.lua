@@ -4,5 +4,3 @@ local qw = dofile("./Data/script/qw_util.lua")
 local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 tutorial.step(_ENV, "attack")
-
-qw.protect(_ENV, "as_tutorialAttack")

@@ -36,5 +36,3 @@ function update(dt)
         parent:pushFront(Action.spawnSecretTutorialWave(parent))
     end
 end
-
-qw.protect(_ENV, "as_tutorialEnd")

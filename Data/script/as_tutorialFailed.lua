@@ -35,5 +35,3 @@ function update(dt)
         this.isBlocking = false
     end
 end
-
-qw.protect(_ENV, "as_tutorialFailed")

@@ -4,5 +4,3 @@ local qw = dofile("./Data/script/qw_util.lua")
 local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 tutorial.checker(_ENV, "kronoStrike")
-
-qw.protect(_ENV, "as_tutorialKronoStrike2")

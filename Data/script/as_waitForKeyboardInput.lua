@@ -40,5 +40,3 @@ function update(dt)
         finish()
     end
 end
-
-qw.protect(_ENV, "as_waitForKeyboardInput")

@@ -27,5 +27,3 @@ end
 -- The collision system may call this unprotected when a partner's collider switches off.
 function onExit(other)
 end
-
-qw.protect(_ENV, "cs_bullet")

@@ -13,5 +13,3 @@ C.healthHooks(_ENV, "bomberHurt", "bomberExplode", nil, function(health)
     end
     return true
 end)
-
-qw.protect(_ENV, "hs_bomber")

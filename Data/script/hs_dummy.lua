@@ -9,5 +9,3 @@ C.healthHooks(_ENV, "enemyHurt", "dummyDead", function()
 end, function()
     qw.dummyBreaks = (qw.dummyBreaks or 0) + 1
 end)
-
-qw.protect(_ENV, "hs_dummy")

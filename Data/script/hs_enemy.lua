@@ -4,5 +4,3 @@ local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
 C.healthHooks(_ENV, "enemyHurt", "enemyDead")
-
-qw.protect(_ENV, "hs_enemy")

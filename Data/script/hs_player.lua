@@ -25,5 +25,3 @@ function onEmpty()
         C.pushFront(this:getId(), "playerDead")
     end
 end
-
-qw.protect(_ENV, "hs_player")

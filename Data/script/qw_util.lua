@@ -1,6 +1,5 @@
 -- Helpers every game script shares: dofile("./Data/script/qw_util.lua") returns the `qw` table, which is also the
--- run's shared state in _G.qw. The engine drops errors raised inside hooks; `qw.protect` makes each hook of a
--- script trace "QW-ERR <script>: <message>" instead, so no failure passes unseen.
+-- run's shared state in _G.qw. Errors raised inside hooks are traced by the engine.
 --
 -- The state, created once per game:
 --   run       "idle", "playing", "finished" (the score is final), "shown" (the breakdown has been shown)
@@ -44,35 +43,6 @@ end
 -- One checkpoint line for the automated play-through checks: "QW: <text>".
 function qw.checkpoint(text)
     trace("QW: " .. text)
-end
-
-local function finish(name, ok, ...)
-    if not ok then
-        trace("QW-ERR " .. name .. ": " .. tostring((...)))
-        return nil
-    end
-    return ...
-end
-
--- Wraps one function so an error inside it is traced under the script's name instead of dropped.
-function qw.guard(name, fn)
-    return function(...)
-        return finish(name, pcall(fn, ...))
-    end
-end
-
--- Wraps every function the script defined in its environment. Call it on the last line of the script, before the
--- engine reads the hooks: protect(_ENV, "as_playerControl").
-function qw.protect(env, name)
-    local wrapped = {}
-    for key, value in pairs(env) do
-        if type(value) == "function" then
-            wrapped[key] = qw.guard(name, value)
-        end
-    end
-    for key, value in pairs(wrapped) do
-        env[key] = value
-    end
 end
 
 return qw

@@ -39,5 +39,3 @@ function update(dt)
         this:setIsActive(false)
     end
 end
-
-qw.protect(_ENV, "ss_wave")

@@ -16,5 +16,3 @@ function update(dt)
     elapsed = elapsed + getUnscaledDt()
     this:setFrame(math.floor(elapsed / rate) % count)
 end
-
-qw.protect(_ENV, "us_animate")

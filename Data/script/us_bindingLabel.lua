@@ -15,5 +15,3 @@ function update(dt)
         text:setText(flow.bindingName(action))
     end
 end
-
-qw.protect(_ENV, "us_bindingLabel")

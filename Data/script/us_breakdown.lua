@@ -39,5 +39,3 @@ function update(dt)
         skipBreakdown()
     end
 end
-
-qw.protect(_ENV, "us_breakdown")

@@ -12,5 +12,3 @@ function update(dt)
         end
     end
 end
-
-qw.protect(_ENV, "us_fullscreenLabel")

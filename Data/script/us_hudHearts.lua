@@ -20,5 +20,3 @@ function update(dt)
         end
     end
 end
-
-qw.protect(_ENV, "us_hudHearts")

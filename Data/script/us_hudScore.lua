@@ -10,5 +10,3 @@ function update(dt)
     show(this, "Score " .. intToString(getScore()) .. "  x" .. intToString(tenths // 10) .. "." ..
         intToString(tenths % 10))
 end
-
-qw.protect(_ENV, "us_hudScore")

@@ -14,5 +14,3 @@ function update(dt)
     local pad = secs < 10 and "0" or ""
     show(this, "Wave " .. (qw.wave or "0") .. "/5  " .. intToString(seconds // 60) .. ":" .. pad .. intToString(secs))
 end
-
-qw.protect(_ENV, "us_hudWave")

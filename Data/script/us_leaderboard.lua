@@ -14,5 +14,3 @@ function update(dt)
     flow.start("HighScores")
     createLeaderboard()
 end
-
-qw.protect(_ENV, "us_leaderboard")

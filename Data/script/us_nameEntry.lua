@@ -61,5 +61,3 @@ function update(dt)
         end
     end
 end
-
-qw.protect(_ENV, "us_nameEntry")

@@ -54,5 +54,3 @@ function update(dt)
         postMessage(Message.PlaySound("dinoFunk", false))
     end
 end
-
-qw.protect(_ENV, "us_result")

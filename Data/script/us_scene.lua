@@ -22,5 +22,3 @@ function update(dt)
     started = true
     flow.start(sceneName, guard)
 end
-
-qw.protect(_ENV, "us_scene")

@@ -49,5 +49,3 @@ function update(dt)
         postMessage(Message.SwitchScene("MainMenu"))
     end
 end
-
-qw.protect(_ENV, "us_splash")

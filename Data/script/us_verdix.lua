@@ -20,5 +20,3 @@ function update(dt)
         text:setText("Quit Quarrelwick?")
     end
 end
-
-qw.protect(_ENV, "us_verdix")

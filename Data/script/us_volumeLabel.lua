@@ -14,5 +14,3 @@ function update(dt)
         text:setText(tostring(math.floor(getVolume(group) * 100 + 0.5)) .. "%")
     end
 end
-
-qw.protect(_ENV, "us_volumeLabel")
