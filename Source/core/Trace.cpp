@@ -1,5 +1,6 @@
 #include "core/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -13,6 +14,11 @@
 namespace
 {
 int descriptor = -1;
+constexpr const char* kFileName = "Trace.log";
+constexpr const char* kOlderFileName = "Trace.log.1";
+std::size_t sizeLimit = Trace::DefaultSizeLimit;
+// Bytes in the open file; counted by WriteAll, which the signal handler also calls.
+volatile std::size_t fileSize = 0;
 std::mutex pendingMutex;
 constexpr std::size_t kPendingCapacity = 64 * 1024;
 char pending[kPendingCapacity];
@@ -39,6 +45,7 @@ void WriteAll(const char* text, std::size_t size)
         }
         text += written;
         size -= static_cast<std::size_t>(written);
+        fileSize = fileSize + static_cast<std::size_t>(written);
     }
 }
 
@@ -46,6 +53,33 @@ void WritePending()
 {
     WriteAll(pending, pendingSize);
     pendingSize = 0;
+}
+
+int OpenTruncated()
+{
+    return ::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+// Called with the pending lines written out. The older file is replaced, so the two hold at most twice the limit.
+void MoveAsideIfFull()
+{
+    if (descriptor < 0 || fileSize < sizeLimit)
+        return;
+    const std::size_t movedSize = fileSize;
+    ::close(descriptor);
+    descriptor = -1;
+    const bool moved = std::rename(kFileName, kOlderFileName) == 0;
+    descriptor = OpenTruncated();
+    fileSize = 0;
+    if (descriptor < 0)
+        return;
+    char line[160];
+    const int length = moved ? std::snprintf(line, sizeof line, "Trace: %s reached %zu bytes and was moved to %s\n",
+                                             kFileName, movedSize, kOlderFileName)
+                             : std::snprintf(line, sizeof line, "Trace: %s reached %zu bytes and was started again\n",
+                                             kFileName, movedSize);
+    if (length > 0)
+        WriteAll(line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void*)
@@ -109,7 +143,10 @@ void Append(bool writeThrough, const char* format, va_list args)
     }
     const std::size_t size = static_cast<std::size_t>(length);
     if (pendingSize + size + 1 > kPendingCapacity)
+    {
         WritePending();
+        MoveAsideIfFull();
+    }
     if (size + 1 > kPendingCapacity)
     {
         WriteAll(text, size);
@@ -123,6 +160,7 @@ void Append(bool writeThrough, const char* format, va_list args)
     }
     if (writeThrough)
         WritePending();
+    MoveAsideIfFull();
 }
 } // namespace
 
@@ -130,10 +168,11 @@ Trace::Trace()
 {
     if (descriptor >= 0)
         ::close(descriptor);
-    descriptor = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    descriptor = OpenTruncated();
     if (descriptor < 0)
         return;
     pendingSize = 0;
+    fileSize = 0;
     InstallSignalHandlers();
     std::printf("File opened successfully: %s\n", fileName.c_str());
 }
@@ -174,4 +213,11 @@ void Trace::Flush()
 {
     std::lock_guard<std::mutex> lock(pendingMutex);
     WritePending();
+    MoveAsideIfFull();
+}
+
+void Trace::SetSizeLimit(std::size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    sizeLimit = bytes == 0 ? DefaultSizeLimit : bytes;
 }

@@ -1,7 +1,9 @@
 // The trace log: Trace.log in the working directory, one line per Print, written by every subsystem.
 // Lines reach the file before Print returns, so the log explains a crash, a hang or a kill.
+// The file is bounded: past SizeLimit bytes it moves to "Trace.log.1" (replacing an older one) and a new one starts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class Trace
@@ -23,6 +25,10 @@ public:
 
     const std::string& GetFileName() const { return fileName; }
     static bool IsOpen();
+
+    static constexpr std::size_t DefaultSizeLimit = 64u * 1024u * 1024u;
+    // The size past which the file moves aside; 0 restores the default.
+    static void SetSizeLimit(std::size_t bytes);
 
 private:
     std::string fileName = "Trace.log";
