@@ -1,17 +1,21 @@
 #include "core/Stream.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "core/SaveFolder.h"
 #include "core/Trace.h"
@@ -183,8 +187,10 @@ bool Stream::ReadFile()
     // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
     // previous document's memory goes with it when the new one takes its place.
     rapidjson::Document parsed;
-    // A plain string stream: strict JSON, so a byte-order mark is not skipped.
-    rapidjson::StringStream input(text.c_str());
+    // Editors on Windows start UTF-8 files with a byte-order mark; the parser would refuse it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    rapidjson::StringStream input(text.c_str() + start);
     if (readFailed || NestingDepth(text) > kMaxNestingDepth ||
         parsed.ParseStream<rapidjson::kParseIterativeFlag>(input).HasParseError())
     {
@@ -267,6 +273,41 @@ bool Stream::HasMember(const std::string& key) const
     return document->Member(key) != nullptr;
 }
 
+bool Stream::IsArray() const
+{
+    const rapidjson::Value* node = document->Current();
+    return node && node->IsArray();
+}
+
+namespace
+{
+std::string DescribeValue(const rapidjson::Value* value)
+{
+    if (!value)
+        return "nothing";
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    // NaN and infinities are refused by the writer; no parsed value holds them.
+    value->Accept(writer);
+    constexpr std::size_t kShown = 80;
+    std::string text(buffer.GetString(), buffer.GetSize());
+    if (text.size() > kShown)
+        text = text.substr(0, kShown) + "...";
+    return text;
+}
+} // namespace
+
+std::string Stream::Describe() const
+{
+    const rapidjson::Value* node = document->Current();
+    return DescribeValue(node == &document->missing ? nullptr : node);
+}
+
+std::string Stream::DescribeMember(const std::string& key) const
+{
+    return DescribeValue(document->Member(key));
+}
+
 bool Stream::IsObject() const
 {
     const rapidjson::Value* node = document->Current();
@@ -316,6 +357,40 @@ bool Stream::ReadInt(const std::string& key, int& value) const
         return false;
     value = member->GetInt();
     return true;
+}
+
+bool Stream::ReadWholeNumber(const std::string& key, std::int64_t& value) const
+{
+    const rapidjson::Value* member = document->Member(key);
+    if (!member)
+        return false;
+    if (member->IsInt64())
+    {
+        value = member->GetInt64();
+        return true;
+    }
+    if (member->IsDouble())
+    {
+        // 2^63 is exact as a double; every double below it and at or above -2^63 converts without overflow.
+        constexpr double kLimit = 9223372036854775808.0;
+        const double number = member->GetDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number || number >= kLimit || number < -kLimit)
+            return false;
+        value = static_cast<std::int64_t>(number);
+        return true;
+    }
+    if (member->IsString())
+    {
+        const char* first = member->GetString();
+        const char* last = first + member->GetStringLength();
+        std::int64_t parsed = 0;
+        const auto [end, error] = std::from_chars(first, last, parsed);
+        if (first == last || error != std::errc() || end != last)
+            return false;
+        value = parsed;
+        return true;
+    }
+    return false;
 }
 
 bool Stream::ReadDouble(const std::string& key, double& value) const
@@ -431,6 +506,11 @@ bool Stream::WriteString(const std::string& key, const std::string& value)
 }
 
 bool Stream::WriteInt(const std::string& key, const int& value)
+{
+    return document->Append(key, rapidjson::Value(value));
+}
+
+bool Stream::WriteInt64(const std::string& key, std::int64_t value)
 {
     return document->Append(key, rapidjson::Value(value));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -36,6 +37,11 @@ public:
     bool HasMember(const std::string& key) const;
     // Whether the current node is an object, as every settings file's root must be.
     bool IsObject() const;
+    bool IsArray() const;
+    // The current node (a member) as compact JSON for a trace line, cut short when long; "nothing" when the
+    // node (member) is missing.
+    std::string Describe() const;
+    std::string DescribeMember(const std::string& key) const;
     // The element count of the current node when it is an array, otherwise 0.
     unsigned GetArraySize() const;
 
@@ -53,6 +59,9 @@ public:
     // A float member, or 0 when it is missing or not a number: a component's absent float never keeps an old value.
     float ReadFloat(const std::string& key) const;
     bool ReadBool(const std::string& key, bool& value) const;
+    // A whole number however the file writes it: an integer, a number with a zero fraction (5000.0) or a string
+    // of decimal digits ("4000"), within the 64-bit range; false for anything else.
+    bool ReadWholeNumber(const std::string& key, std::int64_t& value) const;
     bool ReadArrayDouble(int index, double& value) const;
     // "" when the element is missing or not a string.
     std::string ReadArrayString(int index) const;
@@ -76,6 +85,7 @@ public:
     // Keyed writes append a member (never replace one); false only when the current node is not an object.
     bool WriteString(const std::string& key, const std::string& value);
     bool WriteInt(const std::string& key, const int& value);
+    bool WriteInt64(const std::string& key, std::int64_t value);
     bool WriteDouble(const std::string& key, const double& value);
     bool WriteBool(const std::string& key, const bool& value);
     // The floats are widened to double.

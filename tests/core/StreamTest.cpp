@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -541,6 +542,56 @@ TEST_F(StreamTest, MissingFilesFailToOpen)
     EXPECT_EQ(save.GetStackDepth(), 0u);
     EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"Failed to Open File to Read: nothing.json",
                                                        "Failed to Open File to Read: folder.json"}));
+}
+
+TEST_F(StreamTest, AByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::unique_ptr<Stream> stream = Load("\xEF\xBB\xBF{\"score\": 5}");
+    int value = 0;
+    EXPECT_TRUE(stream->ReadInt("score", value));
+    EXPECT_EQ(value, 5);
+
+    // Only at the start: a mark anywhere else is not JSON.
+    WriteText(DataFile("inside.json"), "{\"score\": \xEF\xBB\xBF" "5}");
+    EXPECT_FALSE(Stream("inside.json", true).ReadFile());
+}
+
+TEST_F(StreamTest, WholeNumbersReadFromIntegersWholeFractionsAndDigitStrings)
+{
+    struct Case
+    {
+        const char* json;
+        bool accepted;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"5000", true, 5000},
+        {"5000.0", true, 5000},
+        {"-7.0", true, -7},
+        {"1e3", true, 1000},
+        {"3000000000", true, 3000000000LL},
+        {"-9223372036854775808", true, std::numeric_limits<std::int64_t>::min()},
+        {"\"4000\"", true, 4000},
+        {"\"-20\"", true, -20},
+        {"9223372036854775808", false, 0},
+        {"1e300", false, 0},
+        {"12.5", false, 0},
+        {"\"12.5\"", false, 0},
+        {"\"4000 \"", false, 0},
+        {"\"\"", false, 0},
+        {"\"99999999999999999999\"", false, 0},
+        {"true", false, 0},
+        {"null", false, 0},
+        {"[5]", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        const std::unique_ptr<Stream> stream = Load(std::string("{\"n\": ") + c.json + "}");
+        std::int64_t value = 42;
+        EXPECT_EQ(stream->ReadWholeNumber("n", value), c.accepted);
+        EXPECT_EQ(value, c.accepted ? c.value : 42);
+    }
 }
 
 // The names in the save folder, to see that a failed write leaves no litter behind.
