@@ -39,9 +39,9 @@ void Action::SetScript(const std::string& name)
     LuaEnvironment::Set(environment, "this", this);
     if (parent)
         LuaEnvironment::Set(environment, "parent", parent);
-    init = ScriptFunction(script->GetField("init"));
-    update = ScriptFunction(script->GetField("update"));
-    exit = ScriptFunction(script->GetField("exit"));
+    init = ScriptFunction(script->GetField("init"), script->GetName(), "init");
+    update = ScriptFunction(script->GetField("update"), script->GetName(), "update");
+    exit = ScriptFunction(script->GetField("exit"), script->GetName(), "exit");
 }
 
 void Action::SetParent(ActionList* list)

@@ -13,6 +13,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/HookScript.h"
+#include "scripting/HookErrorLog.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaHookScript.h"
 #include "scripting/LuaState.h"
@@ -28,6 +29,7 @@ BehaviorSystem::BehaviorSystem() : luaState(std::make_unique<LuaState>())
 BehaviorSystem::~BehaviorSystem()
 {
     HookScript::SetMaker(nullptr);
+    HookErrorLog::TraceRepeats();
 }
 
 bool BehaviorSystem::Initialize()

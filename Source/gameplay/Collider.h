@@ -68,7 +68,7 @@ public:
     void ClearContact(int entityId);
     void AddContact(int entityId);
 
-    // Protected hook calls; errors inside them are dropped.
+    // Protected hook calls; errors inside them are traced once each.
     void CallOnStart(int otherId);
     void CallOnStay(float dt, int otherId);
     void CallOnExit(int otherId);

@@ -35,7 +35,7 @@ public:
     virtual void Set(const std::string& fullName) { name = fullName; }
     // The same for a caller that is itself a script: a load that fails throws, so the error reaches it.
     virtual void Load(const std::string& fullName) { Set(fullName); }
-    // Protected call of a hook fetched when the script was set; errors and results are dropped.
+    // Protected call of a hook fetched when the script was set; results are dropped, errors traced once each.
     virtual void Call(std::size_t, std::initializer_list<HookArg>) {}
     // Looks the function up afresh in the environment and calls it without protection: errors propagate.
     virtual void CallFresh(const std::string&, std::initializer_list<HookArg>) {}

@@ -5,9 +5,9 @@
 //
 //     script->Load("as_" + name);                             // throws LuaError; the name is stored first
 //     LuaEnvironment::Set(script->GetEnvironment(), "this", this);
-//     update = ScriptFunction(script->GetField("update"));    // hooks are fetched once, here
+//     update = ScriptFunction(script->GetField("update"), script->GetName(), "update"); // fetched once, here
 //     ...
-//     update.Call({dt});                                       // protected: errors are dropped
+//     update.Call({dt});                                       // protected: errors are traced once
 //
 // Reading JSON: set the script from its name key, then ReadConstructorArgs on the same object. Copying a holder:
 // Load the source's name again (a fresh environment, the file runs again), then SetConstructorArgs with a copy

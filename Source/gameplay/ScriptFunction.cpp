@@ -1,17 +1,23 @@
 #include "gameplay/ScriptFunction.h"
 
+#include "scripting/HookErrorLog.h"
 #include "scripting/LuaEnvironment.h"
 
-ScriptFunction::ScriptFunction(const LuaRef& value)
+ScriptFunction::ScriptFunction(const LuaRef& value, const std::string& scriptName, const std::string& functionName)
 {
-    if (LuaEnvironment::IsFunction(value))
-        function = value;
+    if (!LuaEnvironment::IsFunction(value))
+        return;
+    function = value;
+    label = HookErrorLog::Label(scriptName, functionName);
 }
 
 void ScriptFunction::Call(std::span<const ScriptArgument> arguments) const
 {
-    if (function.GetState())
-        LuaEnvironment::ProtectedCall(function, arguments);
+    if (!function.GetState())
+        return;
+    std::string error;
+    if (!LuaEnvironment::ProtectedCall(function, arguments, &error) && !error.empty())
+        HookErrorLog::Report(label, error);
 }
 
 void ScriptFunction::Prefetch() const

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "gameplay/ScriptArgument.h"
@@ -15,11 +16,13 @@ public:
     // Never set: calling it does nothing.
     ScriptFunction() = default;
     // A value that is not a function (nil when the script does not define the hook) is not kept, so calling
-    // it does nothing and costs nothing.
-    explicit ScriptFunction(const LuaRef& value);
+    // it does nothing and costs nothing. The names are those its errors are traced under.
+    explicit ScriptFunction(const LuaRef& value, const std::string& scriptName = "script",
+                            const std::string& functionName = "hook");
 
-    // Protected call: an error inside ends the call and, with any results, is dropped without a trace line;
-    // the caller carries on either way. After the Lua state has closed it does nothing.
+    // Protected call: an error inside ends the call and goes to the HookErrorLog, traced the first time this
+    // hook raises that text; results are dropped and the caller carries on either way. After the Lua state
+    // has closed it does nothing.
     void Call(std::initializer_list<ScriptArgument> arguments = {}) const
     {
         Call(std::span<const ScriptArgument>(arguments.begin(), arguments.size()));
@@ -32,4 +35,5 @@ public:
 
 private:
     LuaRef function;
+    const std::string* label = nullptr;
 };

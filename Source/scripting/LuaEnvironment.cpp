@@ -71,7 +71,8 @@ void LuaEnvironment::Set(const LuaRef& table, const char* key, Component* object
     SetWith(table, key, [object](lua_State* state) { PushComponent(state, object); });
 }
 
-bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments)
+bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments,
+                                   std::string* error)
 {
     lua_State* state = function.GetState();
     if (!state)
@@ -83,15 +84,16 @@ bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const Scrip
     for (const ScriptArgument& argument : arguments)
         PushArgument(state, argument);
     LuaInterpreter::CallWindow window(state);
-    // No traceback handler: the error is dropped, and its first line is all that is ever traced.
+    // No traceback handler: the first line of the error is all that is ever traced.
     if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 0) == LUA_OK)
         return true;
-    // Script errors are dropped, but a call the watchdog ended is the one thing that explains a stalled game.
+    const std::string text = luadetail::ErrorText(state, -1);
+    const std::string firstLine = text.substr(0, text.find('\n'));
+    // A call the watchdog ended is the one thing that explains a stalled game: traced every time.
     if (!LuaInterpreter::TakeStopReason().empty())
-    {
-        const std::string text = luadetail::ErrorText(state, -1);
-        Trace::Print("%s", text.substr(0, text.find('\n')).c_str());
-    }
+        Trace::Print("%s", firstLine.c_str());
+    else if (error)
+        *error = firstLine;
     return false;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gameplay/ScriptArgument.h"
@@ -20,8 +21,10 @@ public:
     static void Set(const LuaRef& table, const char* key, Action* object);
     static void Set(const LuaRef& table, const char* key, Component* object);
 
-    // Protected call; false, with the error dropped, when it failed.
-    static bool ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments);
+    // Protected call; false when it failed, with the first line of the error text in error when one is given.
+    // A call the watchdog ended is traced here and gives no error text.
+    static bool ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments,
+                              std::string* error = nullptr);
     // Unprotected call; an error (calling nil included) leaves as LuaError carrying Lua's message.
     static void Call(const LuaRef& function, const std::vector<ScriptArgument>& arguments);
 

@@ -37,7 +37,7 @@ void LuaHookScript::Load(const std::string& fullName)
     script.Load(fullName);
     LuaEnvironment::Set(script.GetEnvironment(), "this", &owner);
     for (std::size_t i = 0; i < hookNames.size(); ++i)
-        hooks[i] = ScriptFunction(script.GetField(hookNames[i]));
+        hooks[i] = ScriptFunction(script.GetField(hookNames[i]), fullName, hookNames[i]);
 }
 
 void LuaHookScript::Call(std::size_t hook, std::initializer_list<HookArg> args)

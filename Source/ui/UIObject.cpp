@@ -69,7 +69,7 @@ void UIObject::SetScript(const std::string& name)
     // Every kind goes in as a UIObject; scripts reach a button's or a text's own members through the
     // conversions.
     LuaEnvironment::Set(script->GetEnvironment(), "this", static_cast<Component*>(this));
-    update = ScriptFunction(script->GetField("update"));
+    update = ScriptFunction(script->GetField("update"), script->GetName(), "update");
 }
 
 void UIObject::SetScriptTraced(const std::string& name)

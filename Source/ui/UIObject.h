@@ -79,7 +79,7 @@ protected:
     // The body every kind shares; the kinds call it after entering their own key.
     void ReadBody(Stream& stream);
     void WriteBody(Stream& stream);
-    // Runs the script's "update"; errors are dropped.
+    // Runs the script's "update"; its errors are traced once each.
     void CallUpdate(float dt) const;
     void UpdateChildren(float dt, glm::vec2 parentOffset, glm::vec2 parentScale);
     void RenderChildren(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 parentOffset, glm::vec2 parentScale);

@@ -19,6 +19,7 @@
 #include "gameplay/Physics.h"
 #include "gameplay/Spawner.h"
 #include "graphics/ParticleEmitter.h"
+#include "support/HookErrorLine.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -262,6 +263,7 @@ TEST_F(GameDataTest, CombatArchetypesCarryTheirCollidersHealthAndScripts)
     for (const std::string& line : workspace.TraceLines())
     {
         EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_FALSE(IsHookErrorLine(line)) << line;
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
         EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     }

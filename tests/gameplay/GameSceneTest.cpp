@@ -16,13 +16,14 @@
 #include "core/TimeSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
+#include "support/HookErrorLine.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
 // The game scene "MVP" on the game's own data, 50 ms a frame: the combat scripts (player, enemies, waves, HUD)
-// run for real, and every hook error they trace as "QW-ERR" fails the test.
+// run for real, and every hook error the engine traces fails the test.
 class GameSceneTest : public RenderFixture
 {
 protected:
@@ -111,7 +112,10 @@ protected:
     void ExpectNoScriptErrors() const
     {
         for (const std::string& line : TraceLines())
+        {
             EXPECT_EQ(line.rfind("QW-ERR", 0), std::string::npos) << line;
+            EXPECT_FALSE(IsHookErrorLine(line)) << line;
+        }
     }
 
     std::uint64_t ticks = 1000;

@@ -15,6 +15,7 @@
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptFunction.h"
+#include "scripting/HookErrorLog.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaTable.h"
@@ -292,9 +293,67 @@ TEST_F(ScriptTest, HooksAreProtectedAndFetchedOnce)
     rebinding.CallUpdate(0.1f);
     EXPECT_EQ(world.Take(), (Texts{"first update", "first update"}));
 
-    // Dropped errors write nothing to the trace.
-    for (const std::string& line : world.TraceLines())
-        EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+    // Each error is traced once, under the script and the hook that raised it.
+    const Texts lines = world.TraceLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "as_failing init: ./Data/script/as_failing.lua:4: init failed"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "as_failing update: ./Data/script/as_failing.lua:9: update failed"),
+              lines.end());
+}
+
+// A hook failing every frame writes one line; its repeats are counted and written once, with their count, when
+// the scripts stop. A different error of the same hook, or the same error of another hook, is a line of its own.
+TEST_F(ScriptTest, AHookErrorIsTracedOnceAndItsRepeatsAreCounted)
+{
+    world.workspace.WriteText("Data/script/as_flaky.lua", R"(
+function update(dt)
+    if dt > 1 then
+        error("too slow: " .. tostring(dt > 1))
+    end
+    error("broken")
+end
+)");
+    Action first;
+    first.SetScript("flaky");
+    Action second;
+    second.SetScript("flaky");
+    for (int i = 0; i < 1000; ++i)
+        first.CallUpdate(0.5f);
+    first.CallUpdate(2.0f);
+    second.CallUpdate(0.5f);
+
+    const std::string broken = "as_flaky update: ./Data/script/as_flaky.lua:6: broken";
+    const std::string slow = "as_flaky update: ./Data/script/as_flaky.lua:4: too slow: true";
+    Texts lines = world.TraceLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), broken), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), slow), 1);
+
+    delete BehaviorSystem::Existing();
+    lines = world.TraceLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), broken + " (raised 1001 times)"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), slow + " (raised 1 times)"), 0) << "raised once: no summary";
+}
+
+// An error text that changes every frame cannot flood the trace either: past a few different texts of one hook,
+// new ones are counted only.
+TEST_F(ScriptTest, AHookWhoseErrorTextChangesEveryCallWritesABoundedNumberOfLines)
+{
+    world.workspace.WriteText("Data/script/as_drifting.lua", R"(
+local calls = 0
+function update(dt)
+    calls = calls + 1
+    error("call " .. calls)
+end
+)");
+    Action drifting;
+    drifting.SetScript("drifting");
+    for (int i = 0; i < 500; ++i)
+        drifting.CallUpdate(0.5f);
+    const Texts lines = world.TraceLines();
+    const auto hookLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+                                         { return line.rfind("as_drifting update: ", 0) == 0; });
+    EXPECT_EQ(hookLines, static_cast<long>(HookErrorLog::MaxTracedPerHook) + 1);
 }
 
 std::size_t CountContaining(const Texts& lines, const std::string& text)

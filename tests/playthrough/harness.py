@@ -18,10 +18,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from xsession import HEIGHT, WIDTH, XInput, XServer, game_workspace  # noqa: E402
 
-# Lines that show a script failed: the game's own "QW-ERR" for a hook that raised, and the engine's for a script
-# that did not load, a hook it could not call, a transition that failed or a script the watchdog stopped.
-FAILURE_LINES = re.compile(r"QW-ERR|Script Error|Error in on[A-Z]\w*|Refused Script|Refused File|"
-                           r"Transition action \S+ failed|script timed out|Could Not Load Scene")
+# Lines that show a script failed: the engine's "<script> <function>: <message>" for a hook that raised, the
+# game's own "QW-ERR", and the engine's for a script that did not load, a hook it could not call, a transition that
+# failed or a script the watchdog stopped.
+FAILURE_LINES = re.compile(r"^(?:as|cs|hs|ss|us)_\S+ \w+: |QW-ERR|Script Error|Error in on[A-Z]\w*|Refused Script|"
+                           r"Refused File|Transition action \S+ failed|script timed out|Could Not Load Scene")
 # Sanitizer reports in the game's standard error.
 SANITIZER_LINES = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
 # One line the engine writes every frame, after it drew the frame.

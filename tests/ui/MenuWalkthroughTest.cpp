@@ -28,6 +28,7 @@
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
+#include "support/HookErrorLine.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/ScoreSystem.h"
@@ -403,7 +404,10 @@ TEST_P(StaleSceneTest, ReachedThroughBackItFadesToTheMainMenu)
     EXPECT_TRUE(has("QW: scene " + scene));
     EXPECT_TRUE(has("Returning to the main menu from " + scene));
     for (const std::string& line : lines)
+    {
         EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_FALSE(IsHookErrorLine(line)) << line;
+    }
     // A breakdown would have added the time bonus of a run that never started.
     Frame(30);
     EXPECT_EQ(ScoreSystem::GetScore(), 0);
