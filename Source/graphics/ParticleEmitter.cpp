@@ -1,5 +1,6 @@
 #include "graphics/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ComponentManager.h"
@@ -73,6 +74,9 @@ void ParticleEmitter::Read(Stream& stream)
     hasDuration = ReadBool(stream, "hasDuration");
     emitterDuration = stream.ReadFloat("emitterDuration");
     spawnRate = ReadInt(stream, "spawnRate");
+    if (spawnRate > MaxSpawnPerUpdate)
+        Trace::Print("%s: particleEmitter spawnRate %d is above %d; each update spawns at most %d",
+                     stream.GetFileName().c_str(), spawnRate, MaxSpawnPerUpdate, MaxSpawnPerUpdate);
     emitMax = ReadInt(stream, "emitMax");
     currentEmitted = ReadInt(stream, "currentEmitted");
     emitSpeed = stream.ReadFloat("emitSpeed");
@@ -130,10 +134,10 @@ void ParticleEmitter::Update(float dt)
     }
     missingTransformTraced = false;
 
-    // One test for the whole batch, so a batch may overshoot emitMax by up to spawnRate - 1.
-    if (isActive && dt != 0.0f && currentEmitted < emitMax)
+    if (isActive && dt != 0.0f)
     {
-        for (int i = 0; i < spawnRate; ++i)
+        const int batch = BatchSize();
+        for (int i = 0; i < batch; ++i)
             SpawnParticle(*transform);
     }
 
@@ -168,6 +172,13 @@ void ParticleEmitter::Update(float dt)
             emitterDuration = 0.0f;
         }
     }
+}
+
+int ParticleEmitter::BatchSize() const
+{
+    // A batch never takes the live count past emitMax, and a huge rate cannot stall an update or exhaust memory.
+    const long long room = static_cast<long long>(emitMax) - currentEmitted;
+    return static_cast<int>(std::clamp<long long>(std::min<long long>(spawnRate, room), 0, MaxSpawnPerUpdate));
 }
 
 bool ParticleEmitter::SpawnParticle()

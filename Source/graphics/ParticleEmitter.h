@@ -58,6 +58,8 @@ public:
     // Spawns a batch, moves and ages the particles, removes those that died in the previous update, counts the
     // emitter's own time down. An emitter whose entity has no transform skips the update (traced once).
     void Update(float dt);
+    // The most particles one update spawns, whatever spawnRate says (a file's rate above it is traced on reading).
+    static constexpr int MaxSpawnPerUpdate = 1000;
     // Adds one particle at the entity's transform; false (traced) when the entity has none.
     bool SpawnParticle();
     // Adds one particle at t.
@@ -138,6 +140,9 @@ public:
     int emitterShape = static_cast<int>(EmitterShape::RandomDirection);
 
 private:
+    // The particles the next update spawns: spawnRate, cut to what emitMax leaves and to MaxSpawnPerUpdate.
+    int BatchSize() const;
+
     std::unique_ptr<Sprite> particleSprite;
     // Held by value and removed by moving the last one into the gap: tens of thousands are updated per frame.
     std::vector<Particle> particles;

@@ -253,18 +253,57 @@ TEST_F(ParticleEmitterTest, ShapesStayWithinTheirRangesOverManySpawns)
     }
 }
 
-TEST_F(ParticleEmitterTest, BatchesSpawnWhileBelowTheMaximumAndMayOvershootIt)
+// A batch takes no more than what emitMax leaves, and no more than the cap per update however large the rate:
+// a rate of a billion once spawned its whole batch in one update and ran the game out of memory.
+TEST_F(ParticleEmitterTest, BatchesStopAtTheMaximumAndAtTheCapPerUpdate)
 {
-    ParticleEmitter* emitter = Add(1);
-    Steady(emitter, 3, 10);
-    std::vector<int> counts;
-    for (int i = 0; i < 6; ++i)
+    struct Case
     {
-        emitter->Update(0.1f);
-        counts.push_back(emitter->GetCurrentEmitted());
+        const char* name;
+        int spawnRate;
+        int emitMax;
+        std::vector<int> counts;
+    };
+    constexpr int cap = ParticleEmitter::MaxSpawnPerUpdate;
+    const std::vector<Case> cases = {
+        {"the last batch fills up to the maximum", 3, 10, {3, 6, 9, 10, 10, 10}},
+        {"a huge rate stops at the maximum", 1000000000, 40, {40, 40, 40, 40, 40, 40}},
+        {"a huge rate and maximum stop at the cap", 1000000000, 2000000000,
+         {cap, 2 * cap, 3 * cap, 4 * cap, 5 * cap, 6 * cap}},
+        {"a negative rate spawns nothing", -5, 10, {0, 0, 0, 0, 0, 0}},
+    };
+    int id = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleEmitter* emitter = Add(id++);
+        Steady(emitter, c.spawnRate, c.emitMax);
+        std::vector<int> counts;
+        for (int i = 0; i < 6; ++i)
+        {
+            emitter->Update(0.1f);
+            counts.push_back(emitter->GetCurrentEmitted());
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(emitter->GetParticles().size(), static_cast<std::size_t>(c.counts.back()));
     }
-    EXPECT_EQ(counts, (std::vector<int>{3, 6, 9, 12, 12, 12}));
-    EXPECT_EQ(emitter->GetParticles().size(), 12u);
+}
+
+TEST_F(ParticleEmitterTest, ARateAboveTheCapInAFileIsTracedWithTheFileAndValue)
+{
+    TraceCapture trace(workspace);
+    workspace.WriteText("Data/ent_Storm.json", R"({"particleEmitter": {"isActive": true,
+        "spawnRate": 1000000000, "emitMax": 40, "emitSpeed": 1.0, "particleDuration": 1.0}})");
+    Stream stream("ent_Storm.json", true);
+    ASSERT_TRUE(stream.ReadFile());
+    std::unique_ptr<Object> built(ObjectFactory::GetInstance()->BuildFromStream("particleEmitter", stream));
+    ASSERT_NE(built, nullptr);
+    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ent_Storm.json: particleEmitter spawnRate 1000000000 is above " + std::to_string(
+                            ParticleEmitter::MaxSpawnPerUpdate) + "; each update spawns at most " +
+                            std::to_string(ParticleEmitter::MaxSpawnPerUpdate)),
+              lines.end());
 }
 
 TEST_F(ParticleEmitterTest, PausedUpdatesNeitherSpawnNorAgeButStillRemoveTheDead)
