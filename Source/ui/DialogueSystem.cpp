@@ -90,12 +90,17 @@ void DialogueSystem::ReadSettings()
     speakerNamePos = stream.ReadVec4("speakerNamePos");
     stream.Pop();
 
-    if (charLimit < 1)
+    // A line too narrow for a word cuts every text into chunks of a letter or two, each typed and waited on:
+    // a dialogue would take minutes and hold up whatever waits for it.
+    if (charLimit < MinCharLimit)
     {
-        Trace::Print("DialogueSystem: charLimit %d is below 1, lines are cut at %d characters", charLimit,
-                     FallbackCharLimit);
+        Trace::Print("DialogueSystem: %s charLimit %d is below %d, lines are cut at %d characters", SettingsFile,
+                     charLimit, MinCharLimit, FallbackCharLimit);
         charLimit = FallbackCharLimit;
     }
+    if (lineLimit < 1 || lineLimit > MaxSensibleLineLimit)
+        Trace::Print("DialogueSystem: %s lineLimit %d is not between 1 and %d lines a chunk", SettingsFile,
+                     lineLimit, MaxSensibleLineLimit);
 }
 
 bool DialogueSystem::CutEntry(std::string& s, std::string& rest, int limit) const
@@ -115,8 +120,16 @@ bool DialogueSystem::CutEntry(std::string& s, std::string& rest, int limit) cons
     Pos cut = 0;
     bool atEnd = false;
     bool fits = false;
-    for (int j = 0; j < lineLimit; ++j)
+    // Every line either moves the cut on or leaves the whole state as it found it, in which case every later
+    // line would too: stopping there gives the same chunk, so an absurd lineLimit cannot keep the loop going.
+    // The bound on the count is only a guard, far above the lines any text can hold.
+    for (long long j = 0; j < lineLimit && j <= 2 * size() + 8; ++j)
     {
+        const Pos markBefore = mark;
+        const Pos cutBefore = cut;
+        const bool atEndBefore = atEnd;
+        const std::size_t sizeBefore = s.size();
+        bool textChanged = false;
         const std::string remaining = after(mark, size());
         if (static_cast<Pos>(remaining.size()) < L && remaining.find('\n') == std::string::npos)
         {
@@ -146,6 +159,7 @@ bool DialogueSystem::CutEntry(std::string& s, std::string& rest, int limit) cons
                 cut = static_cast<Pos>(s.find("/c", static_cast<std::size_t>(cut + 1)));
                 s.replace(static_cast<std::size_t>(cut), 2, 1, ' ');
                 j = lineLimit;
+                textChanged = true;
             }
         }
         else if (!atEnd && end + 1 < size() && BreaksLine(s[static_cast<std::size_t>(end + 1)]))
@@ -180,6 +194,9 @@ bool DialogueSystem::CutEntry(std::string& s, std::string& rest, int limit) cons
                 s[static_cast<std::size_t>(cut)] = '\n';
             mark = cut;
         }
+        textChanged = textChanged || spaceBecomesNewline || s.size() != sizeBefore;
+        if (!textChanged && mark == markBefore && cut == cutBefore && atEnd == atEndBefore)
+            break;
     }
     if (fits)
         return false;

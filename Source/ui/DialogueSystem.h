@@ -46,8 +46,12 @@ public:
     static constexpr const char* BoxFile = "ent_DialogueBox.json";
     static constexpr const char* TextFile = "ent_DialogueText.json";
     static constexpr const char* SpeakerFile = "ent_DialogueSpeaker.json";
-    // Used when the settings give a line length below 1, which would leave every text uncut.
+    // Used when the settings give a line length below 1, which would leave every text uncut, or one read from the
+    // settings file below MinCharLimit.
     static constexpr int FallbackCharLimit = 30;
+    static constexpr int MinCharLimit = 8;
+    // A settings lineLimit outside 1 to this is traced; the cutting ends whatever it is.
+    static constexpr int MaxSensibleLineLimit = 20;
 
     int charLimit = 30;
     int lineLimit = 2;

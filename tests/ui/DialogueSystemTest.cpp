@@ -179,6 +179,53 @@ TEST_F(DialogueSystemTest, SettingsWithoutCharLimitFallBackToThirtyWithATraceLin
     workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {"lineLimit": 2}})");
     dialogue->Initialize();
     EXPECT_EQ(dialogue->charLimit, 30);
-    EXPECT_TRUE(TraceHas("charLimit 0 is below 1"));
+    EXPECT_TRUE(TraceHas("charLimit 0 is below 8"));
+}
+// The cutting ends in a number of steps bounded by the text's length whatever the limits: a lineLimit of 2^31 - 1
+// with one character a line once spun for good inside a message handler, out of the watchdog's reach. Past the
+// lines a text can fill, a larger lineLimit changes nothing.
+TEST_F(DialogueSystemTest, CuttingEndsWhateverTheLimitsAndAHugeLineLimitActsAsALargeOne)
+{
+    const std::string text = "Welcome, Wick./cThe clocktower has stopped and the\nhands of time are loose. "
+                             "Unbelievably-long-word-without-any-break and then a few more words to finish.";
+    std::string letters = text;
+    letters.erase(letters.find("/c"), 2);
+    std::erase_if(letters, [](char c) { return c == ' ' || c == '\n' || c == '-'; });
+    for (const int charLimit : {1, 2, 5, 30})
+    {
+        for (const int lineLimit : {1, 3, 2147483647})
+        {
+            SCOPED_TRACE(std::to_string(charLimit) + " characters, " + std::to_string(lineLimit) + " lines");
+            dialogue->charLimit = charLimit;
+            dialogue->lineLimit = lineLimit;
+            const std::vector<std::string> chunks = Wrap(text);
+            ASSERT_FALSE(chunks.empty());
+            EXPECT_LE(chunks.size(), text.size());
+            std::string joined;
+            for (const std::string& chunk : chunks)
+                joined += chunk;
+            std::erase_if(joined, [](char c) { return c == ' ' || c == '\n' || c == '-'; });
+            // A "/c" that a line break split, or in a text left whole because its lines are too short, stays.
+            if (const std::size_t mark = joined.find("/c"); mark != std::string::npos)
+                joined.erase(mark, 2);
+            EXPECT_EQ(joined, letters);
+            if (lineLimit == 2147483647)
+            {
+                dialogue->lineLimit = 4 * static_cast<int>(text.size());
+                EXPECT_EQ(Wrap(text), chunks);
+            }
+        }
+    }
+}
+
+TEST_F(DialogueSystemTest, AbsurdLimitsInTheSettingsAreTracedAndALineTooNarrowForAWordIsNotUsed)
+{
+    Trace trace;
+    workspace.WriteText("Data/sys_DialogueSystem.json",
+                        R"({"dialogueSystem": {"charLimit": 1, "lineLimit": 2147483647}})");
+    dialogue->Initialize();
+    EXPECT_EQ(dialogue->charLimit, DialogueSystem::FallbackCharLimit);
+    EXPECT_TRUE(TraceHas("DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8, lines are cut at 30"));
+    EXPECT_TRUE(TraceHas("DialogueSystem: sys_DialogueSystem.json lineLimit 2147483647 is not between 1 and 20"));
 }
 } // namespace
