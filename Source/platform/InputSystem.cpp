@@ -145,39 +145,55 @@ bool InputSystem::Initialize()
 
 void InputSystem::LoadBindings()
 {
+    SetDefaultKeys();
+    SetDefaultButtons();
     Stream stream(SettingsFile, false);
     // A file that parses to something other than an object holds no bindings either: reading it would unbind
     // every action.
     if (!stream.ReadFile() || !stream.IsObject())
     {
-        SetDefaultKeys();
-        SetDefaultButtons();
         saveAtExit = SaveFolder::SetAsideUnreadable(SettingsFile);
         return;
     }
 
+    // Each part of an action that is missing or mistyped keeps its default; the file is then set aside, so the
+    // bindings saved at exit never write over what the user had.
+    bool damaged = false;
+    auto keepDefault = [&damaged](const char* action, const char* key, const std::string& value)
+    {
+        Trace::Print("%s: %s %s is %s; its default binding is kept", SettingsFile, action, key, value.c_str());
+        damaged = true;
+    };
     for (const char* action : kActions)
     {
         stream.EnterMember(action);
-        // A missing or mistyped value reads as 0; the reads leave their target alone then.
-        int key = 0;
-        stream.ReadInt("Key", key);
-        keyBindings[action] = key;
-        if (stream.HasMember("Button"))
+        if (!stream.IsObject())
         {
-            int button = 0;
-            stream.ReadInt("Button", button);
-            buttonBindings[action] = button;
+            keepDefault(action, "binding", stream.Describe());
+            stream.Pop();
+            continue;
         }
+        int key = 0;
+        if (stream.ReadInt("Key", key))
+            keyBindings[action] = key;
+        else
+            keepDefault(action, "\"Key\"", stream.DescribeMember("Key"));
+        // A file action has a button, or else an axis.
+        const bool hasButton = stream.HasMember("Button");
+        int control = 0;
+        if (!stream.ReadInt(hasButton ? "Button" : "Axis", control))
+            keepDefault(action, hasButton ? "\"Button\"" : "\"Button\" or \"Axis\"",
+                        stream.DescribeMember(hasButton ? "Button" : "Axis"));
+        else if (hasButton)
+            buttonBindings[action] = control;
         else
         {
-            int axis = 0;
-            stream.ReadInt("Axis", axis);
-            axisBindings[action] = axis;
+            buttonBindings.erase(action);
+            axisBindings[action] = control;
         }
         stream.Pop();
     }
-    saveAtExit = true;
+    saveAtExit = damaged ? SaveFolder::SetAsideUnreadable(SettingsFile) : true;
 }
 
 void InputSystem::SaveBindings() const

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -692,11 +693,10 @@ TEST_F(InputSystemTest, FirstRunWritesTheDefaultsAtExit)
     EXPECT_EQ(SavedFile(), expected);
 }
 
-TEST_F(InputSystemTest, ReadsTheSettingsFileWithItsGapsAndWritesItBack)
+TEST_F(InputSystemTest, ReadsTheSettingsFileAndWritesItBack)
 {
-    // "Aoe" has neither a button nor an axis, so it lands on axis 0; "TimeStop" is missing altogether.
     WriteSettings(R"({"Attack": {"Key": 9, "Button": 3}, "Dash": {"Key": 225, "Axis": 5},
-                     "Aoe": {"Key": 3}, "Extra": {"Key": 5}})");
+                     "Aoe": {"Key": 3, "Axis": 0}, "TimeStop": {"Key": 44, "Button": 1}, "Extra": {"Key": 5}})");
     Start();
     EXPECT_EQ(input->GetKeyBindings().at("Attack"), 9);
     EXPECT_EQ(input->GetButtonBindings().at("Attack"), 3);
@@ -704,8 +704,6 @@ TEST_F(InputSystemTest, ReadsTheSettingsFileWithItsGapsAndWritesItBack)
     EXPECT_EQ(input->GetButtonBindings().count("Dash"), 0u);
     EXPECT_EQ(input->GetAxisBindings().at("Aoe"), 0);
     EXPECT_EQ(input->GetInputNameController("Aoe"), "leftStick");
-    EXPECT_EQ(input->GetKeyBindings().at("TimeStop"), 0);
-    EXPECT_EQ(input->GetInputNameKeyboard("TimeStop"), "");
 
     // In controller mode an action on a stick axis falls back to its key.
     Plug();
@@ -725,10 +723,47 @@ TEST_F(InputSystemTest, ReadsTheSettingsFileWithItsGapsAndWritesItBack)
     EXPECT_EQ(saved.find("Extra"), std::string::npos);
 }
 
+// A file with gaps or values of the wrong kind: each part that cannot be read keeps its default binding with a
+// trace line, and the file is set aside whole, so the bindings written at exit never replace the user's.
+TEST_F(InputSystemTest, MissingOrMistypedBindingsKeepTheirDefaultsAndTheFileIsSetAside)
+{
+    const std::string damaged = R"({"Attack": {"Key": 20, "Button": 9}, "Dash": {"Key": "Shift", "Axis": 5},
+                                   "Aoe": {"Key": 4}, "TimeStop": 7})";
+    WriteSettings(damaged);
+    Start();
+    EXPECT_EQ(input->GetKeyBindings().at("Attack"), 20);
+    EXPECT_EQ(input->GetButtonBindings().at("Attack"), 9);
+    EXPECT_EQ(input->GetKeyBindings().at("Dash"), 225) << "a key of another kind";
+    EXPECT_EQ(input->GetAxisBindings().at("Dash"), 5);
+    EXPECT_EQ(input->GetButtonBindings().count("Dash"), 0u);
+    EXPECT_EQ(input->GetKeyBindings().at("Aoe"), 4);
+    EXPECT_EQ(input->GetButtonBindings().at("Aoe"), 10) << "neither a button nor an axis";
+    EXPECT_EQ(input->GetKeyBindings().at("TimeStop"), 44) << "not an object";
+    EXPECT_EQ(input->GetButtonBindings().at("TimeStop"), 1);
+
+    const std::vector<std::string> lines = workspace.TraceLines();
+    const auto traced = [&lines](const std::string& text)
+    { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(traced("sys_InputSystem.json: Dash \"Key\" is \"Shift\"; its default binding is kept"));
+    EXPECT_TRUE(traced("sys_InputSystem.json: Aoe \"Button\" or \"Axis\" is nothing; its default binding is kept"));
+    EXPECT_TRUE(traced("sys_InputSystem.json: TimeStop binding is 7; its default binding is kept"));
+    const std::filesystem::path aside = std::filesystem::path("localappdata/Quarrelwick/Saved") /
+                                        (std::string(InputSystem::SettingsFile) + InputSystem::UnreadableSuffix);
+    EXPECT_EQ(workspace.ReadText(aside), damaged);
+
+    delete engine;
+    engine = nullptr;
+    EXPECT_EQ(workspace.ReadText(aside), damaged) << "the user's file survives the exit";
+    const std::string saved = SavedFile();
+    EXPECT_NE(saved.find("\"Dash\": {\n        \"Key\": 225,\n        \"Axis\": 5\n    }"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"TimeStop\": {\n        \"Key\": 44,\n        \"Button\": 1\n    }"), std::string::npos)
+        << saved;
+}
+
 TEST_F(InputSystemTest, KeyCodesOutOfRangeInTheFileAreUnbound)
 {
     WriteSettings(R"({"Attack": {"Key": 2000000, "Button": 99}, "Dash": {"Key": -7, "Button": -3},
-                     "Aoe": {"Key": 512, "Axis": 77}, "TimeStop": {"Key": "Space", "Button": "A"}})");
+                     "Aoe": {"Key": 512, "Axis": 77}, "TimeStop": {"Key": 600, "Button": 0}})");
     Start();
     Key(SDL_SCANCODE_SPACE, true);
     Mouse(SDL_BUTTON_LEFT, true);
@@ -739,7 +774,6 @@ TEST_F(InputSystemTest, KeyCodesOutOfRangeInTheFileAreUnbound)
     EXPECT_FALSE(input->PlayerTimeStop());
     EXPECT_EQ(input->GetInputNameKeyboard("Attack"), "");
     EXPECT_EQ(input->GetInputNameController("Attack"), "");
-    EXPECT_EQ(input->GetButtonBindings().at("TimeStop"), 0) << "a button of another kind reads as 0";
 
     Plug();
     input->Update(0.0f);
