@@ -33,18 +33,35 @@ void HighScoreTable::Read()
     }
 
     stream.EnterMember("highScores");
+    if (!stream.IsArray())
+    {
+        Trace::Print("%s: \"highScores\" is %s, not an array of rows", FileName,
+                     stream.Describe().c_str());
+        writable = SaveFolder::SetAsideUnreadable(FileName);
+        return;
+    }
+    bool unreadableRow = false;
     const int size = static_cast<int>(stream.GetArraySize());
     for (int i = 0; i < size; ++i)
     {
         stream.EnterElement(i);
         std::string name;
-        int score = 0;
+        Score score = 0;
         stream.ReadString("name", name);
-        stream.ReadInt("score", score);
+        // A row with no score is an entry of 0; one whose score is there but unreadable would be lost.
+        if (!stream.IsObject() || (stream.HasMember("score") && !stream.ReadWholeNumber("score", score)))
+        {
+            Trace::Print("%s: row %d has no readable score: %s", FileName, i, stream.Describe().c_str());
+            unreadableRow = true;
+            stream.Pop();
+            continue;
+        }
         // A later element with the same score replaces the name of an earlier one.
         entries[score] = name;
         stream.Pop();
     }
+    if (unreadableRow)
+        writable = SaveFolder::SetAsideUnreadable(FileName);
 }
 
 bool HighScoreTable::Write() const
@@ -58,21 +75,21 @@ bool HighScoreTable::Write() const
     {
         stream.AppendObject();
         stream.WriteString("name", name);
-        stream.WriteInt("score", score);
+        stream.WriteInt64("score", score);
         stream.Pop();
     }
     stream.Pop();
     return stream.WriteFile();
 }
 
-bool HighScoreTable::EarnsPlace(int score, bool named) const
+bool HighScoreTable::EarnsPlace(Score score, bool named) const
 {
     if (!entries.empty() && score > entries.rbegin()->first)
         return true;
     return named && static_cast<int>(entries.size()) < ShownRows;
 }
 
-HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<int>>& rowScores, int score)
+HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<Score>>& rowScores, Score score)
 {
     Placement placement;
     if (rowScores.empty())
@@ -93,7 +110,7 @@ HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<
     return placement;
 }
 
-void HighScoreTable::Enter(const Placement& placement, int score, const std::string& name)
+void HighScoreTable::Enter(const Placement& placement, Score score, const std::string& name)
 {
     if (placement.droppedScore)
         entries.erase(*placement.droppedScore);

@@ -392,7 +392,7 @@ void ScoreSystem::CreateLeaderboard()
     ScoreSystem* scores = GetInstance();
     if (!scores)
         return;
-    auto addRow = [scores](const std::string& scoreText, const std::string& name, std::optional<int> value)
+    auto addRow = [scores](const std::string& scoreText, const std::string& name, std::optional<HighScoreTable::Score> value)
     {
         const float y = RowY(static_cast<int>(scores->leaderboardRows.size()));
         Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
@@ -438,7 +438,7 @@ void ScoreSystem::SaveScore()
     if (!scores)
         return;
     std::vector<LeaderboardRow>& rows = scores->leaderboardRows;
-    std::vector<std::optional<int>> rowScores;
+    std::vector<std::optional<HighScoreTable::Score>> rowScores;
     for (const LeaderboardRow& row : rows)
         rowScores.push_back(row.score);
     const HighScoreTable::Placement placement = HighScoreTable::Place(rowScores, scores->score);

@@ -19,7 +19,7 @@ struct LeaderboardRow
 {
     Entity* scoreText = nullptr;
     Entity* nameText = nullptr;
-    std::optional<int> score;
+    std::optional<HighScoreTable::Score> score;
 };
 
 // A breakdown line on screen and the whole text it types, which skipping shows at once.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,12 +46,73 @@ TEST_F(HighScoreTableTest, ReadsTheFileWithLaterDuplicatesWinningAndMissingField
         {"name": "Bob", "score": 500},
         {"name": "Cid", "score": 300},
         {"score": 120},
-        {"name": "Dee", "score": "lots"}
+        {"name": "Dee"}
     ]})");
     HighScoreTable table;
     table.Read();
     const HighScoreTable::Entries expected{{500, "Bob"}, {300, "Cid"}, {120, ""}, {0, "Dee"}};
     EXPECT_EQ(table.entries, expected);
+}
+
+TEST_F(HighScoreTableTest, AScoreThatIsAWholeNumberInAnyJsonFormReadsAsThatNumber)
+{
+    // A byte-order mark, as an editor on Windows saves the file, is skipped.
+    WriteFile("\xEF\xBB\xBF" R"({"highScores": [
+        {"name": "Int", "score": 5000},
+        {"name": "Fraction", "score": 6000.0},
+        {"name": "Text", "score": "4000"},
+        {"name": "Wide", "score": 3000000000},
+        {"name": "Exponent", "score": 1e3},
+        {"name": "Negative", "score": "-20"}
+    ]})");
+    Trace trace;
+    HighScoreTable table;
+    table.Read();
+    const HighScoreTable::Entries expected{{3000000000LL, "Wide"}, {6000, "Fraction"}, {5000, "Int"},
+                                           {4000, "Text"},         {1000, "Exponent"}, {-20, "Negative"}};
+    EXPECT_EQ(table.entries, expected);
+    EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable")));
+    ASSERT_TRUE(table.Write());
+    EXPECT_NE(ReadFile().find("\"score\": 3000000000\n"), std::string::npos) << ReadFile();
+}
+
+TEST_F(HighScoreTableTest, ARowWhoseScoreCannotBeReadSetsTheFileAsideWithATraceLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::string row;
+        std::string traced;
+    };
+    const std::vector<Case> cases = {
+        {"a word", R"({"name": "Dee", "score": "lots"})", R"(row 1 has no readable score: {"name":"Dee","score":"lots"})"},
+        {"a fraction", R"({"name": "Dee", "score": 12.5})", "row 1 has no readable score"},
+        {"a fraction in text", R"({"name": "Dee", "score": "12.5"})", "row 1 has no readable score"},
+        {"beyond 64 bits", R"({"name": "Dee", "score": 1e300})", "row 1 has no readable score"},
+        {"a bool", R"({"name": "Dee", "score": true})", "row 1 has no readable score"},
+        {"a bare number", "7000", "row 1 has no readable score: 7000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempWorkspace fresh;
+        fs::create_directories(fresh.SaveFolder());
+        const std::string text = R"({"highScores": [{"name": "Ann", "score": 300}, )" + c.row + "]}";
+        fresh.WriteText(fresh.SaveFolder() / HighScoreTable::FileName, text);
+        HighScoreTable table;
+        TraceCapture trace(fresh);
+        table.Read();
+        const std::vector<std::string> lines = trace.Lines();
+        const std::string expected = std::string(HighScoreTable::FileName) + ": " + c.traced;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; }))
+            << expected;
+        const fs::path aside = fresh.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable");
+        EXPECT_EQ(fresh.ReadText(aside), text);
+        EXPECT_EQ(table.entries, (HighScoreTable::Entries{{300, "Ann"}})) << "the readable rows are kept";
+        ASSERT_TRUE(table.Write());
+        EXPECT_EQ(fresh.ReadText(aside), text) << "the exit's write leaves the user's file beside it";
+    }
 }
 
 TEST_F(HighScoreTableTest, WritesHighestFirstNameBeforeScoreAndReadsItBack)
@@ -96,6 +158,8 @@ TEST_F(HighScoreTableTest, ACorruptFileIsMovedAsideBeforeTheTableStartsEmpty)
         {"cut short", R"({"highScores": [{"name": "Ann", "score": 3)"},
         {"not JSON", "scores: Ann 300"},
         {"no table", R"({"scores": []})"},
+        {"a table that is not an array", R"({"highScores": {"name": "Ann", "score": 300}})"},
+        {"a table that is text", R"({"highScores": "Ann 300"})"},
     };
     for (const Case& c : cases)
     {
@@ -156,9 +220,9 @@ TEST_F(HighScoreTableTest, EarningAPlace)
 }
 
 // The leaderboard rows as CreateLeaderboard lays them out: the entries, then placeholders up to ten.
-std::vector<std::optional<int>> Rows(const HighScoreTable::Entries& entries)
+std::vector<std::optional<HighScoreTable::Score>> Rows(const HighScoreTable::Entries& entries)
 {
-    std::vector<std::optional<int>> rows;
+    std::vector<std::optional<HighScoreTable::Score>> rows;
     for (const auto& entry : entries)
         rows.push_back(entry.first);
     while (rows.size() < HighScoreTable::ShownRows)
