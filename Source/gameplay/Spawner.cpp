@@ -44,6 +44,10 @@ void Spawner::Read(Stream& stream)
     stream.EnterMember("spawner");
     limit = 0;
     stream.ReadInt("limit", limit);
+    // Only -1 means no cap, so a spawner whose limit is below it switches itself off at its first update.
+    if (limit < -1)
+        Trace::Print("%s: spawner limit %d is below -1 (no cap); the spawner switches itself off at its first update",
+                     stream.GetFileName().c_str(), limit);
     spawnDelay = stream.ReadFloat("spawnDelay");
     bool active = false;
     isActive = stream.ReadBool("isActive", active) && active;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -101,6 +102,27 @@ TEST(SpawnerTest, LimitSwitchesOffBeforeTheScriptRuns)
     capped->SetLimit(5);
     capped->Tick(0.5f);
     EXPECT_EQ(world.log.size(), 1u);
+}
+
+// Only -1 means no cap: a spawner read with a limit below it keeps switching itself off at its first update, as
+// before, and now says so when it is read, naming its file and the value.
+TEST(SpawnerTest, ALimitBelowMinusOneIsTracedWhenReadAndStillSwitchesTheSpawnerOff)
+{
+    GameplayWorld world;
+    TraceCapture trace(*world.workspace);
+    auto* spawner = new Spawner();
+    auto stream = json_io::Load(*world.workspace, R"({"spawner": {"limit": -5, "isActive": true}})");
+    spawner->Read(*stream);
+    world.Add(0, 0, {spawner});
+    world.log.clear();
+    spawner->Tick(0.5f);
+    EXPECT_FALSE(spawner->GetIsActive());
+    EXPECT_TRUE(world.log.empty());
+    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "input.json: spawner limit -5 is below -1 (no cap); the spawner switches itself off at its "
+                        "first update"),
+              lines.end());
 }
 
 TEST(SpawnerTest, PruneDropsDeadIdsInOrderAndListEditsFollowTheRules)
