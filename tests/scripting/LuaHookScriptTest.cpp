@@ -39,7 +39,7 @@ TEST_F(LuaHookScriptTest, HooksAreCalledProtectedWithTheOwnerAsThis)
     script.Set("hs_probe");
     EXPECT_EQ(script.GetName(), "hs_probe");
     script.Call(0, {7});
-    script.Call(1, {7});    // raises: dropped
+    script.Call(1, {7});    // raises: traced, the call ends
     script.Call(2, {0.5f}); // not defined: nothing
     script.Call(9, {});     // no such hook: nothing
     ASSERT_EQ(world.log.size(), 1u);
