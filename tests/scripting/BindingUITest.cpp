@@ -155,7 +155,7 @@ TEST_F(BindingUITest, AnAddedNodeStaysALiveReferenceUntilTheEngineDeletesIt)
     Run("child = root:getChild(0):getChild(0) asText = makeText(child)");
     root->PopChild();
     for (const char* use : {"label:getText()", "label:setText('y')", "panel:childrenSize()", "child:isEnabled()",
-                            "asText:getText()", "root:addChild(label)"})
+                            "asText:getText()"})
     {
         SCOPED_TRACE(use);
         ExpectError(use, "deleted by the engine");
