@@ -1,5 +1,7 @@
 #include "core/Entity.h"
 
+#include <unordered_set>
+
 #include "core/Component.h"
 #include "core/ComponentManager.h"
 #include "core/MessageSystem.h"
@@ -15,12 +17,24 @@ const char* const Entity::ComponentKeys[] = {
 };
 const int Entity::ComponentKeyCount = static_cast<int>(sizeof(ComponentKeys) / sizeof(ComponentKeys[0]));
 
+namespace
+{
+// The ids of the entities that exist. Never destroyed: an entity may still be deleted while statics go away.
+std::unordered_set<int>& LiveIds()
+{
+    static auto* live = new std::unordered_set<int>();
+    return *live;
+}
+} // namespace
+
 Entity::Entity() : Object("Entity"), id(++counter)
 {
+    LiveIds().insert(id);
 }
 
 Entity::Entity(const Entity& source) : Object(source), id(++counter)
 {
+    LiveIds().insert(id);
     MessageSystem::PostMessage(new EntityId(id));
     name = source.GetBaseName() + "#" + std::to_string(id);
 
@@ -35,6 +49,26 @@ Entity::Entity(const Entity& source) : Object(source), id(++counter)
         clone->SetId(id);
         components->AddComponent(clone);
     }
+}
+
+Entity::~Entity()
+{
+    LiveIds().erase(id);
+    ++deletions;
+}
+
+bool Entity::Exists(int id)
+{
+    return LiveIds().contains(id);
+}
+
+void Entity::DeleteWithComponents(Entity* entity)
+{
+    if (!entity)
+        return;
+    if (ComponentManager* components = ComponentManager::Existing())
+        components->RemoveEntity(entity->GetId());
+    delete entity;
 }
 
 std::string Entity::GetBaseName() const

@@ -13,9 +13,11 @@ public:
     // A clone: a new id made live at once, the source's base name, a clone of each of its components.
     Entity(const Entity& source);
     Entity& operator=(const Entity&) = delete;
-    ~Entity() override = default;
+    ~Entity() override;
 
     static Entity* Create() { return new Entity(); }
+    // Deletes an entity that no scene holds, together with the components filed under its id.
+    static void DeleteWithComponents(Entity* entity);
 
     // Reads the member "entity" of the current node: its base name, then its components.
     void Read(Stream& stream) override;
@@ -39,10 +41,15 @@ public:
     static const int ComponentKeyCount;
     // The id most recently handed out; ids are never reused.
     static int LastId() { return counter; }
+    // Whether the entity with that id exists now: for holders of an entity the engine may delete, such as scripts.
+    static bool Exists(int id);
+    // Changes whenever an entity is deleted.
+    static const unsigned& DeletionCount() { return deletions; }
 
 private:
     static inline int counter = 0;
     static inline unsigned destroyMarks = 0;
+    static inline unsigned deletions = 0;
 
     int id;
     bool destroyed = false;

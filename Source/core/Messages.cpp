@@ -1,6 +1,5 @@
 #include "core/Messages.h"
 
-#include "core/ComponentManager.h"
 #include "core/Entity.h"
 
 NewEntity::NewEntity(const NewEntity& source)
@@ -10,11 +9,7 @@ NewEntity::NewEntity(const NewEntity& source)
 
 NewEntity::~NewEntity()
 {
-    if (!entity)
-        return;
-    if (ComponentManager* components = ComponentManager::Existing())
-        components->RemoveEntity(entity->GetId());
-    delete entity;
+    Entity::DeleteWithComponents(entity);
 }
 
 Entity* NewEntity::Take()

@@ -101,6 +101,7 @@ void EditorSystem::DrawOverlay()
     // Without a saved layout the window would fit only its first lines and squeeze the panels out of sight.
     ImGui::SetNextWindowSize(ImVec2(560.0f, 480.0f), ImGuiCond_FirstUseEver);
     ShowDebugWindow();
+    overlayHovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -109,6 +110,8 @@ void EditorSystem::Render()
 {
     if (visible)
         DrawOverlay();
+    else
+        overlayHovered = false;
     // Everything drawn this frame is handed on for showing here, overlay or not.
     if (PlatformSystem* platform = PlatformSystem::Existing())
         platform->QueuePresent();

@@ -61,6 +61,9 @@ public:
     bool IsVisible() const { return visible; }
     void SetVisible(bool shown) { visible = shown; }
     bool HasBackends() const { return backendsRunning; }
+    // Whether the mouse was over one of the overlay's windows, or over an ImGui item in its last frame or the
+    // one before, when the overlay last drew; false while it is hidden and before its first frame.
+    bool IsOverlayHovered() const { return overlayHovered; }
 
     // Overlay shown.
     bool visible = true;
@@ -97,4 +100,5 @@ private:
 
     bool ownsContext = false;
     bool backendsRunning = false;
+    bool overlayHovered = false;
 };

@@ -8,6 +8,7 @@ void LuaState::BindingDialogue()
     lua_State* state = GetState();
     // getQueue hands out a copy as a sequence: changing it changes nothing in the system.
     LuaUsertype<DialogueSystem>(state, "DialogueSystem")
+        .SingletonConstructor()
         .Method("getQueue", &DialogueSystem::GetQueue)
         .Method("getActive", &DialogueSystem::GetActive)
         .Method("setActive", &DialogueSystem::SetActive);

@@ -6,17 +6,22 @@
 
 namespace
 {
-// A new entity, or a clone (its components cloned and live under a new id), belongs to nobody until a script
-// hands it to a scene with Message.NewEntity: collecting the Lua value neither leaves its components behind nor
-// frees an entity a scene holds.
-LuaUnowned<Entity> NewEntity()
+// A new entity, or a clone (its components cloned and live under a new id), belongs to Lua until a script hands
+// it to a scene with Message.NewEntity: dropped before that, the collection deletes it with its components;
+// handed over, the collection leaves it to the scene.
+void DeleteEntity(void* entity)
 {
-    return {new Entity()};
+    Entity::DeleteWithComponents(static_cast<Entity*>(entity));
 }
 
-LuaUnowned<Entity> CloneEntity(const Entity& source)
+LuaOwned<Entity> NewEntity()
 {
-    return {new Entity(source)};
+    return {new Entity(), &DeleteEntity};
+}
+
+LuaOwned<Entity> CloneEntity(const Entity& source)
+{
+    return {new Entity(source), &DeleteEntity};
 }
 } // namespace
 

@@ -34,6 +34,20 @@ LuaUnowned<Message> Clone(Message& message)
 {
     return {message.Clone()};
 }
+
+bool EntityExists(void*, int id)
+{
+    return Entity::Exists(id);
+}
+
+// The scene takes the entity over when the message is delivered. The script keeps a reference to it, usable
+// while the entity exists: once a scene, or the message no scene took, has deleted it, a use is a Lua error.
+LuaUnowned<Message> NewEntityMessage(LuaTake<Entity, LuaHandOver::Reference> entity)
+{
+    if (const Entity* taken = entity.Get())
+        LuaTrack(entity.GetBox(), &EntityExists, taken->GetId(), &Entity::DeletionCount());
+    return Make<NewEntity>(entity.Get());
+}
 } // namespace
 
 void LuaState::BindingMessage()
@@ -43,9 +57,7 @@ void LuaState::BindingMessage()
     LuaUsertype<Message>(state, "Message").Method("clone", &Clone);
 
     LuaTable::Create(state, "Message")
-        // The scene takes the entity over when the message is delivered; the script keeps a reference to it.
-        .Function("NewEntity",
-                  [](LuaTake<Entity, LuaHandOver::Reference> entity) { return Make<NewEntity>(entity.Get()); })
+        .Function("NewEntity", &NewEntityMessage)
         .Function("ChangeHealth", [](int amount, int entityId) { return Make<ChangeHealth>(amount, entityId); })
         .Function("PlaySound",
                   [](std::string sound, bool paused) { return Make<FmodSoundMsg>(std::move(sound), paused); })

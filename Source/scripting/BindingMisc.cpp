@@ -15,6 +15,7 @@
 #include "core/Stream.h"
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
+#include "editor/EditorSystem.h"
 #include "platform/PlatformSystem.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
@@ -88,6 +89,13 @@ glm::vec4 Normalize(const glm::vec4& v)
     return glm::vec4(v.x / length, v.y / length, 0.0f, v.w);
 }
 
+// What the editor overlay recorded in its last frame: scripts ignore clicks that fall on it.
+bool ImGuiWindowHover()
+{
+    const EditorSystem* editor = EditorSystem::Existing();
+    return editor && editor->IsOverlayHovered();
+}
+
 float GetGroupVolume(const std::string& name)
 {
     if (name == "Master")
@@ -152,6 +160,7 @@ void LuaState::BindingMisc()
         .Function("getDt", &GetDt)
         .Function("getUnscaledDt", &GetUnscaledDt)
         .Function("normalize", &Normalize)
+        .Function("ImGuiWindowHover", &ImGuiWindowHover)
         .Function("lerp", [](float a, float b, float t) { return std::lerp(a, b, t); })
         .Function("getGroupVolume", &GetGroupVolume)
         .Function("getGroupVolumeByEnum", &AudioSystem::GetVolume)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/SpriteSource.h"
+#include "scripting/LuaError.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
 #include "scripting/LuaUsertype.h"
@@ -19,11 +20,50 @@ using UIObjectInit = LuaInit<UITYPE, const glm::vec4&, const std::string&, int, 
 using UIButtonInit = LuaInit<const glm::vec4&, const std::string&, int, const glm::vec3&, const glm::vec3&,
                              const std::string&, const std::string&, const std::string&, const std::string&>;
 
-// Only nodes that newWindow or newText made can be handed over: a node that belongs to Lua or to a tree would
-// otherwise be deleted twice.
-void AddChild(UIObject& node, LuaTake<UIObject> child)
+// A node scripts hold stays usable while it exists, whoever holds it; once the engine has deleted it (with its
+// entity, or by popChild) the script gets a Lua error instead of freed memory. The key is the node's serial.
+bool NodeExists(void*, int serial)
 {
-    node.AddChild(child.Get());
+    return UIObject::Exists(static_cast<unsigned>(serial));
+}
+
+template <class Node> LuaTracked<Node> Tracked(Node* node)
+{
+    if (!node)
+        return {};
+    return {node, static_cast<int>(node->GetSerial()), &NodeExists, &UIObject::DeletionCount()};
+}
+
+bool IsSelfOrAncestor(const UIObject* candidate, const UIObject* node)
+{
+    for (; node; node = node->GetParent())
+    {
+        if (node == candidate)
+            return true;
+    }
+    return false;
+}
+
+// Only nodes that newWindow or newText made can be handed over: a node that belongs to Lua or to a tree would
+// otherwise be deleted twice. The script's value stays a reference to the node, which its parent now holds.
+void AddChild(UIObject& node, LuaTake<UIObject, LuaHandOver::Reference> child)
+{
+    UIObject* added = child.Get();
+    if (!added)
+        return;
+    if (added->GetParent() || IsSelfOrAncestor(added, &node))
+    {
+        // Nothing was taken: the script still holds the node as before.
+        child.GetBox()->ownership = LuaOwnership::Unowned;
+        throw LuaError(added->GetParent() ? "the node already has a parent" : "a node cannot be added below itself");
+    }
+    node.AddChild(added);
+    LuaTrack(child.GetBox(), &NodeExists, static_cast<int>(added->GetSerial()), &UIObject::DeletionCount());
+}
+
+LuaTracked<UIObject> GetChild(const UIObject& node, int index)
+{
+    return Tracked(node.GetChild(index));
 }
 
 int ChildrenSize(const UIObject& node)
@@ -36,14 +76,14 @@ std::string GetUISpriteName(const UIObject* node)
     return node && node->GetSpriteSource() ? node->GetSpriteSource()->GetName() : std::string();
 }
 
-UIText* MakeText(UIObject* node)
+LuaTracked<UIText> MakeText(UIObject* node)
 {
-    return dynamic_cast<UIText*>(node);
+    return Tracked(dynamic_cast<UIText*>(node));
 }
 
-UIButton* MakeButton(UIObject* node)
+LuaTracked<UIButton> MakeButton(UIObject* node)
 {
-    return dynamic_cast<UIButton*>(node);
+    return Tracked(dynamic_cast<UIButton*>(node));
 }
 
 // The node's script is loaded before it is handed out; a script that fails leaves as a Lua error and the node
@@ -94,7 +134,7 @@ void LuaState::BindingUI()
     LuaUsertype<UIObject>(state, "UIObject")
         .Constructors<LuaInit<>, UIObjectInit>()
         .Bases<Sprite, Component>()
-        .Method("getChild", &UIObject::GetChild)
+        .Method("getChild", &GetChild)
         .Method("addChild", &AddChild)
         .Method("popChild", &UIObject::PopChild)
         .Method("childrenSize", &ChildrenSize)

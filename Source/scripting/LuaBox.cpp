@@ -279,6 +279,23 @@ int LuaOwnedObjectCount()
     return ownedObjects;
 }
 
+void LuaRelease(LuaBox* box)
+{
+    if (box->ownership == LuaOwnership::Lua && box->object && box->destroy)
+        --ownedObjects;
+    box->destroy = nullptr;
+    box->onHeap = false;
+}
+
+void LuaTrack(LuaBox* box, bool (*alive)(void* object, int key), int key, const unsigned* removals)
+{
+    box->alive = alive;
+    box->key = key;
+    box->removals = removals;
+    if (removals)
+        box->confirmedAt = *removals - 1;
+}
+
 void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type)
 {
     if (lua_rawgetp(state, LUA_REGISTRYINDEX, &type) != LUA_TTABLE)

@@ -10,6 +10,8 @@ enum class LuaOwnership : unsigned char
     Reference, // an engine object; Lua never deletes it
     Lua,       // made by Lua (a `new` constructor or a value copy); destroyed through its exact type when collected
     Unowned,   // made by a script factory; nobody deletes it until an operation takes it over
+    // A reference to an object a script handed to an engine owner; it cannot be handed over again.
+    HandedOver,
 };
 
 // The head of every usertype userdata. A Lua-owned object is stored right after it in the same block.
@@ -26,6 +28,8 @@ struct LuaBox
     // is asked again only after it has changed. Null when every use must ask.
     const unsigned* removals = nullptr;
     unsigned confirmedAt = 0;
+    // A Lua-owned object in an allocation of its own (not inside the userdata), so an operation may take it over.
+    bool onHeap = false;
 };
 
 // One record per C++ type registered as a usertype (shared by every state).
@@ -66,6 +70,11 @@ void LuaAdopt(LuaBox* box, void (*destroy)(void*));
 // How many Lua-owned objects with a destructor that does something are alive, in every state. While there are
 // none, a value Lua drops holds nothing but Lua memory, which Lua's own collector frees in its own time.
 int LuaOwnedObjectCount();
+// Lua gives up an object it owns on the heap: the box stops destroying it and it is no longer counted.
+void LuaRelease(LuaBox* box);
+// Makes the box a reference that asks alive(object, key) before every use; with removals, only after that counter
+// has changed. The first use asks.
+void LuaTrack(LuaBox* box, bool (*alive)(void* object, int key), int key, const unsigned* removals);
 
 // Pushes the type's metatable; throws LuaError when the type is not registered in this state.
 void LuaPushMetatable(lua_State* state, const LuaTypeInfo& type);

@@ -25,11 +25,14 @@ template <class T> struct LuaUnowned
     T* object = nullptr;
 };
 
-// A heap object that Lua takes over: deleted through T when the value is collected. For copies a class makes
-// only through its own Clone.
+// A heap object that Lua takes over: deleted when the value is collected, unless an operation takes it over
+// first (see LuaTake). For copies a class makes only through its own Clone, and for objects that take more than
+// their destructor to delete.
 template <class T> struct LuaOwned
 {
     T* object = nullptr;
+    // How the object is deleted; null deletes it through T.
+    void (*destroy)(void*) = nullptr;
 };
 
 // A reference to an engine object that the engine may delete while scripts hold it: every use first asks
@@ -51,9 +54,9 @@ enum class LuaHandOver
     Reference, // a plain reference to the object its new owner keeps, as any engine object's
 };
 
-// A parameter that takes over an object a script factory made. Only such objects can be taken; the call turns
-// the script's handle into what After says, so a second hand-over is a Lua error either way. A nil argument
-// gives a null object.
+// A parameter that takes over an object a script factory made, or one Lua owns on the heap (Lua then gives it
+// up). Only such objects can be taken; the call turns the script's handle into what After says, so a second
+// hand-over is a Lua error either way. A nil argument gives a null object.
 template <class T, LuaHandOver After = LuaHandOver::Clear> class LuaTake
 {
 public:
@@ -67,6 +70,12 @@ private:
     T* object = nullptr;
     LuaBox* box = nullptr;
 };
+
+// Whether an operation may take the box's object over.
+inline bool LuaTakeable(const LuaBox& box)
+{
+    return box.object && (box.ownership == LuaOwnership::Unowned || (box.ownership == LuaOwnership::Lua && box.onHeap));
+}
 
 // Value types (the vectors): Lua always receives its own copy, also of a reference.
 template <class T> struct LuaIsValue : std::false_type
@@ -300,7 +309,12 @@ template <class T> struct LuaStack<LuaOwned<T>>
             return;
         }
         LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Lua);
-        LuaAdopt(static_cast<LuaBox*>(lua_touserdata(state, -1)), [](void* object) { delete static_cast<T*>(object); });
+        auto* box = static_cast<LuaBox*>(lua_touserdata(state, -1));
+        void (*destroy)(void*) = value.destroy;
+        if (!destroy)
+            destroy = [](void* object) { delete static_cast<T*>(object); };
+        LuaAdopt(box, destroy);
+        box->onHeap = true;
     }
 };
 
@@ -314,15 +328,7 @@ template <class T> struct LuaStack<LuaTracked<T>>
             return;
         }
         LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Reference);
-        auto* box = static_cast<LuaBox*>(lua_touserdata(state, -1));
-        box->alive = value.alive;
-        box->key = value.key;
-        if (value.removals)
-        {
-            box->removals = value.removals;
-            // Not confirmed yet: the first use asks.
-            box->confirmedAt = *value.removals - 1;
-        }
+        LuaTrack(static_cast<LuaBox*>(lua_touserdata(state, -1)), value.alive, value.key, value.removals);
     }
 };
 
@@ -336,7 +342,7 @@ template <class T, LuaHandOver After> struct LuaStack<LuaTake<T, After>>
         LuaBox* box = LuaToBox(state, index, &from);
         if (!box)
             return lua_isnoneornil(state, index);
-        return box->ownership == LuaOwnership::Unowned && box->object && LuaCast(*from, box->object, LuaTypeOf<T>());
+        return LuaTakeable(*box) && LuaCast(*from, box->object, LuaTypeOf<T>());
     }
     // Checks only; the thunk clears the handle once every argument has converted (LuaCommitArgument).
     static LuaTake<T, After> Get(lua_State* state, int index)
@@ -345,15 +351,15 @@ template <class T, LuaHandOver After> struct LuaStack<LuaTake<T, After>>
             return {};
         const LuaTypeInfo* from = nullptr;
         LuaBox* box = LuaToBox(state, index, &from);
-        if (box && !box->object)
+        if (box && (!box->object || box->ownership == LuaOwnership::HandedOver))
         {
-            lua_pushfstring(state, "%s was already handed over", from->name.c_str());
+            lua_pushfstring(state, "%s was already handed over and cannot be handed over again", from->name.c_str());
             luaL_argerror(state, index, lua_tostring(state, -1));
         }
-        T* object = box ? static_cast<T*>(LuaCast(*from, box->object, LuaTypeOf<T>())) : nullptr;
+        T* object = box ? static_cast<T*>(LuaCheckObject(state, index, LuaTypeOf<T>())) : nullptr;
         if (!object)
             luaL_typeerror(state, index, LuaTypeOf<T>().name.c_str());
-        if (box->ownership != LuaOwnership::Unowned)
+        if (!LuaTakeable(*box))
         {
             const char* owner = box->ownership == LuaOwnership::Lua ? "belongs to Lua" : "belongs to the engine";
             lua_pushfstring(state, "%s %s and cannot be handed over", from->name.c_str(), owner);
@@ -372,12 +378,13 @@ template <class T, LuaHandOver After> void LuaCommitArgument(lua_State* state, L
     LuaBox* box = taken.GetBox();
     if (!box)
         return;
-    if (!box->object || box->ownership != LuaOwnership::Unowned)
+    if (!LuaTakeable(*box))
         luaL_error(state, "the same object was handed over twice in one call");
+    LuaRelease(box);
     if constexpr (After == LuaHandOver::Clear)
         box->object = nullptr;
     else
-        box->ownership = LuaOwnership::Reference;
+        box->ownership = LuaOwnership::HandedOver;
 }
 
 namespace luadetail

@@ -246,10 +246,10 @@ TEST_F(BindingActionsTest, EntitiesAnswerTheirOwnAndObjectMembers)
         assert(probe:isDestroyed())
     )"));
     lua_getglobal(world.State(), "probe");
-    Entity* probe = LuaRef::Pop(world.State()).As<Entity*>();
+    const int id = LuaRef::Pop(world.State()).As<Entity*>()->GetId();
+    ASSERT_TRUE(Entity::Exists(id));
     ASSERT_TRUE(world.Run("probe = nil collectgarbage() collectgarbage()"));
-    // A new entity belongs to nobody until a scene takes it: collecting the Lua value left it alone.
-    EXPECT_EQ(probe->GetName(), "Probe");
-    delete probe;
+    // A new entity belongs to Lua until a scene takes it: collecting the Lua value deleted it.
+    EXPECT_FALSE(Entity::Exists(id));
 }
 } // namespace

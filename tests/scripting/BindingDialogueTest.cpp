@@ -41,6 +41,25 @@ TEST_F(BindingDialogueTest, ScriptsSeeTheDialogueSystemAndItsQueueAsACopy)
     EXPECT_TRUE(dialogue->GetActive());
 }
 
+// The type's constructor gives the engine's one instance, never a second system of Lua's own.
+TEST_F(BindingDialogueTest, TheConstructorGivesTheEnginesInstance)
+{
+    DialogueSystem* dialogue = DialogueSystem::Existing();
+    ASSERT_NE(dialogue, nullptr);
+    ASSERT_TRUE(world.Run(R"(
+        local made = DialogueSystem.new()
+        assert(made == dialogueSystem, "the same system")
+        made:setActive(true)
+        made = nil
+        collectgarbage()
+        collectgarbage()
+        record(tostring(dialogueSystem:getActive()))
+    )"));
+    EXPECT_EQ(world.log.at(0).text, "true");
+    EXPECT_EQ(DialogueSystem::Existing(), dialogue) << "collecting the value left the system alone";
+    EXPECT_TRUE(dialogue->GetActive());
+}
+
 TEST_F(BindingDialogueTest, ScoreFunctionsReachTheScoreSystem)
 {
     ScoreSystem* scores = ScoreSystem::GetInstance();

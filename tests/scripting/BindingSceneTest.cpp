@@ -314,3 +314,63 @@ TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenH
     Frame();
     EXPECT_EQ(Count("Player"), 1);
 }
+
+// A scripted owner makes Lua-owned entities every frame and collects fully at the end of each: those it drops go
+// with their components, those it hands to the scene are the scene's alone. AddressSanitizer and the leak check
+// see every entity and component deleted exactly once.
+TEST_F(BindingSceneTest, EntitiesLuaOwnsGoWithTheCollectionUnlessHandedToAScene)
+{
+    const int owned = LuaOwnedObjectCount();
+    ASSERT_TRUE(Run("queueMessage(Message.NewEntity(factory.entityBuild('ent_Owner.json')), 0)"));
+    Frame();
+    const int owner = SceneSystem::GetInstance()->GetEntityId("Owner");
+    ASSERT_NE(owner, 0);
+    const int first = Entity::LastId();
+    Frame(25);
+    for (const std::string& line : TraceLines())
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+
+    // Twenty frames of four dropped entities and one handed over (the first may have run before the count
+    // began); of those handed over, the scene deleted all but the last two.
+    ASSERT_GE(Entity::LastId() - first, 19 * 5);
+    int existing = 0;
+    for (int id = first + 1; id <= Entity::LastId(); ++id)
+    {
+        if (Entity::Exists(id))
+        {
+            ++existing;
+            EXPECT_NE(SceneSystem::GetInstance()->GetEntity(id), nullptr) << "entity " << id << " is in no scene";
+        }
+        else
+            EXPECT_TRUE(ComponentManager::GetInstance()->GetComponents(id).empty())
+                << "entity " << id << " left its components";
+    }
+    EXPECT_EQ(existing, 2);
+    EXPECT_EQ(Count("Grunt"), 3);
+    EXPECT_EQ(LuaOwnedObjectCount(), owned);
+}
+
+// Handed over, the script's value stays a reference to the entity while it exists, and a use after the scene
+// deleted it is an error; collecting the value leaves the entity to its scene either way.
+TEST_F(BindingSceneTest, AHandedOverEntityIsAReferenceUntilItsSceneDeletesIt)
+{
+    const int owned = LuaOwnedObjectCount();
+    ASSERT_TRUE(Run("gone = Entity.new(Scene.getEntityByName('Grunt')) kept = Entity.new() "
+                    "queueMessage(Message.NewEntity(gone), 0) queueMessage(Message.NewEntity(kept), 0)"));
+    EXPECT_EQ(LuaOwnedObjectCount(), owned) << "handed over, the entities are no longer Lua's";
+    Frame();
+    RunCases({
+        {"the handles reach the scene's entities",
+         "assert(Scene.getEntity(gone:getId()) == gone and Scene.getEntity(kept:getId()) == kept)"},
+        {"a second hand-over", "Message.NewEntity(gone)", "already handed over"},
+        {"destroying through the handle", "gone:destroy()"},
+    });
+    Frame(2);
+    RunCases({
+        {"once the scene deleted it", "gone:getId()", "deleted by the engine"},
+        {"dropping both", "keptId = kept:getId() gone = nil kept = nil collectgarbage() collectgarbage()"},
+    });
+    Frame();
+    EXPECT_EQ(Count("Grunt"), 1);
+    EXPECT_EQ(Count("Entity"), 1) << "the collection left the scene's entity alone";
+}

@@ -15,6 +15,14 @@ namespace
 {
 using Texts = std::vector<std::string>;
 
+// A chunk that must fail, and a part of the error it must give.
+struct ErrorRow
+{
+    const char* name;
+    const char* code;
+    const char* error;
+};
+
 // UI nodes as scripts see them: the root of entity 5 is a plain node filed in the component manager.
 class BindingUITest : public ::testing::Test
 {
@@ -32,6 +40,13 @@ protected:
     {
         const LuaResult result = world.Run(code);
         ASSERT_TRUE(result.ok) << result.message;
+    }
+
+    void ExpectError(const std::string& code, const std::string& error)
+    {
+        const LuaResult result = world.Run(code);
+        ASSERT_FALSE(result.ok);
+        EXPECT_NE(result.message.find(error), std::string::npos) << result.message;
     }
 
     ScriptWorld world;
@@ -93,13 +108,7 @@ TEST_F(BindingUITest, TheMadeNodesCarryTheirKindScriptAndValues)
 
 TEST_F(BindingUITest, OnlyNodesMadeForATreeCanBeHandedToOne)
 {
-    struct Row
-    {
-        const char* name;
-        const char* code;
-        const char* error;
-    };
-    const Row rows[] = {
+    const ErrorRow rows[] = {
         {"a node of Lua's own", "compManager:getUI(5):addChild(UIWindow.new())", "belongs to Lua"},
         {"a node of a tree", "local r = compManager:getUI(5) r:addChild(r)", "belongs to the engine"},
         {"a node handed over twice",
@@ -107,14 +116,77 @@ TEST_F(BindingUITest, OnlyNodesMadeForATreeCanBeHandedToOne)
          "r:addChild(w) r:addChild(w)",
          "already handed over"},
     };
-    for (const Row& row : rows)
+    for (const ErrorRow& row : rows)
     {
         SCOPED_TRACE(row.name);
-        const LuaResult result = world.Run(row.code);
-        ASSERT_FALSE(result.ok);
-        EXPECT_NE(result.message.find(row.error), std::string::npos) << result.message;
+        ExpectError(row.code, row.error);
     }
     EXPECT_LE(root->GetChildren().size(), 1u);
+}
+
+// After addChild the script's value is a reference to the node its parent now holds: it reads, writes and calls
+// through to that node until the engine deletes it, and then raises an error instead of reading freed memory.
+TEST_F(BindingUITest, AnAddedNodeStaysALiveReferenceUntilTheEngineDeletesIt)
+{
+    Run(R"(
+        root = compManager:getUI(5)
+        panel = newWindow(vec4(1, 0, 0, 1), "", 0, vec3(0, 0, 0), vec3(1, 1, 0))
+        label = newText(vec4(1, 1, 1, 1), "", 0, vec3(0, 0, 0), vec3(1, 1, 0), "Hello", 30)
+        panel:addChild(label)
+        label:setText("x")
+        assert(label:getText() == "x")
+        label:setPosOffset(3, 4)
+        label:setEnabled(false)
+        root:addChild(panel)
+        panel:setColor(0, 1, 0, 1)
+        assert(panel:childrenSize() == 1 and panel:getChild(0) == label)
+        assert(makeText(root:getChild(0):getChild(0)) == label)
+    )");
+    ASSERT_EQ(root->GetChildren().size(), 1u);
+    const UIObject* panel = root->GetChild(0);
+    EXPECT_EQ(panel->GetColor(), glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_EQ(panel->GetChildren().size(), 1u);
+    const auto* label = dynamic_cast<const UIText*>(panel->GetChild(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "x");
+    EXPECT_EQ(label->GetPosOffset(), glm::vec3(3.0f, 4.0f, 0.0f));
+    EXPECT_FALSE(label->IsEnabled());
+
+    Run("child = root:getChild(0):getChild(0) asText = makeText(child)");
+    root->PopChild();
+    for (const char* use : {"label:getText()", "label:setText('y')", "panel:childrenSize()", "child:isEnabled()",
+                            "asText:getText()"})
+    {
+        SCOPED_TRACE(use);
+        ExpectError(use, "deleted by the engine");
+    }
+}
+
+// A node goes into one tree once, and never below itself: such a call is an error and takes nothing over.
+TEST_F(BindingUITest, ANodeWithAParentOrBelowItselfIsNotAdded)
+{
+    const ErrorRow rows[] = {
+        {"a node that already has a parent",
+         "local other = newWindow(vec4(1,1,1,1), '', 0, vec3(0,0,0), vec3(1,1,0)) other:addChild(node) "
+         "compManager:getUI(5):addChild(other) compManager:getUI(5):addChild(node)",
+         "already handed over"},
+        {"itself", "node:addChild(node)", "below itself"},
+        {"its own ancestor",
+         "local child = newWindow(vec4(1,1,1,1), '', 0, vec3(0,0,0), vec3(1,1,0)) node:addChild(child) "
+         "child:addChild(node)",
+         "below itself"},
+    };
+    for (const ErrorRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Run("node = newWindow(vec4(1,1,1,1), '', 0, vec3(0,0,0), vec3(1,1,0))");
+        ExpectError(row.code, row.error);
+        // Refused, the node is still the script's to hand to a tree, which frees it with the fixture.
+        const LuaResult adopted = world.Run("compManager:getUI(5):addChild(node)");
+        EXPECT_EQ(adopted.ok, std::string(row.name) != "a node that already has a parent") << adopted.message;
+    }
+    for (const UIObject* child : root->GetChildren())
+        EXPECT_EQ(child->GetParent(), root);
 }
 
 TEST_F(BindingUITest, ButtonsTakeTheirActionsByNameAndAnswerTheirState)
