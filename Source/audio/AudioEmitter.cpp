@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/AssetLibrary.h"
+#include "core/Stream.h"
 
 AudioEmitter::~AudioEmitter()
 {
@@ -17,6 +18,12 @@ const Voice* AudioEmitter::Find(const std::string& soundName) const
 {
     const auto found = channels.find(soundName);
     return found == channels.end() || found->second.IsNull() ? nullptr : &found->second;
+}
+
+void AudioEmitter::Write(Stream& stream)
+{
+    stream.BeginObject("audioEmitter");
+    stream.Pop();
 }
 
 void AudioEmitter::PlaySound(const std::string& soundName, bool paused)

@@ -19,6 +19,8 @@ public:
     static Component* Create() { return new AudioEmitter(); }
     // A clone starts with no channels: it neither shares nor copies the sounds playing.
     Component* Clone() const override { return new AudioEmitter(*this); }
+    // The empty member "audioEmitter": the component has no fields, but reading the file back must give it again.
+    void Write(Stream& stream) override;
 
     // Starts the sound, or only sets the paused state when its channel is still playing.
     void PlaySound(const std::string& soundName, bool paused);

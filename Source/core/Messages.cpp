@@ -1,6 +1,7 @@
 #include "core/Messages.h"
 
 #include "core/Entity.h"
+#include "ui/ScoreSystem.h"
 
 NewEntity::NewEntity(const NewEntity& source)
     : MessageOf(source), entity(source.entity ? new Entity(*source.entity) : nullptr), sceneName(source.sceneName)
@@ -9,6 +10,9 @@ NewEntity::NewEntity(const NewEntity& source)
 
 NewEntity::~NewEntity()
 {
+    // The score system may already point at the entity as a floating text it queued.
+    if (entity)
+        ScoreSystem::RemoveEntity(entity);
     Entity::DeleteWithComponents(entity);
 }
 

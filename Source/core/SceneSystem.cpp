@@ -1,5 +1,7 @@
 #include "core/SceneSystem.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL_video.h>
 
 #include "audio/AudioSystem.h"
@@ -105,10 +107,25 @@ bool SceneSystem::RemoveNamed(const std::string& sceneName)
     const int index = IndexOf(sceneName);
     if (index < 0)
         return false;
-    Scene* scene = scenes[static_cast<std::size_t>(index)];
-    scenes.erase(scenes.begin() + index);
+    RemoveAt(static_cast<std::size_t>(index));
+    return true;
+}
+
+void SceneSystem::RemoveAt(std::size_t index)
+{
+    Scene* scene = scenes[index];
+    scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(index));
     ++stackChanges;
     delete scene;
+}
+
+bool SceneSystem::RemoveScene(Scene* scene)
+{
+    const auto found = std::find(scenes.begin(), scenes.end(), scene);
+    if (found == scenes.end())
+        return false;
+    RemoveAt(static_cast<std::size_t>(found - scenes.begin()));
+    RefreshButtons();
     return true;
 }
 
@@ -332,7 +349,7 @@ bool SceneSystem::HandleMessage(Message* message)
         StartTransition(transition);
         return true;
     }
-    if (const RemoveScene* remove = MessageAs<RemoveScene>(message))
+    if (const ::RemoveScene* remove = MessageAs<::RemoveScene>(message))
     {
         if (remove->sceneName == kQuitDialog)
         {

@@ -34,6 +34,9 @@ public:
     // Puts newName's scene in the slot of the first scene named oldName, or removes that slot for the empty
     // newName. The old scene goes only once its replacement exists.
     void ReplaceScene(const std::string& newName, const std::string& oldName);
+    // Takes this very scene off the stack and deletes it, whatever other scenes share its name; false when the
+    // stack does not hold it.
+    bool RemoveScene(Scene* scene);
 
     void Pause();
     void TogglePause(Message* message);
@@ -79,6 +82,7 @@ private:
     void StartTransition(const Transition& transition);
     // Deletes the first scene named so and removes its slot; false when there is none.
     bool RemoveNamed(const std::string& name);
+    void RemoveAt(std::size_t index);
     int IndexOf(const std::string& name) const;
     void PurgeDestroyed();
     // False when no entity was marked destroyed and no scene's list changed since the last search: a list that

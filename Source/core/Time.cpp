@@ -1,5 +1,7 @@
 #include "core/Time.h"
 
+#include "core/Stream.h"
+
 void Time::Advance(float dt)
 {
     elapsed += dt;
@@ -11,4 +13,10 @@ void Time::Advance(float dt)
         start = target;
         elapsed = 0.0f;
     }
+}
+
+void Time::Write(Stream& stream)
+{
+    stream.BeginObject("time");
+    stream.Pop();
 }

@@ -11,6 +11,8 @@ public:
     Time() : Component(kType) {}
     static Component* Create() { return new Time(); }
     Component* Clone() const override { return new Time(*this); }
+    // The empty member "time": the component has no fields, but reading the file back must give it again.
+    void Write(Stream& stream) override;
 
     float GetScaler() const { return scaler; }
     // A new target neither restarts the ease nor moves its start.

@@ -11,7 +11,6 @@
 #include "core/ObjectFactory.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
-#include "editor/EditorFiles.h"
 #include "editor/EditorSystem.h"
 #include "editor/EditorWidgets.h"
 
@@ -73,13 +72,14 @@ void CreationForms::ShowCreateEntity(EntityContainer* container)
     }
     ImGui::PopID();
     entityForm.ShowSections();
-    // The name becomes a file name when the entity is saved, so one that could leave ./Data/ keeps the form open.
-    if (EditorWidgets::Button("Finish Entity", 120.0f) && EditorFiles::AcceptName(entityName, "Entity"))
+    // Nothing is written here: a name that cannot be a file name is refused when the entity is saved.
+    if (EditorWidgets::Button("Finish Entity", 120.0f))
     {
         auto* entity = new Entity();
         const int id = entity->GetId();
         Trace::Print("Entity: %s#%d Created through Entity Creator", entityName.c_str(), id);
-        entity->SetName(entityName + "#" + std::to_string(id));
+        // Without a typed name the id alone names the entity.
+        entity->SetName(entityName.empty() ? std::to_string(id) : entityName + "#" + std::to_string(id));
         MessageSystem::PostMessage(new EntityId(id));
         container->entities.push_back(entity);
         auto* transform = new Transform();

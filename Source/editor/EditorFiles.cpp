@@ -1,8 +1,11 @@
 #include "editor/EditorFiles.h"
 
+#include <imgui_internal.h>
+
 #include "core/Object.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
+#include "editor/EditorWidgets.h"
 
 bool EditorFiles::AcceptName(const std::string& name, const char* kind)
 {
@@ -24,7 +27,28 @@ bool EditorFiles::AcceptName(const std::string& name, const char* kind)
             c = '?';
     }
     Trace::Print("Editor Refused %s Name: \"%s\"", kind, shown.c_str());
+    Fail(name.empty() ? std::string("Save failed, a file needs a name")
+                      : "Save failed, the name could lead outside ./Data/: \"" + shown + "\"");
     return false;
+}
+
+bool EditorFiles::SaveButton(const char* label, float width)
+{
+    const bool clicked = EditorWidgets::Button(label, width);
+    const ImGuiID id = ImGui::GetItemID();
+    if (clicked)
+    {
+        // A click that saves nothing (an empty list) leaves no result to show.
+        lastOrigin = id;
+        lastResult.clear();
+    }
+    else if (id == lastOrigin && !lastResult.empty())
+    {
+        ImGui::SameLine();
+        const ImVec4 colour = lastSucceeded ? ImVec4(0.6f, 1.0f, 0.6f, 1.0f) : ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
+        EditorWidgets::Note(lastResult, colour);
+    }
+    return clicked;
 }
 
 bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const std::string& shownName)
@@ -51,6 +75,12 @@ void EditorFiles::Report(bool saved, const std::string& fileName)
 {
     lastSucceeded = saved;
     lastResult = saved ? "Saved " + fileName : "Save failed, the old file is kept: " + fileName;
+}
+
+void EditorFiles::Fail(const std::string& reason)
+{
+    lastSucceeded = false;
+    lastResult = reason;
 }
 
 std::string EditorFiles::ArchetypeName(const std::string& fileName)

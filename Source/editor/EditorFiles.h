@@ -1,17 +1,23 @@
-// How the editor writes to ./Data/: it checks the names a developer types before they can become file names,
-// saves objects as JSON through the stream's safe replace, and keeps the outcome of the last save to show.
+// How the editor writes to ./Data/: it checks a name before it becomes a file name, saves objects as JSON
+// through the stream's safe replace, and shows the outcome of the last save beside the button that asked for it.
 #pragma once
 
 #include <string>
+
+#include <imgui.h>
 
 class Object;
 
 class EditorFiles
 {
 public:
-    // False, with a trace line naming the kind ("Scene", "Entity"), for a name that is empty or holds "/", "\",
-    // ".." or a control character: such a name could lead a save outside ./Data/.
+    // False, with a trace line naming the kind ("Scene", "Entity") and a failed save as the last result, for a
+    // name that is empty or holds "/", "\", ".." or a control character: such a name could lead a save outside
+    // ./Data/, and an empty one gives a file ("scn_.json") that nothing can load by name.
     static bool AcceptName(const std::string& name, const char* kind);
+
+    // A button whose click starts a save; from the next frame on, the outcome of that save stands beside it.
+    static bool SaveButton(const char* label, float width = 0.0f);
 
     // Saves the object as fileName in ./Data/ with the trace line "Serilzation of File: " + shownName + ".json".
     // A failed write leaves the old file whole; either way the outcome becomes LastResult.
@@ -28,7 +34,10 @@ public:
 
 private:
     static void Report(bool saved, const std::string& fileName);
+    static void Fail(const std::string& reason);
 
     static inline std::string lastResult;
     static inline bool lastSucceeded = true;
+    // The save button whose click the last result answers; 0 for a save no button asked for.
+    static inline ImGuiID lastOrigin = 0;
 };

@@ -123,14 +123,8 @@ void EditorSystem::ShowDebugWindow()
     const float framerate = ImGui::GetIO().Framerate;
     ImGui::Text("Application average %.3f ms/frame (%.1f FPS)", framerate > 0.0f ? 1000.0f / framerate : 0.0f,
                 framerate);
-    if (EditorWidgets::Button("Save Active Scene"))
+    if (EditorFiles::SaveButton("Save Active Scene"))
         SaveActiveScene();
-    if (!EditorFiles::LastResult().empty())
-    {
-        const ImVec4 colour =
-            EditorFiles::LastSucceeded() ? ImVec4(0.6f, 1.0f, 0.6f, 1.0f) : ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
-        ImGui::TextColored(colour, "%s", EditorFiles::LastResult().c_str());
-    }
     EditorWidgets::Check("File Editor", showFileEditor);
     EditorWidgets::Check("Scene Editor", showSceneEditor);
     EditorWidgets::Check("Archetype Editor", showArchetypeEditor);
@@ -206,9 +200,8 @@ void EditorSystem::SaveActiveScene()
 {
     const SceneSystem* scenes = SceneSystem::Existing();
     Scene* scene = scenes ? scenes->GetActiveScene() : nullptr;
-    if (!scene || !EditorFiles::AcceptName(scene->GetName(), "Scene"))
-        return;
-    EditorFiles::SaveObject(*scene, "scn_" + scene->GetName() + ".json", scene->GetName());
+    if (scene)
+        SceneEditor::SaveScene(*scene);
 }
 
 const std::string* EditorSystem::SelectedPath() const
@@ -259,7 +252,7 @@ void EditorSystem::ShowFileEditor(int flags)
     EditorWidgets::MultilineText("input text", fileText, ImVec2(700.0f, 700.0f), textFlags);
     // Saving without a loaded file would replace the file with one empty line, so it waits for "Open File".
     const std::string* path = SelectedPath();
-    if (EditorWidgets::Button("Save Edits") && fileLoaded > 0 && path)
+    if (EditorFiles::SaveButton("Save Edits") && fileLoaded > 0 && path)
         EditorFiles::SaveText(*path, fileText + "\n");
     ImGui::SameLine();
     if (EditorWidgets::Button("Clear"))

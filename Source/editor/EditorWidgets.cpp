@@ -174,3 +174,9 @@ bool EditorWidgets::FixedSection(const char* label)
     Record(label);
     return open;
 }
+
+void EditorWidgets::Note(const std::string& text, const ImVec4& colour)
+{
+    ImGui::TextColored(colour, "%s", text.c_str());
+    Record(text);
+}

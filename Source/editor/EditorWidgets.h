@@ -53,6 +53,8 @@ public:
     static bool Section(const char* label, bool& visible);
     // A header without a close button. True while open.
     static bool FixedSection(const char* label);
+    // A line of coloured text; the text is also its label for the probe.
+    static void Note(const std::string& text, const ImVec4& colour);
 
 private:
     static void Record(const std::string& label);

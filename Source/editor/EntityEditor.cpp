@@ -98,7 +98,7 @@ void EntityEditor::ShowEntityEditor(EntityContainer* container)
         ImGui::SameLine();
         const bool remove = EditorWidgets::Button("Remove Entity", 50.0f);
         ImGui::SameLine();
-        const bool save = EditorWidgets::Button("Save Entity", 40.0f);
+        const bool save = EditorFiles::SaveButton("Save Entity", 40.0f);
         if (remove)
         {
             Trace::Print("Entity: %d Removed through Entity Editor", selected->GetId());
@@ -130,7 +130,8 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     const int id = entity->GetId();
     ImGui::Indent(20.0f);
     std::string typedName = entity->GetName();
-    if (EditorWidgets::EnterText("Entity Name", typedName) && EditorFiles::AcceptName(typedName, "Entity"))
+    // Any text is a name here; a name that cannot be a file name is refused when the entity is saved.
+    if (EditorWidgets::EnterText("Entity Name", typedName))
         entity->SetName(typedName);
     if (Transform* transform = components->GetTransform(id))
     {

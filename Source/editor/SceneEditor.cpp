@@ -1,5 +1,6 @@
 #include "editor/SceneEditor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <imgui.h>
@@ -63,17 +64,26 @@ void SceneEditor::ShowSceneEditor(int flags)
     std::vector<Scene*> stack = SceneStack();
     EditorWidgets::List("Scenes", NamesOf(stack), selectedScene, 200.0f);
     ImGui::SameLine();
-    if (EditorWidgets::Button("Remove Scene", 50.0f) && !stack.empty())
+    // The engine stops once the stack is empty, so the last scene stays: removing it would lose unsaved work.
+    const bool lastScene = stack.size() == 1;
+    ImGui::BeginDisabled(lastScene);
+    const bool remove = EditorWidgets::Button("Remove Scene", 50.0f);
+    ImGui::EndDisabled();
+    if (remove && stack.size() > 1)
     {
-        const std::string sceneName = stack[selectedScene]->GetName();
-        Trace::Print("Scene: %s Removed through Scene Editor", sceneName.c_str());
-        SceneSystem::GetInstance()->ReplaceScene("", sceneName);
+        // Removed by identity: scenes may share a name, and the one selected is the one that goes.
+        Scene* removed = stack[selectedScene];
+        Trace::Print("Scene: %s Removed through Scene Editor", removed->GetName().c_str());
+        SceneSystem::GetInstance()->RemoveScene(removed);
         stack.erase(stack.begin() + selectedScene);
         StepBack(selectedScene);
     }
     ImGui::SameLine();
-    if (EditorWidgets::Button("Save Current Scene", 40.0f) && !stack.empty())
+    if (EditorFiles::SaveButton("Save Current Scene", 40.0f) && !stack.empty())
         SaveScene(*stack[selectedScene]);
+    if (lastScene)
+        EditorWidgets::Note("The last scene cannot be removed: the game stops without a scene.",
+                            ImVec4(1.0f, 0.8f, 0.4f, 1.0f));
     ImGui::Indent(10.0f);
     editor.ShowEntityEditor(stack.empty() ? nullptr : &stack[selectedScene]->GetEntities());
     ImGui::Unindent(10.0f);
@@ -99,10 +109,15 @@ void SceneEditor::ShowArchetypeEditor(int flags)
         std::vector<std::string> names;
         for (const Entity* archetype : archetypes)
             names.push_back(archetype->GetName());
+        // Archetypes cached since the last frame may have reordered the cache; the choice follows its entity.
+        const auto chosen = std::find(archetypes.begin(), archetypes.end(), chosenArchetype);
+        if (chosen != archetypes.end())
+            selectedArchetype = static_cast<int>(chosen - archetypes.begin());
         EditorWidgets::List("Archetypes", names, selectedArchetype, 200.0f);
         selected = archetypes[selectedArchetype];
+        chosenArchetype = selected;
         ImGui::SameLine();
-        if (EditorWidgets::Button("Save Archtype Changes", 40.0f))
+        if (EditorFiles::SaveButton("Save Archtype Changes", 40.0f))
             editor.SaveEntity(*selected);
     }
     editor.ShowAddComponent(selected);
@@ -112,8 +127,6 @@ void SceneEditor::ShowArchetypeEditor(int flags)
 
 Scene* SceneEditor::NewScene() const
 {
-    if (!EditorFiles::AcceptName(sceneNameToCreate, "Scene"))
-        return nullptr;
     Scene* scene = Scene::Create();
     scene->SetName(sceneNameToCreate);
     return scene;
@@ -130,21 +143,16 @@ void SceneEditor::ShowCreateScene()
     EditorWidgets::List("Scenes", NamesOf(stack), createTarget, 200.0f);
     if (EditorWidgets::Button("Insert Scene") && !stack.empty())
     {
-        if (Scene* scene = NewScene())
-        {
-            // The stack refuses a target it no longer holds; the scene is then nobody's.
-            if (!SceneSystem::GetInstance()->InsertScene(scene, stack[createTarget]->GetName()))
-                delete scene;
-            ImGui::CloseCurrentPopup();
-        }
+        Scene* scene = NewScene();
+        // The stack refuses a target it no longer holds; the scene is then nobody's.
+        if (!SceneSystem::GetInstance()->InsertScene(scene, stack[createTarget]->GetName()))
+            delete scene;
+        ImGui::CloseCurrentPopup();
     }
     if (EditorWidgets::Button("Add Scene Front"))
     {
-        if (Scene* scene = NewScene())
-        {
-            SceneSystem::GetInstance()->AddScene(scene);
-            ImGui::CloseCurrentPopup();
-        }
+        SceneSystem::GetInstance()->AddScene(NewScene());
+        ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
     if (EditorWidgets::Button("Cancel"))
@@ -183,17 +191,15 @@ void SceneEditor::ShowBuildScene()
         return;
     if (sceneBeingBuilt)
     {
-        if (EditorWidgets::Text("Scene Name", builtSceneName) && !builtSceneName.empty())
+        if (EditorWidgets::Text("Scene Name", builtSceneName))
             sceneBeingBuilt->SetName(builtSceneName);
         editor.ShowEntityEditor(&sceneBeingBuilt->GetEntities());
         const std::vector<Scene*> stack = SceneStack();
         EditorWidgets::List("Current Scenes", NamesOf(stack), buildTarget, 200.0f);
         const bool insert = EditorWidgets::Button("Finish And Insert") && !stack.empty();
         const bool add = EditorWidgets::Button("Finish And Add");
-        // The typed name becomes a file name when the scene is saved, so a refused one keeps the scene waiting.
-        if ((insert || add) && EditorFiles::AcceptName(builtSceneName, "Scene"))
+        if (insert || add)
         {
-            sceneBeingBuilt->SetName(builtSceneName);
             sceneBeingBuilt->RegisterEntities();
             SceneSystem* scenes = SceneSystem::GetInstance();
             if (insert && !scenes->InsertScene(sceneBeingBuilt, stack[buildTarget]->GetName()))

@@ -5,6 +5,7 @@
 #include <string>
 
 class EditorSystem;
+class Entity;
 class Scene;
 
 class SceneEditor
@@ -24,16 +25,19 @@ public:
     // The scene built from a file that waits off the stack, or null.
     const Scene* BuiltScene() const { return sceneBeingBuilt; }
 
-private:
     // Saves the scene as scn_<name>.json; a name that could leave ./Data/ is refused.
     static void SaveScene(Scene& scene);
-    // A new empty scene of the typed name, or null (with a trace line) when the name is refused.
+
+private:
+    // A new empty scene of the typed name, which may be empty: nothing is written until it is saved.
     Scene* NewScene() const;
     void CancelBuild();
 
     EditorSystem& editor;
     int selectedScene = 0;
     int selectedArchetype = 0;
+    // The archetype chosen last frame; its place in the cache's order may change when others are cached.
+    const Entity* chosenArchetype = nullptr;
     std::string sceneNameToCreate;
     int createTarget = 0;
     int selectedSceneFile = 0;

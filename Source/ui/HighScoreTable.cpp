@@ -21,12 +21,13 @@ void HighScoreTable::Read()
 {
     entries.clear();
     writable = true;
-    // An empty file holds no scores to keep; it is simply written over at exit.
-    if (!HasContent(FileName))
-        return;
-
     Stream stream(FileName, false);
-    if (!stream.ReadFile() || !stream.HasMember("highScores"))
+    // The stream traces a missing or empty file too. Such a file holds no scores to keep, so it is simply
+    // written over at exit; one with content that does not read is moved aside first.
+    const bool read = stream.ReadFile();
+    if (!read && !HasContent(FileName))
+        return;
+    if (!read || !stream.HasMember("highScores"))
     {
         writable = SaveFolder::SetAsideUnreadable(FileName);
         return;

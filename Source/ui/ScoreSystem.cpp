@@ -392,9 +392,11 @@ void ScoreSystem::CreateLeaderboard()
     ScoreSystem* scores = GetInstance();
     if (!scores)
         return;
-    auto addRow = [scores](const std::string& scoreText, const std::string& name, std::optional<HighScoreTable::Score> value)
+    // Rows count from the top of the board in every call, whatever rows an earlier board left in the list.
+    int rows = 0;
+    auto addRow = [scores, &rows](const std::string& scoreText, const std::string& name, std::optional<HighScoreTable::Score> value)
     {
-        const float y = RowY(static_cast<int>(scores->leaderboardRows.size()));
+        const float y = RowY(rows++);
         Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
         Append(scoreEntity, "typeString", {scoreText, LeaderboardTypeRate, false});
         Entity* nameEntity = scores->MakeText(LeaderboardNameX, y, AlignRight, 18);
@@ -403,13 +405,9 @@ void ScoreSystem::CreateLeaderboard()
     };
 
     const bool ranked = scores->highScores.EarnsPlace(scores->score, !scores->playerName.empty());
-    int rows = 0;
     for (const auto& [value, name] : scores->highScores.entries)
-    {
         addRow(std::to_string(value), name, value);
-        ++rows;
-    }
-    for (; rows < HighScoreTable::ShownRows; ++rows)
+    while (rows < HighScoreTable::ShownRows)
         addRow("00000", "Name", std::nullopt);
 
     if (!ranked)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/FileDirectory.h"
 #include "core/MessageSystem.h"
@@ -48,6 +49,64 @@ TEST_F(EditorFrameTest, FirstShowHasOnlyTheSceneEditorTickedAndTheFileEditorOpen
     EXPECT_TRUE(Shown("Open File"));
     Click("File Editor");
     EXPECT_FALSE(Shown("Directory Path"));
+}
+
+// Frames of the test's own that leave the "Debug" window where the developer puts it.
+class DebugWindowDragTest : public EditorHarness
+{
+protected:
+    void FreeFrame()
+    {
+        ImGui::NewFrame();
+        editor->ShowDebugWindow();
+        ImGui::Render();
+    }
+
+    // Presses the left button at from, moves to to in steps, releases: a frame for each.
+    void Drag(ImVec2 from, ImVec2 to)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = from;
+        FreeFrame();
+        io.MouseDown[0] = true;
+        FreeFrame();
+        for (int step = 1; step <= 8; ++step)
+        {
+            const float t = static_cast<float>(step) / 8.0f;
+            io.MousePos = ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+            FreeFrame();
+        }
+        io.MouseDown[0] = false;
+        FreeFrame();
+    }
+};
+
+TEST_F(DebugWindowDragTest, TheDebugWindowMovesByItsTitleBarOrBodyAndResizesByItsCorner)
+{
+    ImGui::SetNextWindowSize(ImVec2(560.0f, 480.0f), ImGuiCond_FirstUseEver);
+    FreeFrame();
+    FreeFrame();
+    const ImGuiWindow* debug = ImGui::FindWindowByName("Debug");
+    ASSERT_NE(debug, nullptr);
+    const ImVec2 start = debug->Pos;
+    const ImVec2 size = debug->Size;
+
+    Drag(ImVec2(start.x + 200.0f, start.y + debug->TitleBarHeight() * 0.5f),
+         ImVec2(start.x + 300.0f, start.y + 50.0f + debug->TitleBarHeight() * 0.5f));
+    EXPECT_FLOAT_EQ(debug->Pos.x, start.x + 100.0f);
+    EXPECT_FLOAT_EQ(debug->Pos.y, start.y + 50.0f);
+
+    // An empty part of the body, right of the panel's widgets.
+    const ImVec2 moved = debug->Pos;
+    Drag(ImVec2(moved.x + size.x - 40.0f, moved.y + size.y * 0.5f),
+         ImVec2(moved.x + size.x - 10.0f, moved.y + size.y * 0.5f + 20.0f));
+    EXPECT_FLOAT_EQ(debug->Pos.x, moved.x + 30.0f);
+    EXPECT_FLOAT_EQ(debug->Pos.y, moved.y + 20.0f);
+
+    const ImVec2 corner(debug->Pos.x + size.x - 3.0f, debug->Pos.y + size.y - 3.0f);
+    Drag(corner, ImVec2(corner.x + 80.0f, corner.y + 60.0f));
+    EXPECT_FLOAT_EQ(debug->Size.x, size.x + 80.0f);
+    EXPECT_FLOAT_EQ(debug->Size.y, size.y + 60.0f);
 }
 
 class FileEditorTest : public EditorHarness

@@ -61,11 +61,14 @@ TEST_F(EntityEditorTest, SavingAnEntityWritesItsArchetypeFile)
     EXPECT_NE(saved.find("boxCollider"), std::string::npos);
 }
 
-TEST_F(EntityEditorTest, TypedEntityNamesAreCheckedBeforeTheyAreTaken)
+TEST_F(EntityEditorTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
 {
     Type("Entity Name", "../Boss");
-    EXPECT_EQ(crate->GetName(), "Crate#" + std::to_string(crateId));
+    EXPECT_EQ(crate->GetName(), "../Boss");
+    Click("Save Entity");
     EXPECT_TRUE(TraceHas("Editor Refused Entity Name: \"../Boss\""));
+    const std::string refused = "Save failed, the name could lead outside ./Data/: \"../Boss\"";
+    EXPECT_NE(Find(refused, 0, "Save Entity"), nullptr) << "the refusal stands beside the button";
     Type("Entity Name", "Boss");
     EXPECT_EQ(crate->GetName(), "Boss");
     EXPECT_EQ(crate->GetBaseName(), "Boss");
@@ -158,16 +161,17 @@ TEST_F(CreationFormTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedCom
     EXPECT_EQ(health->GetScript().GetName(), "hs_default");
 }
 
-TEST_F(CreationFormTest, ANewEntityWithoutANameIsRefused)
+TEST_F(CreationFormTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
 {
     const std::size_t before = Entities().size();
-    const int lastId = Entity::LastId();
     Click("Create New Entity");
     Click("Finish Entity", 0, "Entity Name : ");
-    EXPECT_EQ(Entities().size(), before);
-    EXPECT_EQ(Entity::LastId(), lastId);
-    EXPECT_TRUE(TraceHas("Editor Refused Entity Name: \"\""));
-    EXPECT_TRUE(Shown("Entity Name : "));
+    ASSERT_EQ(Entities().size(), before + 1);
+    const int id = Entities().back()->GetId();
+    EXPECT_EQ(Entities().back()->GetName(), std::to_string(id));
+    EXPECT_TRUE(TraceHas("Entity: #" + std::to_string(id) + " Created through Entity Creator"));
+    EXPECT_TRUE(IsLive(id));
+    EXPECT_FALSE(Shown("Entity Name : ")) << "the form closes";
 }
 
 TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCollider)

@@ -77,17 +77,68 @@ TEST_F(SceneEditorTest, NewScenesGoOnTopAndAreRemovedByName)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
 }
 
-TEST_F(SceneEditorTest, ATypedSceneNameThatCouldLeaveTheDataFolderIsRefused)
+TEST_F(SceneEditorTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCannotBeAFileIsRefused)
 {
-    for (const std::string name : {"../evil", "sub/dir", ""})
+    struct Case
     {
-        SCOPED_TRACE(name);
-        AddSceneFront(name);
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "Save failed, a file needs a name"},
+        {"../evil", "Save failed, the name could lead outside ./Data/: \"../evil\""},
+        {"sub/dir", "Save failed, the name could lead outside ./Data/: \"sub/dir\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A good save first: its line must not linger once a later save fails.
+        Click("Save Current Scene");
+        ASSERT_TRUE(Shown("Saved scn_SplashScreen.json"));
+        AddSceneFront(c.name);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{c.name, "SplashScreen"}));
+        EXPECT_FALSE(Shown("Add Scene Front")) << "the modal closes";
+        Pick("Scenes", c.name);
+        Click("Save Current Scene");
+        EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"" + c.name + "\""));
+        EXPECT_NE(Find(c.shown, 0, "Save Current Scene"), nullptr) << "the refusal stands beside the button";
+        EXPECT_FALSE(Shown("Saved scn_SplashScreen.json"));
+        Click("Remove Scene");
         EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
-        EXPECT_TRUE(Shown("Add Scene Front")) << "the modal stays open";
-        EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"" + name + "\""));
-        Click("Cancel");
     }
+}
+
+TEST_F(SceneEditorTest, RemoveSceneTakesTheSelectedOneOfTwoScenesWithOneName)
+{
+    for (int chosen = 0; chosen < 2; ++chosen)
+    {
+        SCOPED_TRACE(chosen);
+        AddSceneFront("Twin");
+        AddSceneFront("Twin");
+        std::vector<Scene*> before = scenes->GetScenes();
+        ASSERT_EQ(before.size(), 3u);
+        Click("Scenes");
+        Click("Twin", chosen, "Scenes");
+        Click("Remove Scene");
+        before.erase(before.begin() + chosen);
+        EXPECT_EQ(scenes->GetScenes(), before);
+        // The other twin goes too, so that the next round starts from the base scene alone.
+        Pick("Scenes", "Twin");
+        Click("Remove Scene");
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    }
+}
+
+TEST_F(SceneEditorTest, TheLastSceneIsNotRemovedAndTheEditorSaysWhy)
+{
+    const std::string why = "The last scene cannot be removed: the game stops without a scene.";
+    EXPECT_TRUE(Shown(why));
+    Click("Remove Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    EXPECT_FALSE(TraceHas("Scene: SplashScreen Removed through Scene Editor"));
+    EXPECT_TRUE(scenes->IsRunning());
+    AddSceneFront("Pause");
+    EXPECT_FALSE(Shown(why));
 }
 
 TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
@@ -113,20 +164,14 @@ TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
     EXPECT_TRUE(IsLive(guideId));
 }
 
-TEST_F(SceneEditorTest, ABuiltSceneKeepsWaitingWhileItsTypedNameIsRefused)
+TEST_F(SceneEditorTest, ABuiltSceneWhoseNameIsEmptiedGoesOnTheStackWithTheEmptyName)
 {
     Pick("Scene Files", "scn_Tutorial.json");
     Click("Build Scene");
     const int guideId = Entity::LastId();
-    Type("Scene Name", "../Lesson", false);
+    Type("Scene Name", "", false);
     Click("Finish And Add");
-    EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"../Lesson\""));
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
-    EXPECT_FALSE(IsLive(guideId));
-    ASSERT_TRUE(Shown("Finish And Add")) << "the scene still waits in the modal";
-    Type("Scene Name", "Lesson", false);
-    Click("Finish And Add");
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"Lesson", "SplashScreen"}));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"", "SplashScreen"}));
     EXPECT_TRUE(IsLive(guideId));
 }
 
@@ -158,4 +203,43 @@ TEST_F(SceneEditorTest, ArchetypesAreSavedUnderTheirBaseName)
     Click("Save Archtype Changes");
     EXPECT_TRUE(TraceHas("Serilzation of File: " + archetype->GetName() + ".json"));
     EXPECT_NE(workspace->ReadText("Data/ent_Bomber.json").find("\"name\": \"Bomber\""), std::string::npos);
+}
+
+TEST_F(SceneEditorTest, TheChosenArchetypeStaysChosenWhileOthersAreCached)
+{
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    auto cache = [this, factory](const std::string& name)
+    {
+        const std::string file = "ent_" + name + ".json";
+        workspace->WriteText("Data/" + file, R"({"entity": {"name": ")" + name + R"(", "components": {}}})");
+        std::unique_ptr<Object> clone(factory->BuildFromFile("entity", file));
+        ASSERT_NE(clone, nullptr);
+        components->RemoveEntity(static_cast<Entity*>(clone.get())->GetId());
+    };
+    auto placeOf = [factory](const Entity* archetype)
+    {
+        int place = 0;
+        for (const auto& entry : factory->GetArchetypes())
+        {
+            if (entry.second == archetype)
+                return place;
+            ++place;
+        }
+        return -1;
+    };
+    cache("Kept");
+    cache("Other");
+    const Entity* kept = factory->GetArchetype("ent_Kept.json");
+    Click("Scene Editor");
+    Click("Archetype Editor");
+    Pick("Archetypes", kept->GetName());
+    const int chosenPlace = placeOf(kept);
+    // A run caches archetypes as it meets them; enough of them reorder the cache.
+    for (int i = 0; i < 64 && placeOf(kept) == chosenPlace; ++i)
+        cache("Spawned" + std::to_string(i));
+    ASSERT_NE(placeOf(kept), chosenPlace) << "the cache never reordered";
+    Frame();
+    Click("Save Archtype Changes");
+    EXPECT_TRUE(TraceHas("Serilzation of File: " + kept->GetName() + ".json"));
+    EXPECT_TRUE(Shown("Saved ent_Kept.json"));
 }

@@ -268,3 +268,39 @@ TEST_F(GameDataTest, CombatArchetypesCarryTheirCollidersHealthAndScripts)
         EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     }
 }
+
+TEST_F(GameDataTest, EverySavedArchetypeReadsBackWithTheSameComponents)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& file : fs::directory_iterator(workspace.Root() / "Data"))
+    {
+        const std::string fileName = file.path().filename().string();
+        if (fileName.starts_with("ent_") && fileName.ends_with(".json"))
+            names.push_back(fileName.substr(4, fileName.size() - 9));
+    }
+    ASSERT_FALSE(names.empty());
+    auto typesOf = [this](const Entity* entity)
+    {
+        std::vector<int> types;
+        for (const Component* component : manager->GetComponents(entity->GetId()))
+            types.push_back(component->GetType());
+        return types;
+    };
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        Entity* original = Build(name);
+        ASSERT_NE(original, nullptr);
+        const std::string copyName = "Copy" + name;
+        {
+            Stream stream("ent_" + copyName + ".json", true);
+            stream.NewDocument();
+            original->Write(stream);
+            ASSERT_TRUE(stream.WriteFile());
+        }
+        const Entity* copy = Build(copyName);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(typesOf(copy), typesOf(original));
+    }
+}

@@ -131,17 +131,22 @@ TEST_F(HighScoreTableTest, WritesHighestFirstNameBeforeScoreAndReadsItBack)
     EXPECT_EQ(again.entries, table.entries);
 }
 
-TEST_F(HighScoreTableTest, MissingAndEmptyFilesGiveAnEmptyTableAndNothingIsMovedAside)
+TEST_F(HighScoreTableTest, MissingAndEmptyFilesGiveAnEmptyTableTheStreamsTraceLineAndNothingIsMovedAside)
 {
     for (const bool present : {false, true})
     {
         SCOPED_TRACE(present ? "empty file" : "no file");
         if (present)
             WriteFile("");
+        TraceCapture trace(workspace);
         HighScoreTable table;
         table.entries = {{5, "stale"}};
         table.Read();
         EXPECT_TRUE(table.entries.empty());
+        const std::string expected = std::string(present ? "Failed to Parse JSON File: " : "Failed to Open File to Read: ") +
+                                     HighScoreTable::FileName;
+        const std::vector<std::string> lines = trace.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
         EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable")));
         EXPECT_TRUE(table.Write());
     }

@@ -10,6 +10,7 @@
 #include "core/Entity.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
+#include "core/Scene.h"
 #include "core/SceneSystem.h"
 #include "core/Transform.h"
 #include "gameplay/Action.h"
@@ -237,6 +238,41 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     ASSERT_GE(scores->leaderboardRows.size(), 3u);
     EXPECT_EQ(scores->leaderboardRows[2].score, 200);
     EXPECT_EQ(Typed(scores->leaderboardRows[2].nameText), "Wick");
+}
+
+TEST_F(ScoreEngineTest, ASecondLeaderboardPlacesItsRowsFromTheTopAgain)
+{
+    Start();
+    ScoreSystem::CreateLeaderboard();
+    ScoreSystem::CreateLeaderboard();
+    Frame();
+    ASSERT_EQ(scores->leaderboardRows.size(), 20u);
+    for (std::size_t i = 0; i < scores->leaderboardRows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float y = 120.0f - 30.0f * static_cast<float>(i % 10);
+        EXPECT_EQ(PositionOf(scores->leaderboardRows[i].scoreText), glm::vec4(0.0f, y, 0.0f, 1.0f));
+        EXPECT_EQ(PositionOf(scores->leaderboardRows[i].nameText), glm::vec4(210.0f, y, 0.0f, 1.0f));
+    }
+}
+
+TEST_F(ScoreEngineTest, AFloatingTextNoSceneTookLeavesTheListAtOnce)
+{
+    Start();
+    SceneSystem* scenes = SceneSystem::GetInstance();
+    // No scene to take the text's NewEntity: it is deleted unconsumed when the queue delivers it.
+    for (const Scene* scene : scenes->GetScenes())
+    {
+        const std::string name = scene->GetName();
+        scenes->ReplaceScene("", name);
+    }
+    ASSERT_EQ(scenes->SceneCount(), 0u);
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    ASSERT_EQ(scores->scoreTexts.size(), 1u);
+    MessageSystem::GetInstance()->Update(0.0f);
+    EXPECT_TRUE(scores->scoreTexts.empty());
+    // Read freed memory before the list forgot the text.
+    scores->Update(1.0f / 60.0f);
 }
 
 TEST_F(ScoreEngineTest, FromTheMainMenuTheBoardGetsARedBackButton)
