@@ -1,5 +1,6 @@
 -- The startWave actions in one place: each hands its environment and its wave to this file's function.
--- wave = {label, counts = {chaser = n, bomber = n, ranger = n}, delay, heal, reinforce}
+-- wave = {label, counts = {chaser = n, bomber = n, ranger = n}, delay, alive, heal, reinforce}
+--   alive      the most of the spawner's enemies alive at once while this wave spawns (qw.waveAlive)
 --   label      "1".."5", "3B", "5B": the banner, the HUD and the checkpoint "QW: wave <label>"
 --   heal       Wick gets a heart back as the wave is announced
 --   reinforce  {alive, seconds}: a sub-wave, which waits until its main wave is spawned and at most `alive`
@@ -91,6 +92,7 @@ return function(env, wave)
             for _, entry in ipairs(interleave(wave.counts)) do
                 s:addEntityType(entry.name)
             end
+            qw.waveAlive = wave.alive
             s:setSpawnDelay(wave.delay)
             s:setCounter(wave.delay)
             s:setIsActive(true)
