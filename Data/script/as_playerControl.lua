@@ -207,6 +207,7 @@ local noviceDelay = 0.3
 local noviceAimError = math.rad(20)
 local noviceClock = 0
 local noviceQueue = {}
+local noviceFirst, noviceLast = 1, 0
 
 local function roughAim(want)
     local turn = randomFloat(-noviceAimError, noviceAimError)
@@ -217,10 +218,13 @@ end
 
 local function late(want, dt)
     noviceClock = noviceClock + dt
-    noviceQueue[#noviceQueue + 1] = { at = noviceClock, want = roughAim(want) }
+    noviceLast = noviceLast + 1
+    noviceQueue[noviceLast] = { at = noviceClock, want = roughAim(want) }
     local due = nil
-    while #noviceQueue > 0 and noviceClock - noviceQueue[1].at >= noviceDelay do
-        due = table.remove(noviceQueue, 1).want
+    while noviceQueue[noviceFirst] ~= nil and noviceClock - noviceQueue[noviceFirst].at >= noviceDelay do
+        due = noviceQueue[noviceFirst].want
+        noviceQueue[noviceFirst] = nil
+        noviceFirst = noviceFirst + 1
     end
     if due == nil then
         return { moveX = moveX, moveY = moveY, aimX = aimX, aimY = aimY }

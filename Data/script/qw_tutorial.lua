@@ -299,14 +299,17 @@ steps.timeStop = {
         qw.want = { timeStop = true }
     end,
     tick = function(s)
-        local time = s.ranger ~= nil and compManager:getTime(s.ranger) or nil
+        if s.ranger == nil then
+            return
+        end
+        local time = compManager:getTime(s.ranger)
         if counted("timeStops") > 0 or (time ~= nil and time:getScaler() < 0.5) then
             s.stopped = true
             qw.want = nil
         end
     end,
     done = function(s)
-        return s.stopped and (counted("deflects") > 0 or tutorial.aliveCount() == 0)
+        return s.ranger ~= nil and s.stopped and (counted("deflects") > 0 or tutorial.aliveCount() == 0)
     end,
 }
 
@@ -327,6 +330,9 @@ steps.kronoStrike = {
         tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70, above)
     end,
     tick = function(s)
+        if not s.arrived then
+            return
+        end
         if counted("aoes") > 0 then
             s.struck = true
             qw.want = nil
@@ -346,7 +352,7 @@ steps.kronoStrike = {
         end
     end,
     done = function(s)
-        return s.struck and tutorial.aliveCount() == 0
+        return s.arrived and s.struck and tutorial.aliveCount() == 0
     end,
 }
 
@@ -401,6 +407,8 @@ function tutorial.step(env, name)
         if s.heard and not s.arrived then
             s.arrived = true
             if lesson.arrive ~= nil then
+                -- Only what is done from now on counts: a Time Stop used before the ranger came does not.
+                rememberStats()
                 lesson.arrive(s)
             end
         end

@@ -249,6 +249,127 @@ def check_tutorial(binary, source):
         game.quit()
 
 
+class Hands:
+    """A person at the keyboard and mouse of the tutorial: keys held for a while, the pointer placed relative to
+    Wick (the camera keeps him at the centre of the screen) and buttons pressed for about 100 ms."""
+
+    PIXELS_PER_UNIT = harness.WIDTH / 480.0  # the view is 480 u wide
+
+    def __init__(self, game):
+        self.game = game
+
+    def hold(self, keys, seconds):
+        for key in keys:
+            self.game.input.key_down(key)
+        time.sleep(seconds)
+        for key in reversed(keys):
+            self.game.input.key_up(key)
+
+    def aim(self, dx, dy, distance=60.0):
+        """The pointer distance units from Wick in the direction (dx, dy), y up."""
+        length = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        x = harness.WIDTH / 2 + dx / length * distance * self.PIXELS_PER_UNIT
+        y = harness.HEIGHT / 2 - dy / length * distance * self.PIXELS_PER_UNIT
+        self.game.input.move(x, y)
+
+    def press(self, button=1):
+        self.game.input.button(button, True, settle=False)
+        time.sleep(0.1)
+        self.game.input.button(button, False)
+
+    def done(self, step):
+        return self.game.seen(r"^QW: tutorial %s done$" % step)
+
+    def until(self, step, attempt, timeout):
+        """Repeats the attempt until the step's checkpoint shows; fails after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while not self.done(step):
+            if time.monotonic() > deadline:
+                self.game.fail("the tutorial's %s step was not passed within %.0f s" % (step, timeout))
+            attempt()
+        self.game.log("tutorial step %s done" % step)
+
+    def to_corner(self):
+        """Into the bottom-left corner, where the walls hold Wick at (-311, -191)."""
+        self.hold(["a", "s"], 4.0)
+
+
+# Directions a person swings in while soot creatures come from the right and above.
+SWINGS = ((1.0, 0.0), (1.0, 0.4), (1.0, 0.9), (0.4, 1.0), (1.0, -0.3))
+
+
+def check_tutorial_keys(binary, source):
+    """The tutorial played with real keys and mouse as a person would, without the autopilot: any key after the
+    greeting, WASD to walk, Shift to dash, clicks to break the dummy and the two chasers, Space and a walk up to
+    the frozen ranger, right clicks for Krono Strike, and a walk into the portal."""
+    with harness.Game("tutorial-keys", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        hands = Hands(game)
+
+        hands.until("greeting", lambda: (time.sleep(1.0), game.key("Return")), 60.0)
+        hands.until("move", lambda: (hands.hold(["d"], 1.5), hands.hold(["a"], 1.5)), 60.0)
+
+        def dash():
+            hands.aim(1.0, 0.0)
+            game.key("shift")
+            time.sleep(1.1)
+        hands.until("dash", dash, 60.0)
+
+        # To the dummy at (0, 70): from the corner right to x = -20, then up until just below it; a few swings
+        # up break it, then the two chasers come from the right and above.
+        hands.to_corner()
+        hands.hold(["d"], 291.0 / 110.0)
+        hands.hold(["w"], 236.0 / 110.0)
+        presses = []
+
+        def attack():
+            presses.append(1)
+            dx, dy = (0.0, 1.0) if len(presses) <= 8 else SWINGS[len(presses) % len(SWINGS)]
+            hands.aim(dx, dy)
+            hands.press()
+            time.sleep(0.3)
+        hands.until("attack", attack, 120.0)
+
+        # Waits in the corner while Tallow speaks; the ranger then comes 110 u to the right and 25 u above.
+        hands.to_corner()
+        time.sleep(4.0)
+
+        def stop_and_strike():
+            game.key("space")
+            time.sleep(0.3)
+            hands.hold(["d", "w"], 0.3)
+            hands.hold(["d"], 0.6)
+            for dx, dy in ((1.0, 0.3), (0.3, 1.0), (-0.3, 1.0)):
+                hands.aim(dx, dy)
+                hands.press()
+                time.sleep(0.3)
+            hands.hold(["a", "s"], 1.5)
+            time.sleep(0.5)
+        hands.until("timeStop", stop_and_strike, 120.0)
+
+        # The crowd closes in on Wick in his corner: Krono Strike whenever it is ready, the sword in between.
+        def strike():
+            hands.press(3)
+            for dx, dy in ((1.0, 0.0), (1.0, 1.0), (0.0, 1.0), (1.0, 0.3), (0.3, 1.0)):
+                hands.aim(dx, dy)
+                hands.press()
+                time.sleep(0.25)
+        hands.until("kronoStrike", strike, 120.0)
+
+        # The portal opens 100 u from Wick towards the middle: from the corner that is (-226, -139).
+        def to_portal():
+            hands.to_corner()
+            hands.hold(["d", "w"], 52.0 / 77.8)
+            hands.hold(["d"], 33.0 / 110.0 + 0.05)
+            time.sleep(1.0)
+        hands.until("end", to_portal, 60.0)
+        game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
+        if game.seen(r"^Tutorial: Wick fell"):
+            game.log("Wick fell at least once on the way")
+        game.quit()
+
+
 WAVES = ("1", "2", "3", "3B", "4", "5", "5B")
 
 
@@ -271,6 +392,7 @@ CHECKS = {
     "boot": check_boot,
     "loss": check_loss,
     "tutorial": check_tutorial,
+    "tutorial-keys": check_tutorial_keys,
     "win": check_win,
     "menus": check_menus,
     "pause": check_pause,
