@@ -15,8 +15,11 @@ import argparse
 import concurrent.futures
 import os
 import re
+import shutil
 import sys
+import tempfile
 import threading
+import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "playthrough"))
@@ -28,6 +31,7 @@ WAVE = r"^QW: wave (\S+)$"
 RUN_TIME = r"^QW: run time (\d+)$"
 WAVE_ORDER = ("0", "1", "2", "3", "3B", "4", "5", "5B")
 RUN_TIMEOUT = 900.0
+START_TIMEOUT = 300.0
 WIN_TIME = (210, 300)
 TARGETS = {"novice": "wave 3 reached in >= 7 of 10, <= 3 wins",
            "autopilot": ">= 8 wins of 10, each in 210-300 s"}
@@ -47,17 +51,24 @@ class Quiet(harness.Game):
         pass
 
 
-def play(binary, pilot, seed):
-    """One seeded run: {pilot, seed, wave, outcome, seconds} (outcome "win", "lose" or the failure)."""
-    result = {"pilot": pilot, "seed": seed, "wave": "0", "outcome": "?", "seconds": None}
+def play(binary, source, pilot, seed):
+    """One seeded run: {pilot, seed, wave, outcome, seconds, fps} (outcome "win", "lose" or the failure)."""
+    result = {"pilot": pilot, "seed": seed, "wave": "0", "outcome": "?", "seconds": None, "fps": None}
     try:
-        with Quiet("balance-%s-%d" % (pilot, seed), binary, ROOT) as game:
+        with Quiet("balance-%s-%d" % (pilot, seed), binary, source) as game:
             open(os.path.join(game.work, FLAGS[pilot]), "w").close()
             with open(os.path.join(game.work, "qw_seed.flag"), "w") as flag:
                 flag.write("%d\n" % seed)
-            checks.boot_to_menu(game)
-            checks.start_run(game, pilot[:12].upper())
+            # A busy machine may take minutes to start many games at once.
+            game.start()
+            game.wait_for(game.scene("MainMenu"), START_TIMEOUT, "main menu")
+            game.click("MainMenu", "MainButtons", "Play", to="EnterName", timeout=START_TIMEOUT)
+            game.type(pilot.upper())
+            game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=START_TIMEOUT, frames=60)
+            began, frames = time.monotonic(), game.frames
             end = game.wait_for(checks.RUN_END, RUN_TIMEOUT, "the run's end")
+            # Frames drawn a second during the run: a busy machine that draws few plays a coarser game.
+            result["fps"] = round((game.frames - frames) / max(1e-6, time.monotonic() - began))
             result["outcome"] = end.group(1)
             waves = [match.group(1) for line in game.lines for match in [re.match(WAVE, line)] if match]
             result["wave"] = max(waves, key=WAVE_ORDER.index) if waves else "0"
@@ -66,8 +77,8 @@ def play(binary, pilot, seed):
                 result["seconds"] = int(timed.group(1))
     except harness.CheckFailed as failure:
         result["outcome"] = "error: %s" % failure
-    say("%-9s seed %2d  wave %-2s  %-4s  %s" % (pilot, seed, result["wave"], result["outcome"],
-                                                 clock(result["seconds"])))
+    say("%-9s seed %2d  wave %-2s  %-4s  %s  %s fps" % (pilot, seed, result["wave"], result["outcome"],
+                                                        clock(result["seconds"]), result["fps"]))
     return result
 
 
@@ -94,18 +105,21 @@ def summary(pilot, results):
 
 
 def table(results):
-    rows = ["| pilot | seed | wave reached | result | run time |", "|---|---|---|---|---|"]
+    rows = ["| pilot | seed | wave reached | result | run time | frames/s |", "|---|---|---|---|---|---|"]
     for r in sorted(results, key=lambda r: (r["pilot"], r["seed"])):
-        rows.append("| %s | %d | %s | %s | %s |" % (r["pilot"], r["seed"], r["wave"], r["outcome"],
-                                                  clock(r["seconds"])))
+        rows.append("| %s | %d | %s | %s | %s | %s |" % (r["pilot"], r["seed"], r["wave"], r["outcome"],
+                                                       clock(r["seconds"]), r["fps"]))
     return "\n".join(rows)
 
 
 def main():
+    # Each game renders in software under its Xvfb; one thread apiece keeps many games from fighting over cores.
+    os.environ.setdefault("LP_NUM_THREADS", "1")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "quarrelwick"),
                         help="the quarrelwick executable (an optimised build)")
-    parser.add_argument("--runs", type=int, default=10, help="seeded runs per autopilot (seeds 1..runs)")
+    parser.add_argument("--runs", type=int, default=10, help="seeded runs per autopilot (seeds first..)")
+    parser.add_argument("--first-seed", type=int, default=1, help="the seed of the first run")
     parser.add_argument("--pilots", default="novice,autopilot", help="comma-separated: novice, autopilot")
     parser.add_argument("--parallel", type=int, default=10, help="games played at once")
     args = parser.parse_args()
@@ -113,9 +127,18 @@ def main():
     for pilot in pilots:
         if pilot not in FLAGS:
             parser.error("unknown pilot %r" % pilot)
-    jobs = [(pilot, seed) for seed in range(1, args.runs + 1) for pilot in pilots]
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
-        results = list(pool.map(lambda job: play(args.game, *job), jobs))
+    seeds = range(args.first_seed, args.first_seed + args.runs)
+    jobs = [(pilot, seed) for seed in seeds for pilot in pilots]
+    # Every game plays the data as it was when the command started, whatever is edited meanwhile.
+    snapshot = tempfile.mkdtemp(prefix="quarrelwick-balance-data-")
+    try:
+        shutil.copytree(os.path.join(ROOT, "Data"), os.path.join(snapshot, "Data"))
+        os.makedirs(os.path.join(snapshot, "Source"))
+        os.symlink(os.path.join(ROOT, "Source", "Shaders"), os.path.join(snapshot, "Source", "Shaders"))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
+            results = list(pool.map(lambda job: play(args.game, snapshot, *job), jobs))
+    finally:
+        shutil.rmtree(snapshot, ignore_errors=True)
     print()
     print(table(results))
     print()

@@ -1,4 +1,4 @@
--- The ranger's mind: keep 110-170 u from Wick (times qw.enemySpeed for its pace); every 2.2 s its lantern
+-- The ranger's mind: keep 110-170 u from Wick (times qw.enemySpeed for its pace); every 2.8 s its lantern
 -- glows for 0.4 s and fires a bullet at him (120 u/s); when he comes within 45 u it teleports away (enemyTP,
 -- at most every 4 s, never while its time is stopped). A knockback while it glows spoils the shot. Never done.
 
@@ -7,7 +7,7 @@ local C = dofile("./Data/script/qw_combat.lua")
 
 local pace = 60
 local near, far = 110, 170
-local reload = 2.2
+local reload = 2.8
 local glow = 0.4
 local bulletSpeed = 120
 local tpCooldown = 4.0

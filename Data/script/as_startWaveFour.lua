@@ -3,8 +3,10 @@
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "4",
-    counts = { chaser = 8, bomber = 4, ranger = 4 },
-    delay = 0.9,
+    counts = { chaser = 10, bomber = 4, ranger = 4 },
+    delay = 1.7,
+    alive = 5,
+    heal = true,
 })
 
 qw.protect(_ENV, "as_startWaveFour")

@@ -3,8 +3,9 @@
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "3",
-    counts = { chaser = 5, ranger = 3 },
-    delay = 1.2,
+    counts = { chaser = 6, ranger = 3 },
+    delay = 2.0,
+    alive = 4,
     heal = true,
 })
 

@@ -4,7 +4,9 @@ local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "2",
     counts = { chaser = 6, bomber = 3 },
-    delay = 1.3,
+    delay = 2.2,
+    alive = 3,
+    heal = true,
 })
 
 qw.protect(_ENV, "as_startWaveTwo")

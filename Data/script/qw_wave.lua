@@ -5,12 +5,12 @@
 --   heal       Wick gets a heart back as the wave is announced
 --   reinforce  {alive, seconds}: a sub-wave, which waits until its main wave is spawned and at most `alive`
 --              enemies are left, or `seconds` have passed
--- The banner shows, 2.5 s later "waveStart" plays and the types (interleaved) join the spawner's queue.
+-- The banner shows, 3.5 s later "waveStart" plays and the types (interleaved) join the spawner's queue.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
-local announceTime = 2.5
+local announceTime = 3.5
 
 local function spawner()
     local id = getEntityId("waveSpawner")

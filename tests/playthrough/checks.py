@@ -10,10 +10,12 @@ makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its T
 Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
 a check; the measured times are printed against those limits.
 """
+import os
 import sys
 import time
 
 import harness
+from xsession import write_png
 
 # Generous timeouts: a check fails on these, and reports the design's targets beside what it measured.
 BOOT_TIMEOUT = 60.0
@@ -258,10 +260,21 @@ class Hands:
     def __init__(self, game):
         self.game = game
 
+    def wait(self, seconds):
+        """Waits that many seconds of the game's clock, which runs slower than the wall's when frames come
+        slower than ten a second (a frame advances it at most 0.1 s)."""
+        passed = 0.0
+        last, frames = time.monotonic(), self.game.frames
+        while passed < seconds:
+            self.game.wait_frames(1)
+            now = time.monotonic()
+            passed += min(now - last, 0.1 * (self.game.frames - frames))
+            last, frames = now, self.game.frames
+
     def hold(self, keys, seconds):
         for key in keys:
             self.game.input.key_down(key)
-        time.sleep(seconds)
+        self.wait(seconds)
         for key in reversed(keys):
             self.game.input.key_up(key)
 
@@ -277,6 +290,48 @@ class Hands:
         time.sleep(0.1)
         self.game.input.button(button, False)
 
+    def sighting(self, looks_like, nearest=False):
+        """Where on screen, in units from Wick, the pixels of a colour are (their middle, or the nearest of
+        them): a person's glance, from every fourth pixel above the dialogue box, right of the HUD and off Wick
+        himself. None when fewer than three are seen."""
+        raw = self.game.server.pixels()
+        stride = harness.WIDTH * 4
+        found = []
+        for y in range(0, 540, 4):
+            row = raw[y * stride:(y + 1) * stride]
+            for x in range(240 if y < 80 else 80, harness.WIDTH, 4):
+                # Xvfb keeps its pixels as blue, green, red, unused.
+                if looks_like(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
+                    seen = ((x - harness.WIDTH / 2) / self.PIXELS_PER_UNIT,
+                            (harness.HEIGHT / 2 - y) / self.PIXELS_PER_UNIT)
+                    # Not Wick's own flame.
+                    if seen[0] ** 2 + seen[1] ** 2 > 12.0 ** 2:
+                        found.append(seen)
+        if len(found) < 3:
+            return None
+        if nearest:
+            return min(found, key=lambda p: p[0] * p[0] + p[1] * p[1])
+        return (sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found))
+
+    def walk_towards(self, dx, dy, seconds):
+        """Holds the walking keys nearest the direction for that long."""
+        keys = []
+        length = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        if dx / length > 0.38:
+            keys.append("d")
+        elif dx / length < -0.38:
+            keys.append("a")
+        if dy / length > 0.38:
+            keys.append("w")
+        elif dy / length < -0.38:
+            keys.append("s")
+        self.hold(keys, seconds)
+
+    def shot(self, name):
+        """With QW_CHECK_SHOTS set, keeps the screen as <name>.png in the check's folder (with QW_CHECK_KEEP)."""
+        if os.environ.get("QW_CHECK_SHOTS"):
+            write_png(os.path.join(self.game.scratch, name + ".png"), *self.game.screen())
+
     def done(self, step):
         return self.game.seen(r"^QW: tutorial %s done$" % step)
 
@@ -289,13 +344,20 @@ class Hands:
             attempt()
         self.game.log("tutorial step %s done" % step)
 
-    def to_corner(self):
-        """Into the bottom-left corner, where the walls hold Wick at (-311, -191)."""
-        self.hold(["a", "s"], 4.0)
+
+def soot(r, g, b):
+    """The crimson chasers and the orange bombers as a person tells them from the grey floor."""
+    return r > 130 and g < 140 and b < 70 and r > g + 60
 
 
-# Directions a person swings in while soot creatures come from the right and above.
-SWINGS = ((1.0, 0.0), (1.0, 0.4), (1.0, 0.9), (0.4, 1.0), (1.0, -0.3))
+def ranger(r, g, b):
+    """The violet ranger."""
+    return b > 120 and b > r + 25 and b > g + 70 and r > 70
+
+
+def portal(r, g, b):
+    """The exit portal's ring of dawn light."""
+    return r > 240 and 195 < g < 232 and 90 < b < 150
 
 
 def check_tutorial_keys(binary, source):
@@ -307,62 +369,84 @@ def check_tutorial_keys(binary, source):
         game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
         hands = Hands(game)
 
-        hands.until("greeting", lambda: (time.sleep(1.0), game.key("Return")), 60.0)
+        hands.until("greeting", lambda: (hands.wait(1.0), game.key("Return")), 60.0)
         hands.until("move", lambda: (hands.hold(["d"], 1.5), hands.hold(["a"], 1.5)), 60.0)
 
         def dash():
             hands.aim(1.0, 0.0)
             game.key("shift")
-            time.sleep(1.1)
+            hands.wait(1.1)
         hands.until("dash", dash, 60.0)
 
-        # To the dummy at (0, 70): from the corner right to x = -20, then up until just below it; a few swings
-        # up break it, then the two chasers come from the right and above.
-        hands.to_corner()
-        hands.hold(["d"], 291.0 / 110.0)
-        hands.hold(["w"], 236.0 / 110.0)
-        presses = []
+        # The dummy (its red mark) and then the two crimson chasers: walk up to the nearest and swing at it. After
+        # a few swings at the dummy, a step away from it, which stands up again, to meet the chasers in the open.
+        swings = []
 
         def attack():
-            presses.append(1)
-            dx, dy = (0.0, 1.0) if len(presses) <= 8 else SWINGS[len(presses) % len(SWINGS)]
-            hands.aim(dx, dy)
-            hands.press()
-            time.sleep(0.3)
-        hands.until("attack", attack, 120.0)
-
-        # Waits in the corner while Tallow speaks; the ranger then comes 110 u to the right and 25 u above.
-        hands.to_corner()
-        time.sleep(4.0)
-
-        def stop_and_strike():
-            game.key("space")
-            time.sleep(0.3)
-            hands.hold(["d", "w"], 0.3)
-            hands.hold(["d"], 0.6)
-            for dx, dy in ((1.0, 0.3), (0.3, 1.0), (-0.3, 1.0)):
-                hands.aim(dx, dy)
+            seen = hands.sighting(soot, nearest=True)
+            if seen is None:
+                hands.wait(0.2)
+                return
+            distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+            if len(swings) == 9:
+                swings.append(0)
+                hands.walk_towards(-seen[0], -seen[1], 1.0)
+            elif distance <= 26.0:
+                swings.append(1)
+                hands.aim(*seen)
                 hands.press()
-                time.sleep(0.3)
-            hands.hold(["a", "s"], 1.5)
-            time.sleep(0.5)
-        hands.until("timeStop", stop_and_strike, 120.0)
+                hands.wait(0.25)
+            elif len(swings) < 9:
+                hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 18.0) / 110.0))
+            else:
+                hands.wait(0.1)
+        hands.until("attack", attack, 120.0)
+        hands.shot("attack")
 
-        # The crowd closes in on Wick in his corner: Krono Strike whenever it is ready, the sword in between.
+        # The ranger, violet, comes once Tallow has spoken: stop time, walk up to it and strike it.
+        def stop_and_strike():
+            if hands.sighting(ranger) is None:
+                hands.wait(0.5)
+                return
+            game.key("space")
+            hands.wait(0.3)
+            began = time.monotonic()
+            while time.monotonic() - began < 3.0:
+                seen = hands.sighting(ranger)
+                if seen is None:
+                    break
+                distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+                if distance < 24.0:
+                    hands.aim(*seen)
+                    hands.press()
+                    hands.wait(0.2)
+                else:
+                    hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 16.0) / 110.0))
+            hands.wait(2.0)
+        hands.until("timeStop", stop_and_strike, 120.0)
+        hands.shot("timeStop")
+
+        # The crowd closes in: Krono Strike whenever it is ready, and the sword at the nearest of them (the
+        # crimson chasers, the orange bomber).
         def strike():
             hands.press(3)
-            for dx, dy in ((1.0, 0.0), (1.0, 1.0), (0.0, 1.0), (1.0, 0.3), (0.3, 1.0)):
-                hands.aim(dx, dy)
-                hands.press()
-                time.sleep(0.25)
+            began = time.monotonic()
+            while time.monotonic() - began < 2.0:
+                seen = hands.sighting(soot, nearest=True)
+                if seen is not None and (seen[0] ** 2 + seen[1] ** 2) ** 0.5 < 34.0:
+                    hands.aim(*seen)
+                    hands.press()
+                hands.wait(0.2)
         hands.until("kronoStrike", strike, 120.0)
+        hands.shot("kronoStrike")
 
-        # The portal opens 100 u from Wick towards the middle: from the corner that is (-226, -139).
+        # The portal, a ring of dawn light, opens 100 u from Wick: walk into it.
         def to_portal():
-            hands.to_corner()
-            hands.hold(["d", "w"], 52.0 / 77.8)
-            hands.hold(["d"], 33.0 / 110.0 + 0.05)
-            time.sleep(1.0)
+            seen = hands.sighting(portal)
+            if seen is None:
+                hands.wait(0.3)
+                return
+            hands.walk_towards(seen[0], seen[1], 0.15)
         hands.until("end", to_portal, 60.0)
         game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
         if game.seen(r"^Tutorial: Wick fell"):
