@@ -12,6 +12,7 @@ function update(dt)
     qw.goal = nil
     qw.practice = nil
     qw.waveAlive = nil
+    qw.enemySpeed = nil
     qw.wave = "0"
     qw.timeStopped = false
     C.runStart = getTime()

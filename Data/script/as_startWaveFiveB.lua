@@ -4,8 +4,8 @@ local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "5B",
     counts = { chaser = 10, bomber = 4, ranger = 5 },
-    delay = 1.5,
-    alive = 6,
+    delay = 1.8,
+    alive = 5,
     heal = true,
     reinforce = { alive = 4, seconds = 25 },
 })

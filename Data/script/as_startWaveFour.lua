@@ -3,9 +3,9 @@
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "4",
-    counts = { chaser = 10, bomber = 4, ranger = 4 },
-    delay = 1.7,
-    alive = 5,
+    counts = { chaser = 8, bomber = 4, ranger = 4 },
+    delay = 2.0,
+    alive = 4,
     heal = true,
 })
 

@@ -3,9 +3,10 @@
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "1",
-    counts = { chaser = 6 },
-    delay = 2.4,
-    alive = 2,
+    counts = { chaser = 3 },
+    delay = 3.0,
+    pace = 0.6,
+    alive = 1,
 })
 
 qw.protect(_ENV, "as_startWaveOne")

@@ -4,8 +4,9 @@ local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "3",
     counts = { chaser = 6, ranger = 3 },
-    delay = 2.0,
-    alive = 4,
+    delay = 2.4,
+    pace = 0.85,
+    alive = 3,
     heal = true,
 })
 

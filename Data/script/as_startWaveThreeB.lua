@@ -4,8 +4,8 @@ local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "3B",
     counts = { chaser = 4, bomber = 3, ranger = 2 },
-    delay = 1.8,
-    alive = 5,
+    delay = 2.2,
+    alive = 4,
     reinforce = { alive = 3, seconds = 25 },
 })
 

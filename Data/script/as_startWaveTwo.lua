@@ -3,9 +3,10 @@
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "2",
-    counts = { chaser = 6, bomber = 3 },
-    delay = 2.2,
-    alive = 3,
+    counts = { chaser = 3, bomber = 1 },
+    delay = 3.0,
+    pace = 0.7,
+    alive = 2,
     heal = true,
 })
 

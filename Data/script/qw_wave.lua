@@ -1,6 +1,7 @@
 -- The startWave actions in one place: each hands its environment and its wave to this file's function.
 -- wave = {label, counts = {chaser = n, bomber = n, ranger = n}, delay, alive, heal, reinforce}
 --   alive      the most of the spawner's enemies alive at once while this wave spawns (qw.waveAlive)
+--   pace       the enemies' walking speed from this wave on, as a factor (qw.enemySpeed; nil = 1.0)
 --   label      "1".."5", "3B", "5B": the banner, the HUD and the checkpoint "QW: wave <label>"
 --   heal       Wick gets a heart back as the wave is announced
 --   reinforce  {alive, seconds}: a sub-wave, which waits until its main wave is spawned and at most `alive`
@@ -93,6 +94,7 @@ return function(env, wave)
                 s:addEntityType(entry.name)
             end
             qw.waveAlive = wave.alive
+            qw.enemySpeed = wave.pace
             s:setSpawnDelay(wave.delay)
             s:setCounter(wave.delay)
             s:setIsActive(true)

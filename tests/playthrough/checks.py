@@ -292,14 +292,14 @@ class Hands:
 
     def sighting(self, looks_like, nearest=False):
         """Where on screen, in units from Wick, the pixels of a colour are (their middle, or the nearest of
-        them): a person's glance, from every fourth pixel above the dialogue box, right of the HUD and off Wick
-        himself. None when fewer than three are seen."""
+        them): a person's glance, from every other pixel above the dialogue box, right of the HUD and off Wick
+        himself. None when fewer than two are seen."""
         raw = self.game.server.pixels()
         stride = harness.WIDTH * 4
         found = []
-        for y in range(0, 540, 4):
+        for y in range(0, 540, 2):
             row = raw[y * stride:(y + 1) * stride]
-            for x in range(240 if y < 80 else 80, harness.WIDTH, 4):
+            for x in range(240 if y < 80 else 80, harness.WIDTH, 2):
                 # Xvfb keeps its pixels as blue, green, red, unused.
                 if looks_like(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
                     seen = ((x - harness.WIDTH / 2) / self.PIXELS_PER_UNIT,
@@ -307,7 +307,7 @@ class Hands:
                     # Not Wick's own flame.
                     if seen[0] ** 2 + seen[1] ** 2 > 12.0 ** 2:
                         found.append(seen)
-        if len(found) < 3:
+        if len(found) < 2:
             return None
         if nearest:
             return min(found, key=lambda p: p[0] * p[0] + p[1] * p[1])
@@ -340,6 +340,7 @@ class Hands:
         deadline = time.monotonic() + timeout
         while not self.done(step):
             if time.monotonic() > deadline:
+                self.shot("failed-" + step)
                 self.game.fail("the tutorial's %s step was not passed within %.0f s" % (step, timeout))
             attempt()
         self.game.log("tutorial step %s done" % step)
