@@ -299,13 +299,13 @@ class Hands:
         found = []
         for y in range(0, 540, 2):
             row = raw[y * stride:(y + 1) * stride]
-            for x in range(240 if y < 80 else 80, harness.WIDTH, 2):
+            for x in range(230 if y < 60 else 80, harness.WIDTH, 2):
                 # Xvfb keeps its pixels as blue, green, red, unused.
                 if looks_like(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
                     seen = ((x - harness.WIDTH / 2) / self.PIXELS_PER_UNIT,
                             (harness.HEIGHT / 2 - y) / self.PIXELS_PER_UNIT)
-                    # Not Wick's own flame.
-                    if seen[0] ** 2 + seen[1] ** 2 > 12.0 ** 2:
+                    # Not Wick's own flame, a little off the middle while the camera catches up with him.
+                    if seen[0] ** 2 + seen[1] ** 2 > 18.0 ** 2:
                         found.append(seen)
         if len(found) < 2:
             return None
@@ -386,9 +386,14 @@ def check_tutorial_keys(binary, source):
         def attack():
             seen = hands.sighting(soot, nearest=True)
             if seen is None:
-                hands.wait(0.2)
+                # Out of sight: the dummy stands in the middle, left of where the dashes went.
+                if len(swings) < 9:
+                    hands.walk_towards(-1.0, 0.5, 0.3)
+                else:
+                    hands.wait(0.2)
                 return
             distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+            game.log("soot seen at (%.0f, %.0f)" % seen)
             if len(swings) == 9:
                 swings.append(0)
                 hands.walk_towards(-seen[0], -seen[1], 1.0)
