@@ -393,7 +393,6 @@ def check_tutorial_keys(binary, source):
                     hands.wait(0.2)
                 return
             distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
-            game.log("soot seen at (%.0f, %.0f)" % seen)
             if len(swings) == 9:
                 swings.append(0)
                 hands.walk_towards(-seen[0], -seen[1], 1.0)
