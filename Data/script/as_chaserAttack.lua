@@ -1,16 +1,16 @@
--- The chaser's mind: steer at Wick at 72 u/s (times qw.enemySpeed); within 24 u wind up for 0.35 s, lunge at
--- 90 u/s for 0.15 s with a chaseEnemyAttack hitbox in front of it, then recover for 0.6 s. A hit that knocks
--- it back during the wind-up breaks the attack off. Never done.
+-- The chaser's mind: steer at Wick at 72 u/s (times qw.enemySpeed); within 24 u wind up for 0.5 s (longer than a
+-- newcomer takes to react), lunge at 90 u/s for 0.15 s with a chaseEnemyAttack hitbox in front of it, then
+-- recover for 0.8 s. A hit that knocks it back during the wind-up breaks the attack off. Never done.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
 local walk = 72
 local reach = 24
-local windUp = 0.35
+local windUp = 0.5
 local lunge = 0.15
 local lungeSpeed = 90
-local recover = 0.6
+local recover = 0.8
 
 phase = "chase"
 timer = 0

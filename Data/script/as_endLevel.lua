@@ -1,6 +1,7 @@
 -- The run ends (won through the portal, or lost with the last heart): the score system gets the time left
 -- (300 - seconds survived, at least 0) and the hearts, qw.run = "finished", the battle music pauses, and the
--- scene fades to the breakdown. Traces "QW: run end win|lose score=<n>" with the score the breakdown will end on.
+-- scene fades to the breakdown. Traces "QW: run time <whole seconds>", then "QW: run end win|lose score=<n>" with
+-- the score the breakdown will end on.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
@@ -30,6 +31,7 @@ function update(dt)
             outcome = "win"
             final = final + 1000 * left + 5000
         end
+        qw.checkpoint("run time " .. intToString(math.floor(C.elapsed())))
         qw.checkpoint("run end " .. outcome .. " score=" .. intToString(math.tointeger(final) or 0))
         C.resetLook()
         postMessage(Message.PlaySound("mainTheme", true))

@@ -11,14 +11,11 @@ elapsed = 0
 startX, startY = 1, 1
 
 local function scoreKey(id)
-    local time = compManager:getTime(id)
-    if time ~= nil then
-        local scaler = time:getScaler()
-        if scaler <= 0.05 then
-            return "timeStopKill"
-        elseif scaler < 0.95 then
-            return "timeSlowKill"
-        end
+    local scaler = C.timeScale(id)
+    if scaler <= 0.05 then
+        return "timeStopKill"
+    elseif scaler < 0.95 then
+        return "timeSlowKill"
     end
     local health = compManager:getHealth(id)
     local kind = health ~= nil and health:getLastDamageTaken() or LastDamageTaken.Basic

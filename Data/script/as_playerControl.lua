@@ -5,6 +5,8 @@
 -- dummy; attacks within 26 u and swats enemy bullets back,
 -- Krono Strike with >= 3 enemies within 60 u, Time Stop with >= 5 on screen, dashes away when low on hearts.
 -- qw.want.<ability> = true makes the autopilot use that ability whenever it is unlocked and ready.
+-- With ./qw_novice.flag it plays as a newcomer instead: it acts on what it saw 0.3 s ago, aims up to 20 degrees
+-- off, never dashes, and uses Krono Strike and Time Stop only with 3 or more enemies within 70 u.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
@@ -12,6 +14,15 @@ local C = dofile("./Data/script/qw_combat.lua")
 local walkSpeed = 110
 local easeRate = 18
 local cooldownTime = { attack = 0.35, dash = 0.9, aoe = 6.0, timeStop = 15.0 }
+-- In the tutorial (qw.practice) a missed Krono Strike or Time Stop can be tried again at once.
+local practiceCooldown = 2.0
+
+local function cooldownOf(name)
+    if qw.practice then
+        return math.min(cooldownTime[name], practiceCooldown)
+    end
+    return cooldownTime[name]
+end
 local left = { attack = 0, dash = 0, aoe = 0, timeStop = 0 }
 
 aimX, aimY = 1, 0
@@ -21,8 +32,8 @@ running = false
 
 local function publish()
     qw.cooldowns = qw.cooldowns or {}
-    for name, total in pairs(cooldownTime) do
-        qw.cooldowns[name] = { left = left[name], total = total }
+    for name in pairs(cooldownTime) do
+        qw.cooldowns[name] = { left = left[name], total = cooldownOf(name) }
     end
 end
 
@@ -112,7 +123,7 @@ local function autopilot(id, px, py)
     local enemies = C.enemies()
     local nearest, nearestD = nil, math.huge
     local dummy, dummyD = nil, math.huge
-    local within60, onScreen = 0, 0
+    local within60, onScreen, nearNovice = 0, 0, 0
     local threat = nil
     for _, e in ipairs(enemies) do
         local d = C.length(e.x - px, e.y - py)
@@ -125,6 +136,9 @@ local function autopilot(id, px, py)
         end
         if d <= 60 and e.name ~= "dummy" then
             within60 = within60 + 1
+        end
+        if d <= 70 and e.name ~= "dummy" then
+            nearNovice = nearNovice + 1
         end
         if math.abs(e.x - px) < 240 and math.abs(e.y - py) < 135 and e.name ~= "dummy" then
             onScreen = onScreen + 1
@@ -176,9 +190,46 @@ local function autopilot(id, px, py)
         want.moveX, want.moveY = dx, dy
         want.dash = true
     end
+    if qw.novice then
+        want.dash = false
+        want.aoe = nearNovice >= 3
+        want.timeStop = nearNovice >= 3
+        return want
+    end
     want.aoe = within60 >= 3
     want.timeStop = onScreen >= 5
     return want
+end
+
+-- The novice's late, rough hand: decisions wait in a queue until they are noviceDelay old, and each aim turns
+-- by a random angle of at most noviceAimError.
+local noviceDelay = 0.3
+local noviceAimError = math.rad(20)
+local noviceClock = 0
+local noviceQueue = {}
+local noviceFirst, noviceLast = 1, 0
+
+local function roughAim(want)
+    local turn = randomFloat(-noviceAimError, noviceAimError)
+    local c, s = math.cos(turn), math.sin(turn)
+    want.aimX, want.aimY = want.aimX * c - want.aimY * s, want.aimX * s + want.aimY * c
+    return want
+end
+
+local function late(want, dt)
+    noviceClock = noviceClock + dt
+    noviceLast = noviceLast + 1
+    noviceQueue[noviceLast] = { at = noviceClock, want = roughAim(want) }
+    local due = nil
+    while noviceQueue[noviceFirst] ~= nil and noviceClock - noviceQueue[noviceFirst].at >= noviceDelay do
+        due = noviceQueue[noviceFirst].want
+        noviceQueue[noviceFirst] = nil
+        noviceFirst = noviceFirst + 1
+    end
+    if due == nil then
+        return { moveX = moveX, moveY = moveY, aimX = aimX, aimY = aimY }
+    end
+    return due
 end
 
 -- qw.want from the tutorial: use the ability at once, towards the nearest enemy or the goal.
@@ -201,7 +252,7 @@ end
 local function useAbilities(id, list, input)
     local s = C.state(id)
     if input.dash and ready("dash") then
-        left.dash = cooldownTime.dash
+        left.dash = cooldownOf("dash")
         qw.stats.dashes = qw.stats.dashes + 1
         local dx, dy = input.moveX, input.moveY
         if C.length(dx, dy) < 0.1 then
@@ -213,17 +264,17 @@ local function useAbilities(id, list, input)
         return
     end
     if input.timeStop and ready("timeStop") and not qw.timeStopped then
-        left.timeStop = cooldownTime.timeStop
+        left.timeStop = cooldownOf("timeStop")
         qw.stats.timeStops = qw.stats.timeStops + 1
         list:pushFront(Action.timeSlowShrink(list, 3.0))
     end
     if input.aoe and ready("aoe") then
-        left.aoe = cooldownTime.aoe
+        left.aoe = cooldownOf("aoe")
         qw.stats.aoes = qw.stats.aoes + 1
         list:pushFront(Action.playerAOE(list))
     end
     if input.attack and ready("attack") then
-        left.attack = cooldownTime.attack
+        left.attack = cooldownOf("attack")
         qw.stats.attacks = qw.stats.attacks + 1
         s.aimX, s.aimY = aimX, aimY
         list:pushBack(Action.playerAttack(list))
@@ -263,6 +314,9 @@ function update(dt)
     if qw.autopilot then
         input = autopilot(id, px, py)
         wanted(input)
+        if qw.novice then
+            input = late(input, dt)
+        end
     else
         input = manualInput(px, py)
     end

@@ -1,13 +1,13 @@
--- The ranger's mind: keep 110-170 u from Wick (times qw.enemySpeed for its pace); every 2.2 s its lantern
+-- The ranger's mind: keep 110-170 u from Wick (times qw.enemySpeed for its pace); every 2.8 s its lantern
 -- glows for 0.4 s and fires a bullet at him (120 u/s); when he comes within 45 u it teleports away (enemyTP,
--- at most every 4 s). A knockback while it glows spoils the shot. Never done.
+-- at most every 4 s, never while its time is stopped). A knockback while it glows spoils the shot. Never done.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
 local pace = 60
 local near, far = 110, 170
-local reload = 2.2
+local reload = 2.8
 local glow = 0.4
 local bulletSpeed = 120
 local tpCooldown = 4.0
@@ -49,7 +49,8 @@ function update(dt)
             shotTimer = reload * 0.5
         end
     end
-    if d < 45 and tpTimer <= 0 then
+    -- A ranger caught in stopped time stays to be struck: a teleport begun now would hide it until time ran on.
+    if d < 45 and tpTimer <= 0 and C.timeScale(id) >= 0.5 then
         tpTimer = tpCooldown
         glowing = false
         local tp = Action.enemyTP(parent)

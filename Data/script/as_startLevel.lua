@@ -10,9 +10,13 @@ function update(dt)
     qw.run = "playing"
     qw.won = false
     qw.goal = nil
+    qw.practice = nil
+    qw.waveAlive = nil
+    qw.enemySpeed = nil
     qw.wave = "0"
     qw.timeStopped = false
     C.runStart = getTime()
+    qw.seedRun()
     C.resetLook()
     qw.checkpoint("scene MVP")
     postMessage(Message.PlaySound("dinoFunk", true))

@@ -6,8 +6,6 @@ local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 -- The scene fades in over a second: Tallow speaks once it can be seen.
 local delay = 1.0
-local greeting = "Well met, little Wick! I am Tallow, the old lantern of this courtyard. The soot is coming, " ..
-    "so let me teach you how a candle fights. Press any key."
 
 elapsed = 0
 posted = false
@@ -17,6 +15,7 @@ function init()
     postMessage(Message.PlaySound("mainTheme", true))
     postMessage(Message.PlaySound("introTheme", false))
     qw.unlockAll(false)
+    qw.practice = true
     qw.resetStats()
     qw.want = nil
     qw.goal = nil
@@ -29,7 +28,7 @@ function update(dt)
         elapsed = elapsed + dt
         if elapsed >= delay then
             posted = true
-            postMessage(Message.MakeSceneDialogue("Tallow", greeting, true, 0))
+            postMessage(Message.MakeSceneDialogue("Tallow", tutorial.lines()[1], true, 0))
         end
         return
     end

@@ -7,7 +7,6 @@ local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 local linger = 25.0
 local dummyHitsForWave = 10
-local text = "Well fought, little flame. The way home is open: step into the portal when you are ready."
 
 elapsed = 0
 waved = false
@@ -20,7 +19,8 @@ end
 function init()
     firstHits = qw.dummyHits or 0
     tutorial.state().ended = false
-    postMessage(Message.MakeSceneDialogue("Tallow", text, false, 0))
+    local lines = tutorial.lines()
+    postMessage(Message.MakeSceneDialogue("Tallow", lines[#lines], false, 0))
     parent:pushBack(Action.spawnExitPortal(parent))
     this.isBlocking = false
 end

@@ -1,4 +1,4 @@
--- A bomber's blast: Wick loses 2 hearts, every other enemy 3 points (as Explosion damage, so its death scores a
+-- A bomber's blast: Wick loses a heart, every other enemy 3 points (as Explosion damage, so its death scores a
 -- bomberKill), and enemy bullets in it are snuffed out. Each thing is hit once.
 
 local qw = dofile("./Data/script/qw_util.lua")
@@ -7,7 +7,7 @@ local C = dofile("./Data/script/qw_combat.lua")
 function onStart(other)
     local name = C.baseName(other)
     if name == "Player" then
-        C.damage(other, 2, LastDamageTaken.Explosion)
+        C.damage(other, 1, LastDamageTaken.Explosion)
     elseif name == "bullet" then
         C.destroy(other)
     elseif C.enemyNames[name] then

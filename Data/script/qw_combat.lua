@@ -91,6 +91,15 @@ function C.speedFactor()
     return qw.enemySpeed or 1.0
 end
 
+-- The entity's own time scale (1 without a Time component): below 1 while Time Stop holds or wears off.
+function C.timeScale(id)
+    local time = compManager:getTime(id)
+    if time == nil then
+        return 1.0
+    end
+    return time:getScaler()
+end
+
 local boundsTime = -1
 local boundsW, boundsH = 480, 300
 

@@ -58,6 +58,7 @@ function flow.resetRun()
     qw.enemySpeed = nil
     qw.arena = nil
     qw.tutorial = nil
+    qw.practice = nil
     qw.unlockAll(true)
     -- A run left from the pause menu during Time Stop would keep the renderers grey and the music slow.
     local combat = rawget(_G, "qwCombat")

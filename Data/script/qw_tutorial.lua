@@ -8,12 +8,15 @@
 
 local qw = dofile("./Data/script/qw_util.lua")
 local flow = dofile("./Data/script/qw_flow.lua")
+local layout = dofile("./Data/script/qw_dialogue.lua")
 
 local tutorial = {}
 
 -- The tutorial arena is 640 x 400 u; spawns keep this far inside its walls.
 local arenaX = 290
 local arenaY = 170
+-- The dialogue box covers the view from 69 u below Wick down; enemies come in this far above him, in sight.
+local above = 25
 local chaserSpeed = 72.0
 
 local function state()
@@ -88,12 +91,13 @@ function tutorial.spawn(kind, x, y)
     return id
 end
 
--- count enemies of kinds (a list, used in turn) on a ring of radius round the player.
-function tutorial.spawnRing(kinds, count, radius)
+-- count enemies of kinds (a list, used in turn) on a ring of radius round a point lift u above the player.
+function tutorial.spawnRing(kinds, count, radius, lift)
     local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
+    local y = at.y + (lift or 0)
     for i = 0, count - 1 do
         local angle = i * 2 * math.pi / count + 0.4
-        tutorial.spawn(kinds[i % #kinds + 1], at.x + math.cos(angle) * radius, at.y + math.sin(angle) * radius)
+        tutorial.spawn(kinds[i % #kinds + 1], at.x + math.cos(angle) * radius, y + math.sin(angle) * radius)
     end
 end
 
@@ -186,8 +190,8 @@ local steps = {}
 
 steps.move = {
     checker = "tutorialMove2",
-    text = function()
-        return "First, stretch your legs: walk about the courtyard with " .. moveKeys() .. "."
+    text = function(_, moveName)
+        return "First, stretch your legs: walk about the courtyard with " .. moveName() .. "."
     end,
     setup = function(s)
         s.walked = 0
@@ -205,8 +209,9 @@ steps.move = {
 
 steps.dash = {
     checker = "tutorialDash2",
-    text = function()
-        return "Good! Now dash with " .. key("Dash") .. ". While you dash, nothing can touch you. Dash three times."
+    text = function(keyName)
+        return "Good! Now dash with " .. keyName("Dash") .. "./cWhile you dash, nothing can touch you./c" ..
+            "Dash three times."
     end,
     setup = function(s)
         qw.unlocked.dash = true
@@ -235,9 +240,9 @@ steps.dash = {
 
 steps.attack = {
     checker = "tutorialAttack2",
-    text = function()
-        return "Swing your blade with " .. key("Attack") .. ". Break that old dummy, then see off the two soot " ..
-            "creatures that come for you."
+    text = function(keyName)
+        return "Swing your blade with " .. keyName("Attack") .. "./cBreak that old dummy,/cthen see off the two " ..
+            "soot creatures that come for you."
     end,
     setup = function(s)
         qw.unlocked.attack = true
@@ -257,15 +262,15 @@ steps.attack = {
             end
             s.phase = "spawn"
         end
-        if s.phase == "spawn" then
+        if s.phase == "spawn" and s.heard then
             s.phase = "chasers"
             qw.want = nil
             qw.goal = nil
             enemySpeed(50)
             local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
             local side = at.x > 0 and -1 or 1
-            tutorial.spawn("chaser", at.x + side * 150, at.y + 60)
-            tutorial.spawn("chaser", at.x + side * 150, at.y - 60)
+            tutorial.spawn("chaser", at.x + side * 150, at.y + above)
+            tutorial.spawn("chaser", at.x + side * 150, at.y + above + 60)
         end
     end,
     done = function(s)
@@ -275,46 +280,59 @@ steps.attack = {
 
 steps.timeStop = {
     checker = "tutorialTimeStop2",
-    text = function()
-        return "A ranger! Stop time with " .. key("TimeStop") .. ", then strike it down or knock its shot back."
+    text = function(keyName)
+        return "A ranger is coming!/cStop time with " .. keyName("TimeStop") .. ",/cthen walk up to it and strike " ..
+            "while it stands frozen."
     end,
     setup = function(s)
         qw.unlocked.timeStop = true
         qw.goal = nil
         enemySpeed(chaserSpeed)
+        s.ranger = nil
+        s.stopped = false
+    end,
+    -- Close enough to reach in the 3 s of stopped time.
+    arrive = function(s)
         local at = tutorial.playerPosition() or vec4(0.0, 0.0, 0.0, 1.0)
         local away = at.x > 0 and -1 or 1
-        s.ranger = tutorial.spawn("ranger", at.x + away * 140, at.y)
-        s.stopped = false
+        s.ranger = tutorial.spawn("ranger", at.x + away * 110, at.y + above)
         qw.want = { timeStop = true }
     end,
     tick = function(s)
-        local time = s.ranger ~= nil and compManager:getTime(s.ranger) or nil
+        if s.ranger == nil then
+            return
+        end
+        local time = compManager:getTime(s.ranger)
         if counted("timeStops") > 0 or (time ~= nil and time:getScaler() < 0.5) then
             s.stopped = true
             qw.want = nil
         end
     end,
     done = function(s)
-        return s.stopped and (counted("deflects") > 0 or tutorial.aliveCount() == 0)
+        return s.ranger ~= nil and s.stopped and (counted("deflects") > 0 or tutorial.aliveCount() == 0)
     end,
 }
 
 steps.kronoStrike = {
     checker = "tutorialKronoStrike2",
-    text = function()
-        return "They come in a crowd now. Let loose a Krono Strike with " .. key("Aoe") ..
-            " and clear the courtyard."
+    text = function(keyName)
+        return "They come in a crowd now./cLet loose a Krono Strike with " .. keyName("Aoe") ..
+            "!/cThen clear the courtyard."
     end,
     setup = function(s)
         qw.unlocked.aoe = true
         qw.want = nil
         qw.goal = nil
         enemySpeed(60)
-        tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70)
         s.struck = false
     end,
+    arrive = function()
+        tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70, above)
+    end,
     tick = function(s)
+        if not s.arrived then
+            return
+        end
         if counted("aoes") > 0 then
             s.struck = true
             qw.want = nil
@@ -334,9 +352,25 @@ steps.kronoStrike = {
         end
     end,
     done = function(s)
-        return s.struck and tutorial.aliveCount() == 0
+        return s.arrived and s.struck and tutorial.aliveCount() == 0
     end,
 }
+
+tutorial.greeting = "Well met, little Wick! I am Tallow, the old lantern of this courtyard./cThe soot is " ..
+    "coming, so let me teach you how a candle fights./cPress any key."
+tutorial.farewell = "Well fought, little flame./cThe way home is open: step into the portal when you are ready."
+tutorial.stepNames = { "move", "dash", "attack", "timeStop", "kronoStrike" }
+
+-- Everything Tallow says in the tutorial, laid out for the box, with key(action) and moveKeys() naming the
+-- controls (the current bindings when left out).
+function tutorial.lines(keyName, moveName)
+    local list = { layout(tutorial.greeting) }
+    for _, name in ipairs(tutorial.stepNames) do
+        list[#list + 1] = layout(steps[name].text(keyName or key, moveName or moveKeys))
+    end
+    list[#list + 1] = layout(tutorial.farewell)
+    return list
+end
 
 local function finish(env)
     env.this.isDone = true
@@ -351,10 +385,12 @@ function tutorial.step(env, name)
         s.restart = false
         s.failed = false
         s.step = name
+        s.heard = false
+        s.arrived = false
         s.enemies = {}
         rememberStats()
         lesson.setup(s)
-        postMessage(Message.MakeSceneDialogueInput("Tallow", lesson.text(), lesson.checker))
+        postMessage(Message.MakeSceneDialogueInput("Tallow", layout(lesson.text(key, moveKeys)), lesson.checker))
     end
 
     function env.update(dt)
@@ -366,6 +402,15 @@ function tutorial.step(env, name)
         end
         if s.failed then
             return
+        end
+        -- The step's enemies come once Tallow has finished speaking (the checker has begun).
+        if s.heard and not s.arrived then
+            s.arrived = true
+            if lesson.arrive ~= nil then
+                -- Only what is done from now on counts: a Time Stop used before the ranger came does not.
+                rememberStats()
+                lesson.arrive(s)
+            end
         end
         lesson.tick(s)
         if dialogueSystem:getActive() or not lesson.done(s) then
@@ -383,6 +428,9 @@ function tutorial.checker(env, name)
 
     function env.update(dt)
         local s = state()
+        if s.step == name then
+            s.heard = true
+        end
         if s.failed or (s.step == name and lesson.done(s)) then
             finish(env)
         end

@@ -1,15 +1,17 @@
 -- The startWave actions in one place: each hands its environment and its wave to this file's function.
--- wave = {label, counts = {chaser = n, bomber = n, ranger = n}, delay, heal, reinforce}
+-- wave = {label, counts = {chaser = n, bomber = n, ranger = n}, delay, alive, heal, reinforce}
+--   alive      the most of the spawner's enemies alive at once while this wave spawns (qw.waveAlive)
+--   pace       the enemies' walking speed from this wave on, as a factor (qw.enemySpeed; nil = 1.0)
 --   label      "1".."5", "3B", "5B": the banner, the HUD and the checkpoint "QW: wave <label>"
 --   heal       Wick gets a heart back as the wave is announced
 --   reinforce  {alive, seconds}: a sub-wave, which waits until its main wave is spawned and at most `alive`
 --              enemies are left, or `seconds` have passed
--- The banner shows, 2.5 s later "waveStart" plays and the types (interleaved) join the spawner's queue.
+-- The banner shows, 3.5 s later "waveStart" plays and the types (interleaved) join the spawner's queue.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
 
-local announceTime = 2.5
+local announceTime = 3.5
 
 local function spawner()
     local id = getEntityId("waveSpawner")
@@ -91,6 +93,8 @@ return function(env, wave)
             for _, entry in ipairs(interleave(wave.counts)) do
                 s:addEntityType(entry.name)
             end
+            qw.waveAlive = wave.alive
+            qw.enemySpeed = wave.pace
             s:setSpawnDelay(wave.delay)
             s:setCounter(wave.delay)
             s:setIsActive(true)

@@ -1,7 +1,7 @@
 -- The wave spawner: its entityTypes are a queue the startWave actions fill. Every spawnDelay seconds, while the
--- queue holds something and fewer than 12 of its enemies are alive, it moves just outside the view (up to 8
--- tries for a point inside the arena, else it is clamped into it) and spawns the first type, which leaves the
--- queue. An empty queue switches the spawner off.
+-- queue holds something and fewer than qw.waveAlive (12 when unset) of its enemies are alive, it moves just
+-- outside the view (up to 8 tries for a point inside the arena, else it is clamped into it) and spawns the first
+-- type, which leaves the queue. An empty queue switches the spawner off.
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
@@ -28,7 +28,7 @@ function update(dt)
     end
     local counter = this:getCounter() + dt
     this:setCounter(counter)
-    if counter < this:getDelay() or this:getSpawnedSize() >= maxAlive then
+    if counter < this:getDelay() or this:getSpawnedSize() >= (qw.waveAlive or maxAlive) then
         return
     end
     placeInside()

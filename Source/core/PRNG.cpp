@@ -14,6 +14,11 @@ bool PRNG::Initialize()
     return true;
 }
 
+void PRNG::Seed(int seed)
+{
+    std::srand(static_cast<unsigned>(seed));
+}
+
 int PRNG::Rand()
 {
     return std::rand() % (kRandMax + 1);

@@ -1,4 +1,5 @@
-// Seeds the C library generator at start-up and offers the two random functions scripts use.
+// Seeds the C library generator at start-up (or from a script, for replays) and offers the two random functions
+// scripts use.
 #pragma once
 
 #include "core/System.h"
@@ -10,6 +11,8 @@ public:
     void Update(float) override {}
     void Render() override {}
 
+    // Starts the sequence again from a fixed seed, so a scripted run can be replayed with the same draws.
+    static void Seed(int seed);
     // rand() brought into 0..32767, whatever the platform's RAND_MAX.
     static int Rand();
     // In [a, b - 1] for b > a; a when the bounds are equal.

@@ -10,10 +10,12 @@ makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its T
 Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
 a check; the measured times are printed against those limits.
 """
+import os
 import sys
 import time
 
 import harness
+from xsession import write_png
 
 # Generous timeouts: a check fails on these, and reports the design's targets beside what it measured.
 BOOT_TIMEOUT = 60.0
@@ -249,6 +251,214 @@ def check_tutorial(binary, source):
         game.quit()
 
 
+class Hands:
+    """A person at the keyboard and mouse of the tutorial: keys held for a while, the pointer placed relative to
+    Wick (the camera keeps him at the centre of the screen) and buttons pressed for about 100 ms."""
+
+    PIXELS_PER_UNIT = harness.WIDTH / 480.0  # the view is 480 u wide
+
+    def __init__(self, game):
+        self.game = game
+
+    def wait(self, seconds):
+        """Waits that many seconds of the game's clock, which runs slower than the wall's when frames come
+        slower than ten a second (a frame advances it at most 0.1 s)."""
+        passed = 0.0
+        last, frames = time.monotonic(), self.game.frames
+        while passed < seconds:
+            self.game.wait_frames(1)
+            now = time.monotonic()
+            passed += min(now - last, 0.1 * (self.game.frames - frames))
+            last, frames = now, self.game.frames
+
+    def hold(self, keys, seconds):
+        for key in keys:
+            self.game.input.key_down(key)
+        self.wait(seconds)
+        for key in reversed(keys):
+            self.game.input.key_up(key)
+
+    def aim(self, dx, dy, distance=60.0):
+        """The pointer distance units from Wick in the direction (dx, dy), y up."""
+        length = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        x = harness.WIDTH / 2 + dx / length * distance * self.PIXELS_PER_UNIT
+        y = harness.HEIGHT / 2 - dy / length * distance * self.PIXELS_PER_UNIT
+        self.game.input.move(x, y)
+
+    def press(self, button=1):
+        self.game.input.button(button, True, settle=False)
+        time.sleep(0.1)
+        self.game.input.button(button, False)
+
+    def sighting(self, looks_like, nearest=False):
+        """Where on screen, in units from Wick, the pixels of a colour are (their middle, or the nearest of
+        them): a person's glance, from every other pixel above the dialogue box, right of the HUD and off Wick
+        himself. None when fewer than two are seen."""
+        raw = self.game.server.pixels()
+        stride = harness.WIDTH * 4
+        found = []
+        for y in range(0, 540, 2):
+            row = raw[y * stride:(y + 1) * stride]
+            for x in range(230 if y < 60 else 80, harness.WIDTH, 2):
+                # Xvfb keeps its pixels as blue, green, red, unused.
+                if looks_like(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
+                    seen = ((x - harness.WIDTH / 2) / self.PIXELS_PER_UNIT,
+                            (harness.HEIGHT / 2 - y) / self.PIXELS_PER_UNIT)
+                    # Not Wick's own flame, a little off the middle while the camera catches up with him.
+                    if seen[0] ** 2 + seen[1] ** 2 > 18.0 ** 2:
+                        found.append(seen)
+        if len(found) < 2:
+            return None
+        if nearest:
+            return min(found, key=lambda p: p[0] * p[0] + p[1] * p[1])
+        return (sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found))
+
+    def walk_towards(self, dx, dy, seconds):
+        """Holds the walking keys nearest the direction for that long."""
+        keys = []
+        length = max(1e-6, (dx * dx + dy * dy) ** 0.5)
+        if dx / length > 0.38:
+            keys.append("d")
+        elif dx / length < -0.38:
+            keys.append("a")
+        if dy / length > 0.38:
+            keys.append("w")
+        elif dy / length < -0.38:
+            keys.append("s")
+        self.hold(keys, seconds)
+
+    def shot(self, name):
+        """With QW_CHECK_SHOTS set, keeps the screen as <name>.png in the check's folder (with QW_CHECK_KEEP)."""
+        if os.environ.get("QW_CHECK_SHOTS"):
+            write_png(os.path.join(self.game.scratch, name + ".png"), *self.game.screen())
+
+    def done(self, step):
+        return self.game.seen(r"^QW: tutorial %s done$" % step)
+
+    def until(self, step, attempt, timeout):
+        """Repeats the attempt until the step's checkpoint shows; fails after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while not self.done(step):
+            if time.monotonic() > deadline:
+                self.shot("failed-" + step)
+                self.game.fail("the tutorial's %s step was not passed within %.0f s" % (step, timeout))
+            attempt()
+        self.game.log("tutorial step %s done" % step)
+
+
+def soot(r, g, b):
+    """The crimson chasers and the orange bombers as a person tells them from the grey floor."""
+    return r > 130 and g < 140 and b < 70 and r > g + 60
+
+
+def ranger(r, g, b):
+    """The violet ranger."""
+    return b > 120 and b > r + 25 and b > g + 70 and r > 70
+
+
+def portal(r, g, b):
+    """The exit portal's ring of dawn light."""
+    return r > 240 and 195 < g < 232 and 90 < b < 150
+
+
+def check_tutorial_keys(binary, source):
+    """The tutorial played with real keys and mouse as a person would, without the autopilot: any key after the
+    greeting, WASD to walk, Shift to dash, clicks to break the dummy and the two chasers, Space and a walk up to
+    the frozen ranger, right clicks for Krono Strike, and a walk into the portal."""
+    with harness.Game("tutorial-keys", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        hands = Hands(game)
+
+        hands.until("greeting", lambda: (hands.wait(1.0), game.key("Return")), 60.0)
+        hands.until("move", lambda: (hands.hold(["d"], 1.5), hands.hold(["a"], 1.5)), 60.0)
+
+        def dash():
+            hands.aim(1.0, 0.0)
+            game.key("shift")
+            hands.wait(1.1)
+        hands.until("dash", dash, 60.0)
+
+        # The dummy (its red mark) and then the two crimson chasers: walk up to the nearest and swing at it. After
+        # a few swings at the dummy, a step away from it, which stands up again, to meet the chasers in the open.
+        swings = []
+
+        def attack():
+            seen = hands.sighting(soot, nearest=True)
+            if seen is None:
+                # Out of sight: the dummy stands in the middle, left of where the dashes went.
+                if len(swings) < 9:
+                    hands.walk_towards(-1.0, 0.5, 0.3)
+                else:
+                    hands.wait(0.2)
+                return
+            distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+            if len(swings) == 9:
+                swings.append(0)
+                hands.walk_towards(-seen[0], -seen[1], 1.0)
+            elif distance <= 26.0:
+                swings.append(1)
+                hands.aim(*seen)
+                hands.press()
+                hands.wait(0.25)
+            elif len(swings) < 9:
+                hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 18.0) / 110.0))
+            else:
+                hands.wait(0.1)
+        hands.until("attack", attack, 120.0)
+        hands.shot("attack")
+
+        # The ranger, violet, comes once Tallow has spoken: stop time, walk up to it and strike it.
+        def stop_and_strike():
+            if hands.sighting(ranger) is None:
+                hands.wait(0.5)
+                return
+            game.key("space")
+            hands.wait(0.3)
+            began = time.monotonic()
+            while time.monotonic() - began < 3.0:
+                seen = hands.sighting(ranger)
+                if seen is None:
+                    break
+                distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+                if distance < 24.0:
+                    hands.aim(*seen)
+                    hands.press()
+                    hands.wait(0.2)
+                else:
+                    hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 16.0) / 110.0))
+            hands.wait(2.0)
+        hands.until("timeStop", stop_and_strike, 120.0)
+        hands.shot("timeStop")
+
+        # The crowd closes in: Krono Strike whenever it is ready, and the sword at the nearest of them (the
+        # crimson chasers, the orange bomber).
+        def strike():
+            hands.press(3)
+            began = time.monotonic()
+            while time.monotonic() - began < 2.0:
+                seen = hands.sighting(soot, nearest=True)
+                if seen is not None and (seen[0] ** 2 + seen[1] ** 2) ** 0.5 < 34.0:
+                    hands.aim(*seen)
+                    hands.press()
+                hands.wait(0.2)
+        hands.until("kronoStrike", strike, 120.0)
+        hands.shot("kronoStrike")
+
+        # The portal, a ring of dawn light, opens 100 u from Wick: walk into it.
+        def to_portal():
+            seen = hands.sighting(portal)
+            if seen is None:
+                hands.wait(0.3)
+                return
+            hands.walk_towards(seen[0], seen[1], 0.15)
+        hands.until("end", to_portal, 60.0)
+        game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
+        if game.seen(r"^Tutorial: Wick fell"):
+            game.log("Wick fell at least once on the way")
+        game.quit()
+
+
 WAVES = ("1", "2", "3", "3B", "4", "5", "5B")
 
 
@@ -271,6 +481,7 @@ CHECKS = {
     "boot": check_boot,
     "loss": check_loss,
     "tutorial": check_tutorial,
+    "tutorial-keys": check_tutorial_keys,
     "win": check_win,
     "menus": check_menus,
     "pause": check_pause,
