@@ -43,6 +43,8 @@ def prepare_ours(work, mark, count):
         text = text.replace(key.format(1000), key.format(count))
     with open(scene, "w") as f:
         f.write(text)
+    # The game lists the script folder at start, and a mark may have no scripts.
+    os.makedirs(os.path.join(data, "script"), exist_ok=True)
     os.makedirs(os.path.join(data, "images"), exist_ok=True)
     if mark["image"]:
         shutil.copy(mark["image"], os.path.join(data, "images"))
