@@ -408,9 +408,17 @@ int Renderer::AddToBatch(const SpriteInstance& instance, BatchUse use)
     const int place = vertexCount ? static_cast<int>(vertices.size()) / vertexCount : 0;
     const glm::vec4* positions = vertexCount ? mesh->GetVertices() : nullptr;
     const glm::vec4* texCoords = vertexCount ? mesh->GetTexCoords() : nullptr;
-    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance.
+    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance. Grown
+    // once and written in place, which tens of thousands of sprites a frame notice.
+    const std::size_t start = vertices.size();
+    vertices.resize(start + static_cast<std::size_t>(vertexCount));
+    BatchVertex* written = vertices.data() + start;
     for (int v = 0; v < vertexCount; ++v)
-        vertices.push_back({glm::vec2(positions[v]), glm::vec2(texCoords[v]), instance});
+    {
+        written[v].position = glm::vec2(positions[v]);
+        written[v].texCoord = glm::vec2(texCoords[v]);
+        written[v].instance = instance;
+    }
     return place;
 }
 
