@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <numeric>
 
@@ -49,6 +50,9 @@ bool FrameBenchmark::FrameDone()
     if (!IsOn())
         return false;
     const auto now = std::chrono::steady_clock::now();
+    // The first timed frame runs from this call on.
+    if (seen == kWarmUp - 1)
+        cpuStart = std::clock();
     if (seen++ >= kWarmUp)
         milliseconds.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
@@ -57,8 +61,11 @@ bool FrameBenchmark::FrameDone()
     std::vector<double> sorted = milliseconds;
     std::sort(sorted.begin(), sorted.end());
     const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-    std::printf("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms\n", frames, mean,
-                sorted[sorted.size() / 2], sorted.back());
+    // The process's processor time over all its threads (the GL's rasterizer threads too): on a busy machine the
+    // work a frame asks for, where the wall time also holds the waits for a turn on a core.
+    const double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
+    std::printf("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms, cpu %.3f ms/frame\n",
+                frames, mean, sorted[sorted.size() / 2], sorted.back(), cpu);
     // Systems under a hundredth of a millisecond per frame are left out.
     for (const SystemTotal& total : systemTotals)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ private:
     static inline int seen = 0;
     static inline std::chrono::steady_clock::time_point last{};
     static inline std::vector<double> milliseconds;
+    // Processor time when the timed frames began.
+    static inline std::clock_t cpuStart = 0;
     struct SystemTotal
     {
         std::string name;

@@ -166,7 +166,7 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangleCount) * 12, mesh->GetTriangleIndices(),
                  GL_STATIC_DRAW);
-    BuildBatchVao();
+    BuildBatchVaos();
     if (!withLines)
         return;
 
@@ -178,23 +178,15 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
                  GL_STATIC_DRAW);
 }
 
-void Renderer::BuildBatchVao()
+void Renderer::BuildBatchVaos()
 {
-    glGenVertexArrays(1, &batchVao);
-    glGenBuffers(1, &instanceBuffer);
-    glGenBuffers(1, &batchIndexBuffer);
-    batchIndexCount = 0;
-    batchVertexCapacity = 0;
-    glBindVertexArray(batchVao);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIndexBuffer);
-    // Locations 0 to 8 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
-    // coordinates, then the sprite's fields repeated on each of its vertices.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     struct Field
     {
         GLint size;
         std::size_t offset;
     };
+    // Locations 0 to 8 as the BATCHED shaders declare them, all per vertex: the mesh's position and texture
+    // coordinates, then the sprite's fields repeated on each of its vertices.
     const Field fields[] = {
         {2, offsetof(BatchVertex, position)},
         {2, offsetof(BatchVertex, texCoord)},
@@ -206,13 +198,24 @@ void Renderer::BuildBatchVao()
         {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, playerPosition)},
         {3, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, shading)},
     };
-    GLuint location = 0;
-    for (const Field& field : fields)
+    for (Batch& batch : batches)
     {
-        glVertexAttribPointer(location, field.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)));
-        glEnableVertexAttribArray(location);
-        ++location;
+        glGenVertexArrays(1, &batch.vao);
+        glGenBuffers(1, &batch.vertexBuffer);
+        glGenBuffers(1, &batch.indexBuffer);
+        batch.indexCount = 0;
+        batch.vertexCapacity = 0;
+        glBindVertexArray(batch.vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+        GLuint location = 0;
+        for (const Field& field : fields)
+        {
+            glVertexAttribPointer(location, field.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)));
+            glEnableVertexAttribArray(location);
+            ++location;
+        }
     }
     glBindVertexArray(0);
 }
@@ -241,12 +244,15 @@ void Renderer::FreeMesh(bool withLines)
     buffers[bufferCount++] = texCoordBuffer;
     glDeleteVertexArrays(arrayCount, arrays);
     glDeleteBuffers(bufferCount, buffers);
-    glDeleteVertexArrays(1, &batchVao);
-    glDeleteBuffers(1, &instanceBuffer);
-    glDeleteBuffers(1, &batchIndexBuffer);
-    batchVao = instanceBuffer = batchIndexBuffer = 0;
-    batchIndexCount = 0;
-    batchVertexCapacity = 0;
+    for (Batch& batch : batches)
+    {
+        glDeleteVertexArrays(1, &batch.vao);
+        glDeleteBuffers(1, &batch.vertexBuffer);
+        glDeleteBuffers(1, &batch.indexBuffer);
+        batch.vao = batch.vertexBuffer = batch.indexBuffer = 0;
+        batch.indexCount = 0;
+        batch.vertexCapacity = 0;
+    }
     if (withLines)
         lineVao = lineIndexBuffer = 0;
     triangleVao = 0;
@@ -374,9 +380,9 @@ void Renderer::SetPlayerPosition(const glm::vec4& position)
     glUseProgram(0);
 }
 
-void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
+void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection, BatchUse use)
 {
-    batchVertices.clear();
+    BatchOf(use).vertices.clear();
     if (!batchReady || !HasContext())
         return;
     // The UI switches the one-by-one program to screen space and back; the batch follows whatever it holds.
@@ -393,30 +399,39 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection)
         glUniform1f(variant.screenSpace, screenSpace);
     }
     glUseProgram(0);
-
 }
 
-int Renderer::AddToBatch(const SpriteInstance& instance)
+int Renderer::AddToBatch(const SpriteInstance& instance, BatchUse use)
 {
+    std::vector<BatchVertex>& vertices = BatchOf(use).vertices;
     const int vertexCount = mesh ? mesh->GetVertexCount() : 0;
-    const int place = vertexCount ? static_cast<int>(batchVertices.size()) / vertexCount : 0;
+    const int place = vertexCount ? static_cast<int>(vertices.size()) / vertexCount : 0;
     const glm::vec4* positions = vertexCount ? mesh->GetVertices() : nullptr;
     const glm::vec4* texCoords = vertexCount ? mesh->GetTexCoords() : nullptr;
-    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance.
+    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance. Grown
+    // once and written in place, which tens of thousands of sprites a frame notice.
+    const std::size_t start = vertices.size();
+    vertices.resize(start + static_cast<std::size_t>(vertexCount));
+    BatchVertex* written = vertices.data() + start;
     for (int v = 0; v < vertexCount; ++v)
-        batchVertices.push_back({glm::vec2(positions[v]), glm::vec2(texCoords[v]), instance});
+    {
+        written[v].position = glm::vec2(positions[v]);
+        written[v].texCoord = glm::vec2(texCoords[v]);
+        written[v].instance = instance;
+    }
     return place;
 }
 
-void Renderer::UploadBatches()
+void Renderer::UploadBatches(BatchUse use)
 {
-    if (!ready || !batchReady || batchVertices.empty() || !batchVao || !mesh || !HasContext())
+    Batch& batch = BatchOf(use);
+    if (!ready || !batchReady || batch.vertices.empty() || !batch.vao || !mesh || !HasContext())
         return;
     const int vertexCount = mesh->GetVertexCount();
-    const int count = static_cast<int>(batchVertices.size()) / vertexCount;
-    glBindVertexArray(batchVao);
+    const int count = static_cast<int>(batch.vertices.size()) / vertexCount;
+    glBindVertexArray(batch.vao);
     const int indexCount = 3 * triangleCount * count;
-    if (indexCount > batchIndexCount)
+    if (indexCount > batch.indexCount)
     {
         // The mesh's triangles once per sprite, each copy pointing at that sprite's vertices; kept while it suffices.
         const int triangles = 3 * triangleCount;
@@ -430,34 +445,33 @@ void Renderer::UploadBatches()
         }
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        batchIndexCount = indexCount;
+        batch.indexCount = indexCount;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
     // The buffer keeps the largest batch's storage and is written over, so that the driver does not free and take
     // megabytes afresh every frame.
-    const int vertices = static_cast<int>(batchVertices.size());
-    if (vertices > batchVertexCapacity)
+    const int vertices = static_cast<int>(batch.vertices.size());
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex));
+    if (vertices > batch.vertexCapacity)
     {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex)),
-                     nullptr, GL_DYNAMIC_DRAW);
-        batchVertexCapacity = vertices;
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+        batch.vertexCapacity = vertices;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex)),
-                    batchVertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.vertices.data());
     glBindVertexArray(0);
 }
 
-void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut)
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut, BatchUse use)
 {
-    if (!ready || !batchReady || count <= 0 || !batchVao || !mesh || !HasContext())
+    const Batch& batch = BatchOf(use);
+    if (!ready || !batchReady || count <= 0 || !batch.vao || !mesh || !HasContext())
         return;
     // As SetSpriteSource would have it: a source samples its texture, even one without a picture.
     const bool sampled = source != nullptr;
     glUseProgram(batchPrograms[BatchIndex(sampled, greyOut)].id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source && source->GetTexture() ? source->GetTexture()->GetId() : 0);
-    glBindVertexArray(batchVao);
+    glBindVertexArray(batch.vao);
     const auto offset =
         static_cast<std::uintptr_t>(first) * 3 * static_cast<std::uintptr_t>(triangleCount) * sizeof(std::uint32_t);
     // The range spares the GL a pass over the indices to find which vertices the draw reads.

@@ -32,6 +32,14 @@ struct SpriteInstance
     glm::vec3 shading{1.0f, 0.0f, 0.0f};
 };
 
+// Which of a renderer's batches a batched call works on: the sprite pass's or the particles'. Each has buffers of
+// its own, so filling one never rewrites a buffer that the other's queued draws still read.
+enum class BatchUse : int
+{
+    Sprites = 0,
+    Particles = 1,
+};
+
 class Renderer : public Object
 {
 public:
@@ -68,18 +76,19 @@ public:
     // The centre of the grey-out's circle of colour, kept for the batched draws too.
     void SetPlayerPosition(const glm::vec4& position);
 
-    // Empties the frame's batch and gives the batched program this frame's view and projection; its screen-space
-    // choice and ortho matrix follow the one-by-one program's.
-    void BeginBatches(const glm::mat4& view, const glm::mat4& projection);
-    // Appends a sprite to this frame's batch and returns its place there.
-    int AddToBatch(const SpriteInstance& instance);
-    // Hands the frame's batch to the GL, once per frame before any batched draw.
-    void UploadBatches();
+    // Empties the frame's batch of that use and gives the batched programs this view and projection; their
+    // screen-space choice and ortho matrix follow the one-by-one program's.
+    void BeginBatches(const glm::mat4& view, const glm::mat4& projection, BatchUse use = BatchUse::Sprites);
+    // Appends a sprite to the frame's batch of that use and returns its place there.
+    int AddToBatch(const SpriteInstance& instance, BatchUse use = BatchUse::Sprites);
+    // Hands the frame's batch of that use to the GL, once per frame before any batched draw from it.
+    void UploadBatches(BatchUse use = BatchUse::Sprites);
     // The batch's sprites first to first + count - 1, in order, in one call with the source's texture (none for
     // a null source); nothing while not ready. Runs whose sprites all have a grayscale of 0 may leave the grey-out
     // out (greyOut false), which saves the software renderer working it out for every pixel. What the one-by-one
     // draws use is left as it is.
-    void DrawBatch(const SpriteSource* source, int first, int count, bool greyOut = true);
+    void DrawBatch(const SpriteSource* source, int first, int count, bool greyOut = true,
+                   BatchUse use = BatchUse::Sprites);
     bool IsBatchReady() const { return batchReady; }
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
@@ -121,13 +130,6 @@ public:
     glm::vec4 playerPosition{0.0f};
     // Whether the fill samples boundTexture ("textureSample").
     bool textureSampled = false;
-    GLuint batchVao = 0;
-    // The batched vertices and the indices of as many sprites as the largest batch so far; both buffers keep
-    // the size of the largest batch.
-    GLuint instanceBuffer = 0;
-    GLuint batchIndexBuffer = 0;
-    int batchIndexCount = 0;
-    int batchVertexCapacity = 0;
 
 protected:
     explicit Renderer(const std::string& objectName);
@@ -148,8 +150,8 @@ protected:
     static void SetMatrix(GLuint id, GLint location, const glm::mat4& matrix);
     // A circle draws its outline as a ring on the triangles, so it has no line geometry to build or free.
     void BuildMesh(Mesh* newMesh, bool withLines);
-    // The batched draws' vertex layout: every field of BatchVertex per vertex.
-    void BuildBatchVao();
+    // The batched draws' vertex layouts: every field of BatchVertex per vertex, one for each use.
+    void BuildBatchVaos();
     void FreeMesh(bool withLines);
     // Draws count indices of vao with the program current and "color" and "fade" set; beforeDraw sets the uniforms
     // only some programs have. Textures are left to the caller.
@@ -186,8 +188,20 @@ private:
         glm::vec2 texCoord;
         SpriteInstance instance;
     };
-    // This frame's batch, kept between frames for its storage.
-    std::vector<BatchVertex> batchVertices;
+    // One use's batch: this frame's vertices (kept between frames for their storage), its layout, and buffers of
+    // the vertices and of the indices of as many sprites as the largest batch so far, both kept at that size.
+    struct Batch
+    {
+        std::vector<BatchVertex> vertices;
+        GLuint vao = 0;
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        int indexCount = 0;
+        int vertexCapacity = 0;
+    };
+    // By BatchUse.
+    Batch batches[2];
+    Batch& BatchOf(BatchUse use) { return batches[static_cast<int>(use)]; }
 
     // Programs and shaders keep their logs alike; notKind is traced for an id of neither the kind nor a context.
     static void PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,

@@ -2,18 +2,11 @@
 -- in the window. After a warm-up, BUNNYMARK_FRAMES frames are timed and the figures printed as ours prints them.
 
 local count = tonumber(os.getenv("BUNNYMARK_N")) or 1000
-local frames = tonumber(os.getenv("BUNNYMARK_FRAMES")) or 300
-local warmUp = 60
 local left, top = 240, 60
 local width, height = 800, 600
 local speed = 200
 local bunnies = {}
 local image
-
--- An error ends the run at once instead of showing LÖVE's error screen until someone closes it.
-function love.errorhandler(message)
-    print("error: " .. tostring(message))
-end
 
 function love.load()
     -- Read with io: LÖVE's own file system only sees the game's folder.
@@ -60,41 +53,4 @@ function love.draw()
     end
 end
 
--- love.run without its 1 ms sleep per frame, timing each frame as ours does.
-function love.run()
-    love.load()
-    love.timer.step()
-    local seen = 0
-    local last = love.timer.getTime()
-    local times = {}
-    return function()
-        love.event.pump()
-        for name, a in love.event.poll() do
-            if name == "quit" then
-                return a or 0
-            end
-        end
-        love.update(love.timer.step())
-        love.graphics.origin()
-        love.graphics.clear(0, 0, 0, 1)
-        love.draw()
-        love.graphics.present()
-        local now = love.timer.getTime()
-        seen = seen + 1
-        if seen > warmUp then
-            times[#times + 1] = (now - last) * 1000
-        end
-        last = now
-        if #times >= frames then
-            table.sort(times)
-            local sum = 0
-            for _, t in ipairs(times) do
-                sum = sum + t
-            end
-            print(string.format("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms", frames,
-                sum / #times, times[math.floor(#times / 2) + 1], times[#times]))
-            io.stdout:flush()
-            return 0
-        end
-    end
-end
+require("timedrun")
