@@ -185,14 +185,26 @@ bool ScoreSystem::HandleMessage(Message* message)
 
 void ScoreSystem::ShowScoreText(const std::string& text)
 {
+    // The column stops above the screen's bottom edge: while it is full, an event scores without a text of its
+    // own (dozens of texts are already on screen then).
+    const auto fits = static_cast<std::size_t>((scoreTextTopY - ScoreTextLowestY) / scoreTextStep) + 1;
+    if (scoreTexts.size() >= fits)
+        return;
     auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
     if (!entity)
         return;
     MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
+    float y = scoreTextTopY - static_cast<float>(scoreTexts.size()) * scoreTextStep;
+    // While the texts above still glide up into a freed place, the new one starts a line below the last of them
+    // and follows, so that no two ever overlap.
+    if (!scoreTexts.empty())
+    {
+        if (const Transform* last = TransformOf(scoreTexts.back()))
+            y = std::min(y, last->GetPosition().y - scoreTextStep);
+    }
     scoreTexts.push_back(entity);
-    const float index = static_cast<float>(scoreTexts.size() - 1);
     if (Transform* transform = TransformOf(entity))
-        transform->SetPosition(scoreTextX, scoreTextTopY - index * scoreTextStep);
+        transform->SetPosition(scoreTextX, y);
     Append(entity, "typeString", {text, ScoreTextTypeRate, false});
     Append(entity, "delete", {1.5f});
 }
