@@ -185,15 +185,6 @@ bool ScoreSystem::HandleMessage(Message* message)
 
 void ScoreSystem::ShowScoreText(const std::string& text)
 {
-    // The column stops above the screen's bottom edge: while it is full, an event scores without a text of its
-    // own (dozens of texts are already on screen then).
-    const auto fits = static_cast<std::size_t>((scoreTextTopY - ScoreTextLowestY) / scoreTextStep) + 1;
-    if (scoreTexts.size() >= fits)
-        return;
-    auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
-    if (!entity)
-        return;
-    MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
     float y = scoreTextTopY - static_cast<float>(scoreTexts.size()) * scoreTextStep;
     // While the texts above still glide up into a freed place, the new one starts a line below the last of them
     // and follows, so that no two ever overlap.
@@ -202,6 +193,14 @@ void ScoreSystem::ShowScoreText(const std::string& text)
         if (const Transform* last = TransformOf(scoreTexts.back()))
             y = std::min(y, last->GetPosition().y - scoreTextStep);
     }
+    // The column stops above the screen's bottom edge: with no room left, an event scores without a text of its
+    // own (dozens of texts are on screen then).
+    if (y < ScoreTextLowestY)
+        return;
+    auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
+    if (!entity)
+        return;
+    MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
     scoreTexts.push_back(entity);
     if (Transform* transform = TransformOf(entity))
         transform->SetPosition(scoreTextX, y);

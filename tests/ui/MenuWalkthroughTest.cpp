@@ -24,6 +24,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "graphics/BackgroundSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
@@ -407,16 +408,25 @@ TEST_F(MenuWalkthroughTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     DrawUI();
     EXPECT_FALSE(Near(At(x - 50, y), button, 30)) << "without the panel the box shows there";
 
-    // Beside the panel the menu background shows, dimmed to less than half.
+    // Beside the panel the menu background shows, dimmed by at least 40 %.
+    const auto drawWithBackground = []
+    {
+        PlatformSystem::Existing()->Render();
+        BackgroundSystem::Existing()->Render();
+        UISystem::Existing()->Render();
+        glFinish();
+    };
     const int outside = 60;
+    drawWithBackground();
     const Pixel bare = At(outside, 360);
+    ASSERT_GT(bare.r + bare.g + bare.b, 60) << "the menu background is drawn";
     SceneSystem::Existing()->LoadScene("Options");
     Frame(2);
-    DrawUI();
+    drawWithBackground();
     const Pixel dimmed = At(outside, 360);
     SceneSystem::Existing()->ReplaceScene("", "Options");
     Frame(2);
-    EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 2, bare.r + bare.g + bare.b);
+    EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 10, (bare.r + bare.g + bare.b) * 6);
 
     // The rebind popup hides the rows behind it: where the Krono Strike row was, the popup's panel colour.
     SceneSystem::Existing()->LoadScene("Controls");

@@ -117,31 +117,41 @@ TEST_F(ScoreEngineTest, QuickEventsStackTheirTextsAndTheRestCloseUpWhenTheOldest
 TEST_F(ScoreEngineTest, ABurstOfEventsKeepsEveryTextOnScreenOneLineApart)
 {
     Start();
-    for (int i = 0; i < 60; ++i)
-        MessageSystem::PostMessage(new AddScore("aoeKill"));
-    EXPECT_EQ(scores->FindCategory("aoeKill")->count, 60);
-    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "168 down to -192 in steps of 10";
-    scores->scoreTexts[3]->Destroy();
-    Frame();
-    MessageSystem::PostMessage(new AddScore("meleeKill"));
-    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "a freed place takes the next text";
-    for (int frame = 0; frame < 15; ++frame)
+    const auto expectOnScreenAndApart = [this](const std::string& when)
     {
         std::vector<float> heights;
         for (const Entity* text : scores->scoreTexts)
         {
             const glm::vec4 at = PositionOf(text);
             // Right-aligned at x 356: the text ends inside the screen's right edge (360).
-            EXPECT_EQ(at.x, 356.0f);
-            EXPECT_LE(at.y, 168.0f);
-            EXPECT_GE(at.y, -202.5f + 5.0f);
+            EXPECT_EQ(at.x, 356.0f) << when;
+            EXPECT_LE(at.y, 168.0f) << when;
+            EXPECT_GE(at.y, -202.5f + 5.0f) << when;
             heights.push_back(at.y);
         }
         std::sort(heights.begin(), heights.end());
         for (std::size_t i = 1; i < heights.size(); ++i)
-            EXPECT_GE(heights[i] - heights[i - 1], 10.0f - 1e-3f) << "two texts overlap at frame " << frame;
+            EXPECT_GE(heights[i] - heights[i - 1], 10.0f - 1e-3f) << "two texts overlap " << when;
+    };
+    for (int i = 0; i < 60; ++i)
+        MessageSystem::PostMessage(new AddScore("aoeKill"));
+    EXPECT_EQ(scores->FindCategory("aoeKill")->count, 60);
+    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "168 down to -192 in steps of 10";
+    expectOnScreenAndApart("after the burst");
+
+    // A text leaves; while the ones below it glide up, the next event finds no room below the last of them.
+    scores->scoreTexts[3]->Destroy();
+    Frame();
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    for (int frame = 0; frame < 15; ++frame)
+    {
+        expectOnScreenAndApart("at frame " + std::to_string(frame));
         Frame();
     }
+    EXPECT_EQ(scores->scoreTexts.size(), 36u);
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "closed up, the freed place takes the next text";
+    expectOnScreenAndApart("at the end");
     // The archetype's letters are no taller than the column's step.
     EXPECT_LE(TextOf(scores->scoreTexts.back())->GetSize(), 10u);
 }
