@@ -103,7 +103,8 @@ void Font::LoadGlyphs()
     // A negative size from the catalogue would wrap to a huge height.
     const FT_UInt pixels = static_cast<FT_UInt>(size > 0 ? size : 0);
     FT_Set_Pixel_Sizes(face, 0, pixels);
-    // The digits may come from a second face: a book face with old-style figures reads "100" as "IOO".
+    // The digits and the hyphen-minus may come from a second face: a book face with old-style figures reads "100"
+    // as "IOO", and its hyphen is a small slanted stroke that reads as no minus.
     FT_Face figuresFace = nullptr;
     if (!figures.empty())
     {
@@ -120,7 +121,8 @@ void Font::LoadGlyphs()
     const int rim = outline > 0 ? outline : 0;
     for (int code = 0; code < 128; ++code)
     {
-        const FT_Face glyphFace = figuresFace && code >= '0' && code <= '9' ? figuresFace : face;
+        const bool figure = (code >= '0' && code <= '9') || code == '-';
+        const FT_Face glyphFace = figuresFace && figure ? figuresFace : face;
         if (FT_Load_Char(glyphFace, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
         {
             Trace::Print("ERROR: Failed to load Glyph");

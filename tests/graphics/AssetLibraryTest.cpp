@@ -216,7 +216,8 @@ TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
     EXPECT_EQ(TraceCount("TTL_OpenFont Error: "), 1);
 }
 
-// The menu face's old-style figures make "100%" read "IOO%"; a font may take its digits from a second file.
+// The menu face's old-style figures make "100%" read "IOO%"; a font may take its digits (and its hyphen-minus)
+// from a second file.
 TEST_F(AssetLibraryTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
 {
     StartWindowed();
@@ -241,9 +242,11 @@ TEST_F(AssetLibraryTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
         // Lining figures stand as tall as capitals.
         EXPECT_GE(mixed->GetGlyph(digit).bearingY * 10, mixed->GetGlyph('H').bearingY * 8);
     }
+    // The hyphen-minus too: the volume's minus and the breakdown's dashes.
+    EXPECT_TRUE(same(mixed->GetGlyph('-'), lining->GetGlyph('-')));
     // The book face's own "1" and "0" sit at its x-height: that is what the second file mends.
     EXPECT_LT(book->GetGlyph('1').bearingY * 10, book->GetGlyph('H').bearingY * 8);
-    for (const char letter : std::string("AHIOagx%+-. "))
+    for (const char letter : std::string("AHIOagx%+. "))
     {
         SCOPED_TRACE(letter);
         EXPECT_TRUE(same(mixed->GetGlyph(letter), book->GetGlyph(letter)));
