@@ -237,27 +237,102 @@ def menu_background():
     return image
 
 
+def wax_splash(rng, cx, cy, size):
+    """Spilt candle wax: a puddle with a lumpy edge and a few droplets flicked round it, (x, y, shape) where
+    shape(dx, dy) gives 0 outside, up to 1 deep inside."""
+    lobes = [(rng.uniform(0.06, 0.16), k, rng.uniform(0, 2 * math.pi)) for k in (2, 3, 5)]
+    drops = []
+    for _ in range(rng.randint(2, 4)):
+        angle, reach = rng.uniform(0, 2 * math.pi), size * rng.uniform(1.4, 2.3)
+        drops.append((math.cos(angle) * reach, math.sin(angle) * reach, rng.uniform(1.2, 2.4)))
+
+    def shape(dx, dy):
+        angle = math.atan2(dy, dx)
+        inside = 1.0 - math.hypot(dx, dy) / (size * (1.0 + sum(a * math.sin(k * angle + p) for a, k, p in lobes)))
+        for ox, oy, radius in drops:
+            inside = max(inside, 1.0 - math.hypot(dx - ox, dy - oy) / radius)
+        return inside
+
+    return cx, cy, shape
+
+
 def arena_floor():
-    """256 x 256, tileable: big worn flagstones in staggered rows, with drips of candle wax."""
-    size = 256
-    drips = [(40, 60, 9), (180, 30, 6), (120, 150, 11), (230, 200, 7), (70, 220, 5), (200, 110, 4)]
-    image = canvas(size, size)
-    for y in range(size):
-        row = y // 64
-        for x in range(size):
-            xs = (x + (row % 2) * 32) % size
-            stone = ((xs // 64) * 5 + row * 3) % 4
-            grain = ((x * 31 + y * 17) * 2654435761 >> 13) % 11
-            edge = min(xs % 64, 63 - xs % 64, y % 64, 63 - y % 64)
+    """640 x 360, tileable, one 400 x 225 u repeat: worn flagstones 37.5 u high (two to three characters) in six
+    courses of uneven lengths, bevelled, with cracks, and a few splashes of spilt candle wax."""
+    import random
+    rng = random.Random(29)
+    width, height = 640, 360
+    courses_high = 6
+    course = height // courses_high
+    # Stones per course: left edges, each stone 70 to 118 px (44 to 74 u) long; the course wraps round.
+    courses = []
+    for row in range(courses_high):
+        edges, x = [], rng.randint(0, 60)
+        start = x
+        while x < start + width - 70:
+            edges.append(x % width)
+            x += rng.randint(70, 118)
+        courses.append(sorted(edges))
+    tones = {}
+    for row in range(courses_high):
+        for index in range(len(courses[row])):
+            tones[(row, index)] = (rng.randint(-9, 9), rng.uniform(-0.04, 0.04))
+    cracks = [(rng.randint(0, width), rng.randint(0, height), rng.uniform(0, math.pi), rng.randint(14, 30))
+              for _ in range(7)]
+    splashes = [wax_splash(rng, rng.randint(0, width), rng.randint(0, height), rng.uniform(5.5, 8.0))
+                for _ in range(4)]
+    image = canvas(width, height)
+    for y in range(height):
+        row = y // course
+        edges = courses[row]
+        ty = y - row * course
+        for x in range(width):
+            # The stone this pixel lies on and how far it is from that stone's edges.
+            index = max(i for i in range(len(edges)) if edges[i] <= x) if x >= edges[0] else len(edges) - 1
+            left = edges[index]
+            right = edges[(index + 1) % len(edges)]
+            tx = (x - left) % width
+            length = (right - left) % width or width
+            edge = min(tx, length - 1 - tx, ty, course - 1 - ty)
+            shade, warm = tones[(row, index)]
+            grain = ((x * 31 + y * 17) * 2654435761 >> 13) % 9 - 4
             if edge < 2:
-                color = (46, 42, 48)
+                color = (40, 36, 42)
             else:
-                v = 86 + stone * 7 + grain - (4 if edge < 4 else 0)
-                color = (v, v - 5, v - 10)
-            for cx, cy, radius in drips:
-                d = tileable_disc_alpha(x, y, cx, cy, radius, size, size)
-                if d <= 1.0:
-                    color = (236, 226, 196) if d < 0.7 else (214, 200, 168)
+                # Mottling that wraps with the tile: two slow waves across each axis.
+                mottle = 3.0 * math.sin(2 * math.pi * (x / width * 3 + y / height * 2) + row) + \
+                    2.5 * math.sin(2 * math.pi * (x / width * 5 - y / height * 3) + index)
+                v = int(84 + shade + grain + mottle)
+                # Bevel: lit from the top left.
+                if ty < 5 or tx < 5:
+                    v += 10 - 2 * min(ty, tx)
+                elif course - 1 - ty < 5 or length - 1 - tx < 5:
+                    v -= 10 - 2 * min(course - 1 - ty, length - 1 - tx)
+                color = (int(v * (1 + warm)), v - 4, int((v - 9) * (1 - warm)))
+            for cx, cy, angle, reach in cracks:
+                dx = ((x - cx + width / 2) % width) - width / 2
+                dy = ((y - cy + height / 2) % height) - height / 2
+                along = dx * math.cos(angle) + dy * math.sin(angle)
+                across = -dx * math.sin(angle) + dy * math.cos(angle) + 1.2 * math.sin(along * 0.25)
+                if 0 <= along <= reach and abs(across) < 0.8:
+                    color = tuple(max(0, c - 34) for c in color)
+            for cx, cy, shape in splashes:
+                dx = ((x - cx + width / 2) % width) - width / 2
+                dy = ((y - cy + height / 2) % height) - height / 2
+                if abs(dx) > 40 or abs(dy) > 40:
+                    continue
+                depth = shape(dx, dy)
+                below = shape(dx - 1, dy - 1.5)
+                if depth > 0:
+                    # Old tallow, a little translucent: the stone shows through where it thins, a shine
+                    # towards the light where it pools.
+                    cover = min(1.0, 0.55 + depth * 1.2)
+                    wax = (232, 220, 188)
+                    if shape(dx + 1.2, dy + 1.2) > 0.6 and depth > 0.45:
+                        wax = (250, 246, 230)
+                    color = tuple(int(w * cover + c * (1.0 - cover)) for w, c in zip(wax, color))
+                elif below > 0:
+                    color = tuple(int(c * 0.72) for c in color)  # its shadow on the stone
             image[y][x] = color + (255,)
     return image
 
@@ -291,20 +366,70 @@ def smoke():
 
 
 def explosion_frame(step):
-    """One of six explosion frames: a flash growing into a fireball and thinning into smoke."""
-    image = canvas(32, 32)
+    """One of six 64 px explosion frames: a white flash with a shock ring, a lobed fireball (white core, yellow,
+    orange, a red rim) throwing sparks, the fire breaking up into smoke with embers in it, and the smoke thinning."""
+    import random
+    rng = random.Random(1000 + step)
+    image = canvas(64, 64)
+    c = 32.0
     t = step / 5.0
-    radius = 5 + 10 * min(1.0, t * 1.6)
-    if step < 4:
-        disc(image, 16, 16, radius, (240, 110, 40, 255))
-        disc(image, 16, 16, radius * (0.7 - 0.15 * step), (255, 214, 90, 255))
-        if step < 2:
-            disc(image, 16, 16, radius * 0.35, (255, 255, 230, 255))
-    else:
-        alpha = 200 if step == 4 else 110
-        for cx, cy, r in ((12, 14, radius * 0.55), (20, 13, radius * 0.5), (16, 20, radius * 0.6)):
-            disc(image, cx, cy, r, (96, 86, 90, alpha))
+    fire = [8, 19, 24, 25, 0, 0][step]
+    smoke = [0, 0, 14, 24, 27, 29][step]
+    lobes = [(rng.uniform(0.06, 0.14), k, rng.uniform(0, 2 * math.pi)) for k in (3, 5, 7)]
+    holes = [(c + rng.uniform(-14, 14), c + rng.uniform(-14, 14), rng.uniform(4, 8)) for _ in range(3 + step)]
+    embers = [(c + rng.uniform(-20, 20), c + rng.uniform(-20, 20)) for _ in range(10)]
+    sparks = [(rng.uniform(0, 2 * math.pi), rng.uniform(0.7, 1.0)) for _ in range(9)]
+    for y in range(2, 62):
+        for x in range(2, 62):
+            dx, dy = x + 0.5 - c, y + 0.5 - c
+            d = math.hypot(dx, dy)
+            angle = math.atan2(dy, dx)
+            wobble = 1.0 + sum(a * math.sin(k * angle + p) for a, k, p in lobes)
+            pixel = (0, 0, 0, 0)
+            if smoke:
+                r = smoke * wobble
+                if d < r:
+                    grey = 70 + int(30 * (d / r))
+                    alpha = [0, 0, 150, 200, 190, 110][step] * (1.0 - (d / r) ** 3)
+                    pixel = (grey, grey - 6, grey - 2, int(alpha))
+            if fire:
+                r = fire * wobble
+                if d < r and not (step == 3 and any(math.hypot(x - hx, y - hy) < hr for hx, hy, hr in holes)):
+                    u = d / r
+                    if u < 0.3 and step < 3:
+                        pixel = (255, 250, 226, 255)
+                    elif u < 0.55:
+                        pixel = (255, 216, 96, 255)
+                    elif u < 0.82:
+                        pixel = (246, 128, 40, 255)
+                    else:
+                        pixel = (196, 56, 30, 240)
+            if step <= 1:
+                ring = 12 + 16 * step
+                if abs(d - ring) < 1.6:
+                    pixel = blend_pixel(pixel, (255, 236, 190, 170))
+            if 1 <= step <= 3:
+                for direction, speed in sparks:
+                    reach = (10 + 16 * step) * speed
+                    sx, sy = c + math.cos(direction) * reach, c + math.sin(direction) * reach
+                    if math.hypot(x + 0.5 - sx, y + 0.5 - sy) < 1.6:
+                        pixel = (255, 222, 120, 255)
+            if step >= 3:
+                for ex, ey in embers[: 8 - step]:
+                    if math.hypot(x + 0.5 - ex, y + 0.5 - ey) < 1.3 and pixel[3] > 0:
+                        pixel = (255, 150, 60, 255)
+            image[y][x] = pixel
     return image
+
+
+def blend_pixel(under, over):
+    """over drawn onto under, both RGBA tuples."""
+    a = over[3] / 255.0
+    out_a = a + under[3] / 255.0 * (1.0 - a)
+    if out_a <= 0.0:
+        return (0, 0, 0, 0)
+    mix = [int((over[i] * a + under[i] * under[3] / 255.0 * (1.0 - a)) / out_a + 0.5) for i in range(3)]
+    return (mix[0], mix[1], mix[2], int(out_a * 255 + 0.5))
 
 
 def sheet(frames, cols, rows, cell):
@@ -465,6 +590,75 @@ def wall_tile():
     return image
 
 
+# The courtyard walls, drawn at 1 px per world unit. Each piece runs from the arena's edge outwards: a strip of
+# shadow on the floor (WALL_SHADOW units inside the arena), then the wall, then the dark beyond it.
+WALL_SHADOW = 12
+WALL_DEPTH = 260  # how far past the arena's edge the view can reach with the player at a wall
+
+
+def block_shade(x, y, block_w, block_h, offset):
+    """A course of stone blocks: (edge distance, block tone) for a pixel, with every other course shifted."""
+    row = y // block_h
+    xs = x + (offset if row % 2 else 0)
+    tx, ty = xs % block_w, y % block_h
+    edge = min(tx, block_w - 1 - tx, ty, block_h - 1 - ty)
+    tone = ((xs // block_w) * 7 + row * 3) % 5
+    return edge, tone
+
+
+def wall_piece(length, face):
+    """One wall: `length` units along the arena's edge (x), WALL_SHADOW + depth units across (y, the arena's side
+    at the bottom). With `face` the wall shows its front, a course of lit blocks under a capstone ledge, as the
+    north wall of a courtyard seen from above and a little south does; without, only its capstones."""
+    depth = WALL_DEPTH if not face else 160
+    height = WALL_SHADOW + depth
+    image = canvas(length, height)
+    face_height = 30 if face else 0
+    cap = 14
+    for y in range(height):
+        d = height - 1 - y  # units from the image's arena side
+        for x in range(length):
+            grain = ((x * 13 + y * 29) * 2654435761 >> 12) % 7
+            if d < WALL_SHADOW:
+                # Shadow on the floor, darkest at the foot of the wall.
+                alpha = int(150 * (1.0 - d / WALL_SHADOW) ** 1.5)
+                image[y][x] = (10, 6, 14, alpha)
+                continue
+            w = d - WALL_SHADOW
+            if w < face_height:
+                edge, tone = block_shade(x, w, 34, 10, 17)
+                v = 70 + tone * 4 + grain - (w < 3) * 14 + (w > face_height - 4) * 6
+                color = (40, 34, 44) if edge < 1 else (v, v - 8, v + 2)
+            elif w < face_height + cap:
+                c = w - face_height
+                edge, tone = block_shade(x, c, 48, cap, 24)
+                v = 104 + tone * 4 + grain - (c < 2) * 26 + (c > cap - 3) * 10
+                color = (54, 48, 58) if edge < 1 and c >= 2 else (v, v - 6, v + 4)
+            else:
+                # The wall's broad top, fading into the dark beyond the courtyard.
+                far = min(1.0, (w - face_height - cap) / 90.0)
+                edge, tone = block_shade(x, w, 56, 28, 28)
+                v = int((50 + tone * 3 + grain) * (1.0 - 0.7 * far))
+                color = (int(v * 0.6), int(v * 0.5), int(v * 0.7)) if edge < 1 else (v, v - 5, v + 6)
+            image[y][x] = color + (255,)
+    return image
+
+
+def wall_images():
+    """The walls of the two courtyards: MVP (960 x 600 u) and the tutorial's (640 x 400 u). The north and south
+    pieces span the width and both side walls; a side piece spans the height between them, mirrored for east."""
+    for name, width, height in (("mvp", 960, 600), ("tutorial", 640, 400)):
+        span = width + 2 * WALL_DEPTH
+        write_png(os.path.join(GAME_IMAGES, "wall_%s_north.png" % name), span, WALL_SHADOW + 160, 4,
+                  wall_piece(span, True))
+        south = wall_piece(span, False)
+        write_png(os.path.join(GAME_IMAGES, "wall_%s_south.png" % name), span, len(south), 4, south[::-1])
+        side = wall_piece(height, False)
+        # Turned a quarter, the arena's side on the left: the east wall; the west wall mirrors it.
+        turned = [[side[len(side) - 1 - x][y] for x in range(len(side))] for y in range(height)]
+        write_png(os.path.join(GAME_IMAGES, "wall_%s_side.png" % name), len(side), height, 4, turned)
+
+
 def candle_frame(sway):
     """A tall courtyard candle on an iron stand; its flame sways between frames."""
     image = canvas(32, 32)
@@ -499,10 +693,12 @@ def game_images():
         "ranger_walk": [ranger_frame(0, 0, 1.2), ranger_frame(-1, 1, 1.2), ranger_frame(0, 0, 1.2),
                         ranger_frame(-1, -1, 1.2)],
         "ranger_shoot": [ranger_frame(0, 0, 2), ranger_frame(0, 0, 3.5), ranger_frame(0, 0, 5)],
-        "explosion": [explosion_frame(step) for step in range(6)],
     }
     for name, frames in enemy_sheets.items():
         write_png(os.path.join(GAME_IMAGES, name + ".png"), 64 * len(frames), 64, 4, strip(frames))
+    # Drawn at the sheet's 64 px, not doubled from 32: the fireball needs the detail.
+    write_png(os.path.join(GAME_IMAGES, "explosion.png"), 64 * 6, 64, 4,
+              sheet([explosion_frame(step) for step in range(6)], 6, 1, 64))
 
     # The splash scene's Wick: the original eight idle frames, now in one row.
     frames = [wick_frame(sway, blink, lean) for sway, blink, lean in
@@ -511,7 +707,7 @@ def game_images():
     write_png(os.path.join(GAME_IMAGES, "wick_idle.png"), 256, 32, 4, sheet(frames, 8, 1, 32))
     write_png(os.path.join(GAME_IMAGES, "ember.png"), 32, 32, 4, ember())
     write_png(os.path.join(GAME_IMAGES, "menu_background.png"), 512, 288, 4, menu_background())
-    write_png(os.path.join(GAME_IMAGES, "arena_floor.png"), 256, 256, 4, arena_floor())
+    write_png(os.path.join(GAME_IMAGES, "arena_floor.png"), 640, 360, 4, arena_floor())
     write_png(os.path.join(GAME_IMAGES, "spark.png"), 16, 16, 4, spark())
     write_png(os.path.join(GAME_IMAGES, "smoke.png"), 32, 32, 4, smoke())
     write_png(os.path.join(GAME_IMAGES, "color.png"), 4, 4, 4, canvas(4, 4, (255, 255, 255, 255)))
@@ -530,6 +726,7 @@ def game_images():
     write_png(os.path.join(GAME_IMAGES, "ability_icons.png"), 256, 64, 4, strip([ability_icon(k) for k in range(4)]))
     write_png(os.path.join(GAME_IMAGES, "ring.png"), 128, 128, 4, ring())
     write_png(os.path.join(GAME_IMAGES, "wall.png"), 64, 64, 4, wall_tile())
+    wall_images()
 
 
 # The colours of the test sheet's cells as drawn, top left first, row by row.

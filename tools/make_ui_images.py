@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the menus' images as PNG files, with the standard library only: button, panel (near-white, so that a
-button's or panel's colour tints them), the logo, the animated candle flame of the menu, the dialogue box and
+button's or panel's colour tints them), the full-screen veils with a panel of the rebind popup and the save
+dialog, the logo, the animated candle flame of the menu, the dialogue box and
 the portrait of Tallow, the tutorial's lantern.
 
 Run from anywhere: python3 tools/make_ui_images.py. Every file is rewritten the same way on every run.
@@ -179,11 +180,30 @@ def portrait_tallow():
     return outlined(image)
 
 
+def modal(panel_width, panel_height):
+    """640 x 360, the whole screen at half its pixels: a dim veil round an opaque panel of panel_width x
+    panel_height UI units (the screen is 720 x 405 units) in its middle. Near-white like the panel, so a window's
+    colour tints the panel; the veil is black and stays black under any tint."""
+    width, height = 640, 360
+    scale = width / 720.0
+    pw, ph = int(round(panel_width * scale)), int(round(panel_height * scale))
+    panel = rounded_rect(pw, ph, 14, 3, (236, 232, 246, 255), (70, 52, 96, 255))
+    image = canvas(width, height, (0, 0, 0, 150))
+    left, top = (width - pw) // 2, (height - ph) // 2
+    for y in range(ph):
+        for x in range(pw):
+            image[top + y][left + x] = blend(image[top + y][left + x], panel[y][x])
+    return image
+
+
 def ui_images():
     write_png(os.path.join(GAME_IMAGES, "button.png"), 256, 64, 4,
               rounded_rect(256, 64, 18, 4, (240, 236, 248, 255), (70, 52, 96, 255)))
     write_png(os.path.join(GAME_IMAGES, "panel.png"), 256, 256, 4,
-              rounded_rect(256, 256, 28, 6, (236, 232, 246, 235), (70, 52, 96, 255)))
+              rounded_rect(256, 256, 28, 6, (236, 232, 246, 255), (70, 52, 96, 255)))
+    # The rebind popup and the save dialog: each a full-screen window, so that one quad dims what lies under it.
+    write_png(os.path.join(GAME_IMAGES, "modal_rebind.png"), 640, 360, 4, modal(320, 130))
+    write_png(os.path.join(GAME_IMAGES, "modal_save.png"), 640, 360, 4, modal(330, 180))
     write_png(os.path.join(GAME_IMAGES, "logo.png"), 512, 128, 4, logo())
     write_png(os.path.join(GAME_IMAGES, "candle_flame.png"), 256, 64, 4,
               sheet([candle_flame_frame(step) for step in range(4)], 4, 1, 64))

@@ -6,6 +6,7 @@
     python3 tools/screenshot.py --shot 1.2:docs/splash.png --shot 6:docs/mainmenu.png
     python3 tools/screenshot.py --autopilot --seconds "QW: scene MainMenu+1" --keys ctrl+r,ctrl+g \
                                 --shot "QW: wave 3+6:docs/wave.png"
+    python3 tools/screenshot.py --click "QW: scene MainMenu+1@640,316" --shot "QW: scene Tutorial+6:docs/t.png"
 
 Each --shot is taken at its moment, in the order given, all from one run; without any, one shot is taken after
 --seconds into --out. A moment is a number of seconds after the game started, or a line of the game's Trace.log
@@ -13,7 +14,9 @@ and the seconds after it ("QW: wave 3+6": six seconds after the third wave began
 
 With --keys, the key combinations are pressed one after another through the X test extension at the moment
 --seconds; the single shot is then taken --after seconds later (ctrl+i opens the in-game editor, ctrl+r starts
-a run, ctrl+g makes Wick untouchable). With --autopilot, Wick plays by himself.
+a run, ctrl+g makes Wick untouchable). Each --click presses the left mouse button at a window pixel at its
+moment, as a person does (about 100 ms), the clicks in the order given, after the keys and before the shots.
+With --autopilot, Wick plays by himself.
 
 The game runs in a temporary folder that links to the repository's Data/ and Source/Shaders/ (it reads both
 relative to its working directory), with its save folder there too, so its Trace.log and settings stay out of
@@ -61,9 +64,16 @@ def main():
     parser.add_argument("--keys", default="", help="comma-separated key combinations to press, such as ctrl+i")
     parser.add_argument("--after", type=float, default=1.0, help="how long the game draws after the keys")
     parser.add_argument("--autopilot", action="store_true", help="Wick plays by himself")
+    parser.add_argument("--click", action="append", default=[], metavar="MOMENT@X,Y",
+                        help="a left click at window pixel X,Y at that moment; may be repeated")
     args = parser.parse_args()
     shots = [tuple(shot.rsplit(":", 1)) for shot in args.shot]
     keys = [combo for combo in args.keys.split(",") if combo]
+    clicks = []
+    for click in args.click:
+        moment, _, point = click.rpartition("@")
+        x, _, y = point.partition(",")
+        clicks.append((moment, int(x), int(y)))
     # Without --shot, one shot: at --seconds, or --after seconds after the keys.
     single = not shots
     if single:
@@ -87,6 +97,12 @@ def main():
                 for combo in keys:
                     x.key(combo)
                 pressed = time.monotonic()
+            for moment, px, py in clicks:
+                wait_until(moment, started, trace)
+                x.move(px, py)
+                x.button(1, True)
+                time.sleep(0.1)
+                x.button(1, False)
         for when, path in shots:
             if single and keys:
                 time.sleep(max(0.0, pressed + args.after - time.monotonic()))

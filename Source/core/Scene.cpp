@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/Stream.h"
 #include "graphics/BackgroundSystem.h"
+#include "graphics/CameraSystem.h"
 #include "ui/ScoreSystem.h"
 
 Scene::Scene() : Object("Scene"), entities(new EntityContainer())
@@ -42,6 +43,7 @@ void Scene::Read(Stream& stream)
         std::string texture;
         stream.ReadString("backgroundTexture", texture);
         BackgroundSystem::SetBackgroundTexture(texture);
+        CameraSystem::ResetView();
     }
     entities->Read(stream);
     stream.Pop();

@@ -202,3 +202,13 @@ void CameraSystem::ResetZoom()
     zoom = DefaultZoom;
     dirty = true;
 }
+
+void CameraSystem::ResetView()
+{
+    CameraSystem* camera = Existing();
+    if (!camera)
+        return;
+    camera->position = glm::vec3(0.0f, 0.0f, DefaultZoom);
+    camera->zoom = DefaultZoom;
+    camera->dirty = true;
+}

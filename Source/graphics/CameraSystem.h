@@ -34,6 +34,10 @@ public:
     // Brings the camera closer by amount per unscaled second of this frame; the next update clamps.
     float SetZoom(float amount);
     void ResetZoom();
+    // Back to the origin at the usual height, sent at the next update: a scene that brings its own background
+    // starts there instead of where the last run's player was or a zoom punch left it. Acts only on an existing
+    // camera.
+    static void ResetView();
 
     glm::vec3 GetPosition() const { return position; }
     float GetZoom() const { return zoom; }

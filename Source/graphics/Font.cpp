@@ -1,5 +1,6 @@
 #include "graphics/Font.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <ft2build.h>
@@ -10,6 +11,55 @@
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 
+namespace
+{
+// Texels of a glyph bitmap, bottom row first: the font colour with the coverage as alpha. With a rim of r pixels
+// the glyph grows by r on every side and a dark edge surrounds the letter, so that text reads over any floor.
+std::vector<unsigned char> GlyphTexels(const FT_Bitmap& bitmap, int rim, const glm::vec4& color)
+{
+    const int inWidth = static_cast<int>(bitmap.width);
+    const int inRows = static_cast<int>(bitmap.rows);
+    const int width = inWidth + 2 * rim;
+    const int rows = inRows + 2 * rim;
+    // Coverage at (x, y) of the grown box, top row first; 0 outside the bitmap.
+    const auto coverage = [&](int x, int y) -> int {
+        const int bx = x - rim;
+        const int by = y - rim;
+        if (bx < 0 || by < 0 || bx >= inWidth || by >= inRows)
+            return 0;
+        return bitmap.buffer[static_cast<std::ptrdiff_t>(by) * bitmap.pitch + bx];
+    };
+    const float ink[3] = {0.07f, 0.05f, 0.1f};
+    const float paint[3] = {color.r, color.g, color.b};
+    std::vector<unsigned char> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4);
+    for (int y = 0; y < rows; ++y)
+    {
+        // The bitmap's bottom row becomes the texture's first.
+        const std::size_t row = static_cast<std::size_t>(rows - 1 - y);
+        unsigned char* target = texels.data() + row * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            const int fill = coverage(x, y);
+            int edge = fill;
+            for (int dy = -rim; dy <= rim; ++dy)
+                for (int dx = -rim; dx <= rim; ++dx)
+                    if (dx * dx + dy * dy <= rim * rim)
+                        edge = std::max(edge, coverage(x + dx, y + dy));
+            // The letter over its rim: paint where it covers, ink in the rest of the rim.
+            const float f = static_cast<float>(fill) / 255.0f;
+            const float a = static_cast<float>(edge) / 255.0f;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const float mixed = a > 0.0f ? (paint[channel] * f + ink[channel] * (a - f)) / a : paint[channel];
+                target[x * 4 + channel] = Texture::ColorByte(mixed);
+            }
+            target[x * 4 + 3] = static_cast<unsigned char>(edge);
+        }
+    }
+    return texels;
+}
+} // namespace
+
 void Font::Read(Stream& stream)
 {
     path.clear();
@@ -17,6 +67,10 @@ void Font::Read(Stream& stream)
     stream.ReadString("path", path);
     stream.ReadInt("size", size);
     color = stream.ReadVec4("color");
+    figures.clear();
+    stream.ReadString("figures", figures);
+    outline = 0;
+    stream.ReadInt("outline", outline);
 }
 
 void Font::Write(Stream& stream)
@@ -24,6 +78,10 @@ void Font::Write(Stream& stream)
     stream.WriteString("path", path);
     stream.WriteInt("size", size);
     stream.WriteVec4("color", color);
+    if (!figures.empty())
+        stream.WriteString("figures", figures);
+    if (outline > 0)
+        stream.WriteInt("outline", outline);
 }
 
 void Font::LoadGlyphs()
@@ -43,37 +101,40 @@ void Font::LoadGlyphs()
         return;
     }
     // A negative size from the catalogue would wrap to a huge height.
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size > 0 ? size : 0));
+    const FT_UInt pixels = static_cast<FT_UInt>(size > 0 ? size : 0);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
+    // The digits and the hyphen-minus may come from a second face: a book face with old-style figures reads "100"
+    // as "IOO", and its hyphen is a small slanted stroke that reads as no minus.
+    FT_Face figuresFace = nullptr;
+    if (!figures.empty())
+    {
+        if (FT_New_Face(library, figures.c_str(), 0, &figuresFace))
+        {
+            Trace::Print("ERROR: Failed to load font: %s: figures", figures.c_str());
+            figuresFace = nullptr;
+        }
+        else
+            FT_Set_Pixel_Sizes(figuresFace, 0, pixels);
+    }
 
     const bool hasContext = Renderer::HasContext();
-    const unsigned char red = Texture::ColorByte(color.r);
-    const unsigned char green = Texture::ColorByte(color.g);
-    const unsigned char blue = Texture::ColorByte(color.b);
+    const int rim = outline > 0 ? outline : 0;
     for (int code = 0; code < 128; ++code)
     {
-        if (FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
+        const bool figure = (code >= '0' && code <= '9') || code == '-';
+        const FT_Face glyphFace = figuresFace && figure ? figuresFace : face;
+        if (FT_Load_Char(glyphFace, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
         {
             Trace::Print("ERROR: Failed to load Glyph");
             continue;
         }
-        const FT_GlyphSlot slot = face->glyph;
+        const FT_GlyphSlot slot = glyphFace->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        const int width = static_cast<int>(bitmap.width);
-        const int rows = static_cast<int>(bitmap.rows);
-        std::vector<unsigned char> texels(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4);
-        for (int y = 0; y < rows; ++y)
-        {
-            // The bitmap's bottom row becomes the texture's first; the pitch may pad each row.
-            const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(rows - 1 - y) * bitmap.pitch;
-            unsigned char* target = texels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
-            for (int x = 0; x < width; ++x)
-            {
-                target[x * 4 + 0] = red;
-                target[x * 4 + 1] = green;
-                target[x * 4 + 2] = blue;
-                target[x * 4 + 3] = source[x];
-            }
-        }
+        // An empty bitmap (a space) gets no rim.
+        const int grow = bitmap.width > 0 && bitmap.rows > 0 ? rim : 0;
+        const int width = static_cast<int>(bitmap.width) + 2 * grow;
+        const int rows = static_cast<int>(bitmap.rows) + 2 * grow;
+        const std::vector<unsigned char> texels = GlyphTexels(bitmap, grow, color);
 
         Glyph glyph;
         if (hasContext)
@@ -91,13 +152,15 @@ void Font::LoadGlyphs()
         }
         glyph.width = width;
         glyph.rows = rows;
-        glyph.bearingX = slot->bitmap_left;
-        glyph.bearingY = slot->bitmap_top;
+        glyph.bearingX = slot->bitmap_left - grow;
+        glyph.bearingY = slot->bitmap_top + grow;
         glyph.advance = static_cast<std::uint32_t>(slot->advance.x >> 6);
         glyphs.emplace(static_cast<char>(code), glyph);
     }
     if (hasContext)
         glBindTexture(GL_TEXTURE_2D, 0);
+    if (figuresFace)
+        FT_Done_Face(figuresFace);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }

@@ -45,5 +45,10 @@ public:
     std::string path;
     int size = 0;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    // Optional second font file whose digits and hyphen-minus replace this one's (lining figures for a face with
+    // old-style ones).
+    std::string figures;
+    // Pixels of dark rim round every glyph (0: none); the glyphs grow by as much on each side.
+    int outline = 0;
     std::map<char, Glyph> glyphs;
 };

@@ -185,14 +185,25 @@ bool ScoreSystem::HandleMessage(Message* message)
 
 void ScoreSystem::ShowScoreText(const std::string& text)
 {
+    float y = scoreTextTopY - static_cast<float>(scoreTexts.size()) * scoreTextStep;
+    // While the texts above still glide up into a freed place, the new one starts a line below the last of them
+    // and follows, so that no two ever overlap.
+    if (!scoreTexts.empty())
+    {
+        if (const Transform* last = TransformOf(scoreTexts.back()))
+            y = std::min(y, last->GetPosition().y - scoreTextStep);
+    }
+    // The column stops above the screen's bottom edge: with no room left, an event scores without a text of its
+    // own (dozens of texts are on screen then).
+    if (y < ScoreTextLowestY)
+        return;
     auto* entity = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", ScoreMessageFile));
     if (!entity)
         return;
     MessageSystem::QueueMessage(new NewEntity(entity), 0.0f);
     scoreTexts.push_back(entity);
-    const float index = static_cast<float>(scoreTexts.size() - 1);
     if (Transform* transform = TransformOf(entity))
-        transform->SetPosition(scoreTextX, scoreTextTopY - index * scoreTextStep);
+        transform->SetPosition(scoreTextX, y);
     Append(entity, "typeString", {text, ScoreTextTypeRate, false});
     Append(entity, "delete", {1.5f});
 }
@@ -483,23 +494,15 @@ void ScoreSystem::AddHighScoreButton(const std::string& sceneName)
                      sceneName == "MainMenu" ? "Back" : "Continue");
         return;
     }
-    // From the main menu the board only looks; after a run it leads on to the result screen.
+    // From the main menu the board only looks; after a run it leads on to the result screen. Both wear the
+    // menus' button: its rounded art, colour and size, and a dark label in the menu font.
     const bool fromMenu = sceneName == "MainMenu";
     const glm::vec3 offset(0.0f, -185.0f, 0.0f);
-    UIButton* button = nullptr;
-    UIText* label = nullptr;
-    if (fromMenu)
-    {
-        button = new UIButton(glm::vec4(0.6f, 0.1f, 0.1f, 1.0f), "", 0, offset, glm::vec3(0.15f, 0.05f, 0.0f), "", "",
-                              "", "back");
-        label = new UIText("Back", 26);
-    }
-    else
-    {
-        button = new UIButton(glm::vec4(0.1f, 0.6f, 0.1f, 1.0f), "", 0, offset, glm::vec3(0.2f, 0.05f, 0.0f), "", "",
-                              "", "finalScreen");
-        label = new UIText("Continue", 22);
-    }
+    const glm::vec3 size(150.0f / 720.0f, 28.0f / 405.0f, 0.0f);
+    auto* button = new UIButton(glm::vec4(0.56f, 0.46f, 0.66f, 1.0f), "button", 0, offset, size, "", "", "",
+                                fromMenu ? "back" : "finalScreen");
+    auto* label = new UIText(fromMenu ? "Back" : "Continue", 20);
+    label->SetColor(0.16f, 0.1f, 0.22f, 1.0f);
     GiveDefaultScript(button);
     button->AddChild(label);
     GiveDefaultScript(label);

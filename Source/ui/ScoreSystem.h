@@ -92,6 +92,8 @@ public:
     float scoreTextX = 356.0f;
     float scoreTextTopY = 168.0f;
     float scoreTextStep = 10.0f;
+    // The lowest a floating text may stand: half a line above the screen's bottom edge (-202.5).
+    static constexpr float ScoreTextLowestY = -195.0f;
     // The entities belong to their scenes; these lists only refer to them.
     std::vector<Entity*> scoreTexts;
     std::vector<BreakdownText> breakdownTexts;

@@ -16,6 +16,7 @@
 #include "gameplay/Health.h"
 #include "gameplay/Script.h"
 #include "graphics/BackgroundSystem.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/Sprite.h"
 
 namespace
@@ -178,6 +179,37 @@ TEST_F(SceneTest, ANamelessSceneAndAnOverlayWithoutBackgroundKeys)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(BackgroundSystem::GetBackgroundColor(), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
     EXPECT_EQ(BackgroundSystem::GetBackgroundTextureName(), "");
+}
+
+// After a run the camera stood where the player fell, often zoomed by a punch, and the menus' background moved
+// with it; a scene that brings its own background starts the view at the origin at the usual height.
+TEST_F(SceneTest, ASceneWithItsOwnBackgroundStartsTheCameraAtTheOrigin)
+{
+    workspace->WriteText("Data/scn_Yard.json", R"({"scene": {"name": "Yard", "backgroundTexture": "",
+        "container": [{"entity": {"name": "Player", "components": {"transform": {
+            "position": [300.0, -200.0, 0.0, 1.0], "scale": [18.0, 18.0, 0.0, 0.0], "rotation": 0.0}}}}]}})");
+    workspace->WriteText("Data/scn_Menu.json", R"({"scene": {"name": "Menu", "backgroundTexture": "",
+        "container": []}})");
+    CameraSystem* camera = CameraSystem::GetInstance();
+    scenes->LoadScene("Yard");
+    Frame(30);
+    camera->SetZoom(100.0f);
+    Frame();
+    ASSERT_NEAR(camera->GetPosition().x, 300.0f, 1.0f);
+    ASSERT_NEAR(camera->GetPosition().y, -200.0f, 1.0f);
+    ASSERT_LT(camera->GetZoom(), 135.0f);
+
+    // An overlay without background keys (the pause menu) leaves the view alone.
+    scenes->LoadScene("Pause");
+    EXPECT_NEAR(camera->GetPosition().x, 300.0f, 1.0f);
+    EXPECT_LT(camera->GetZoom(), 135.0f);
+
+    scenes->ReplaceScene("Menu", "Yard");
+    EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
+    EXPECT_EQ(camera->GetZoom(), 135.0f);
+    Frame(10);
+    EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
+    EXPECT_EQ(camera->GetZoom(), 135.0f);
 }
 
 TEST_F(SceneTest, DeletingASceneRemovesItsEntitiesLastFirstWithTheirComponents)

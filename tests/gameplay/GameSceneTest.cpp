@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "core/ComponentManager.h"
 #include "core/Engine.h"
+#include "core/Entity.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
 #include "support/HookErrorLine.h"
+#include "ui/UIText.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +60,12 @@ protected:
     {
         StartWindowed();
         MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+        return PlayOnUntil(line, frames, godMode);
+    }
+
+    // Plays on in the running game until the line comes or the frames run out.
+    bool PlayOnUntil(const std::string& line, int frames, bool godMode = false)
+    {
         bool godSent = !godMode;
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
@@ -132,10 +142,24 @@ TEST_F(GameSceneTest, TheAutopilotInGodModeClearsTheFirstWaveAndTheDirectorStart
     ExpectNoScriptErrors();
 }
 
-TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheRunEndsLost)
+// The breakdown of a lost run used to say "Run Complete", over a menu background that stood where Wick fell,
+// zoomed by the punch of his last hit.
+TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRunOver)
 {
     ASSERT_TRUE(PlayUntil("QW: run end lose score=", 1200)) << Checkpoints();
     EXPECT_FALSE(Traced("QW: wave 2"));
     EXPECT_FALSE(Traced("QW: run end win"));
+
+    ASSERT_TRUE(PlayOnUntil("QW: scene ScoreBreakdown", 200)) << Checkpoints();
+    PlayOnUntil("(nothing)", 10);
+    const SceneSystem* scenes = SceneSystem::Existing();
+    const Entity* title = scenes->GetEntityByName("BreakdownTitle");
+    ASSERT_NE(title, nullptr);
+    const auto* text = dynamic_cast<const UIText*>(ComponentManager::Existing()->GetUI(title->GetId()));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Run Over");
+    const CameraSystem* camera = CameraSystem::Existing();
+    EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
+    EXPECT_EQ(camera->GetZoom(), 135.0f);
     ExpectNoScriptErrors();
 }

@@ -216,6 +216,87 @@ TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
     EXPECT_EQ(TraceCount("TTL_OpenFont Error: "), 1);
 }
 
+// The menu face's old-style figures make "100%" read "IOO%"; a font may take its digits (and its hyphen-minus)
+// from a second file.
+TEST_F(AssetLibraryTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Font* book = assets->GetFont("bookFace");
+    Font* lining = assets->GetFont("liningFace");
+    Font* mixed = assets->GetFont("bookFaceLiningFigures");
+    ASSERT_NE(book, nullptr);
+    ASSERT_NE(lining, nullptr);
+    ASSERT_NE(mixed, nullptr);
+    EXPECT_EQ(mixed->figures, "Data/fonts/LinLibertine_RZ.otf");
+    EXPECT_EQ(mixed->glyphs.size(), 128u);
+
+    const auto same = [](const Glyph& a, const Glyph& b) {
+        return a.width == b.width && a.rows == b.rows && a.bearingX == b.bearingX && a.bearingY == b.bearingY &&
+               a.advance == b.advance;
+    };
+    for (char digit = '0'; digit <= '9'; ++digit)
+    {
+        SCOPED_TRACE(digit);
+        EXPECT_TRUE(same(mixed->GetGlyph(digit), lining->GetGlyph(digit)));
+        // Lining figures stand as tall as capitals.
+        EXPECT_GE(mixed->GetGlyph(digit).bearingY * 10, mixed->GetGlyph('H').bearingY * 8);
+    }
+    // The hyphen-minus too: the volume's minus and the breakdown's dashes.
+    EXPECT_TRUE(same(mixed->GetGlyph('-'), lining->GetGlyph('-')));
+    // The book face's own "1" and "0" sit at its x-height: that is what the second file mends.
+    EXPECT_LT(book->GetGlyph('1').bearingY * 10, book->GetGlyph('H').bearingY * 8);
+    for (const char letter : std::string("AHIOagx%+. "))
+    {
+        SCOPED_TRACE(letter);
+        EXPECT_TRUE(same(mixed->GetGlyph(letter), book->GetGlyph(letter)));
+        EXPECT_NE(mixed->GetGlyph(letter).textureId, book->GetGlyph(letter).textureId);
+    }
+
+    // A figures file that cannot be opened is traced; the font keeps its own digits.
+    Font* missing = assets->GetFont("bookFaceMissingFigures");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(TraceCount("ERROR: Failed to load font: Data/fonts/none.otf: figures"), 1);
+    EXPECT_TRUE(same(missing->GetGlyph('1'), book->GetGlyph('1')));
+}
+
+// HUD and score texts lay a dark rim round their letters, so that they read over a pale floor as well as a dark one.
+TEST_F(AssetLibraryTest, OutlinedFontsGrowEachGlyphByItsRimInDarkInk)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Font* plain = assets->GetFont("glyphs");
+    Font* outlined = assets->GetFont("glyphsOutlined");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(outlined, nullptr);
+    EXPECT_EQ(outlined->outline, 3);
+    EXPECT_EQ(plain->outline, 0);
+
+    const Glyph letter = plain->GetGlyph('I');
+    const Glyph rimmed = outlined->GetGlyph('I');
+    EXPECT_EQ(rimmed.width, letter.width + 6);
+    EXPECT_EQ(rimmed.rows, letter.rows + 6);
+    EXPECT_EQ(rimmed.bearingX, letter.bearingX - 3);
+    EXPECT_EQ(rimmed.bearingY, letter.bearingY + 3);
+    EXPECT_EQ(rimmed.advance, letter.advance);
+    // A space has nothing to outline.
+    EXPECT_EQ(outlined->GetGlyph(' ').width, 0);
+
+    const std::vector<unsigned char> texels = Texels(rimmed.textureId);
+    ASSERT_EQ(texels.size(), static_cast<std::size_t>(rimmed.width * rimmed.rows * 4));
+    const auto at = [&](int x, int y) { return texels.data() + (static_cast<std::size_t>(y) * rimmed.width + x) * 4; };
+    // The middle of the bar is the font's white; two pixels left of the bar's edge is opaque dark ink.
+    const int middleRow = rimmed.rows / 2;
+    const unsigned char* middle = at(rimmed.width / 2, middleRow);
+    EXPECT_GT(middle[0], 240);
+    EXPECT_GT(middle[3], 240);
+    const unsigned char* rim = at(1, middleRow);
+    EXPECT_LT(rim[0] + rim[1] + rim[2], 3 * 40);
+    EXPECT_GT(rim[3], 200);
+    // The corners of the grown box lie outside the rounded rim.
+    EXPECT_EQ(at(0, 0)[3], 0);
+}
+
 TEST_F(AssetLibraryTest, ColoursOutsideZeroToOneAreClampedBeforeTheyBecomeBytes)
 {
     StartWindowed();

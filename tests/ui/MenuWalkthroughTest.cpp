@@ -24,6 +24,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "graphics/BackgroundSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
@@ -368,6 +369,80 @@ TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
     DrawUI();
     const auto dimmed = [fade](int channel) { return static_cast<int>(static_cast<float>(channel) * (1.0f - fade)); };
     EXPECT_TRUE(Near(At(x, y), {dimmed(before.r), dimmed(before.g), dimmed(before.b)}, 8));
+}
+} // namespace
+
+namespace
+{
+// A menu over the game (Pause, Options, Controls, Verdix) used to draw under the tutorial's dialogue box, which
+// hid Options' Back button; the rebind popup let the rows behind it show through. Panels now draw above the
+// game's layers, opaque, over a dim veil.
+TEST_F(MenuWalkthroughTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
+{
+    ReachMainMenu();
+    MessageSystem::QueueMessage(new MakeSceneDialogue("Tallow", "A word before you go.", true, 0), 0.0f);
+    Frame(30);
+    const Entity* box = SceneSystem::Existing()->GetEntityByName("DialogueBox");
+    ASSERT_NE(box, nullptr);
+    SceneSystem::Existing()->LoadScene("Options");
+    Frame(2);
+    const UIButton* back = FindButton("Back", "OptionsButtons");
+    const UIButton* controls = FindButton("Controls", "OptionsButtons");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(controls, nullptr);
+    // The box right under Back, wherever the dialogue puts it.
+    const glm::vec4 backAt = ComponentManager::Existing()->GetTransform(back->GetId())->GetPosition();
+    ComponentManager::Existing()->GetTransform(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    CentreOf(back, x, y);
+    CentreOf(controls, cx, cy);
+    // Left of the labels, on the buttons' own colour: Back looks like its neighbour, not like the dialogue box
+    // under it.
+    DrawUI();
+    const Pixel button = At(cx - 50, cy);
+    EXPECT_TRUE(Near(At(x - 50, y), button, 10));
+    EXPECT_GT(button.r + button.g + button.b, 300);
+    SceneSystem::Existing()->ReplaceScene("", "Options");
+    DrawUI();
+    EXPECT_FALSE(Near(At(x - 50, y), button, 30)) << "without the panel the box shows there";
+
+    // Beside the panel the menu background shows, dimmed by at least 40 %.
+    const auto drawWithBackground = []
+    {
+        PlatformSystem::Existing()->Render();
+        BackgroundSystem::Existing()->Render();
+        UISystem::Existing()->Render();
+        glFinish();
+    };
+    const int outside = 60;
+    drawWithBackground();
+    const Pixel bare = At(outside, 360);
+    ASSERT_GT(bare.r + bare.g + bare.b, 60) << "the menu background is drawn";
+    SceneSystem::Existing()->LoadScene("Options");
+    Frame(2);
+    drawWithBackground();
+    const Pixel dimmed = At(outside, 360);
+    SceneSystem::Existing()->ReplaceScene("", "Options");
+    Frame(2);
+    EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 10, (bare.r + bare.g + bare.b) * 6);
+
+    // The rebind popup hides the rows behind it: where the Krono Strike row was, the popup's panel colour.
+    SceneSystem::Existing()->LoadScene("Controls");
+    Frame(2);
+    const UIButton* row = FindButton("Krono Strike", "rebind__Aoe");
+    ASSERT_NE(row, nullptr);
+    CentreOf(row, x, y);
+    DrawUI();
+    const Pixel rowAlone = At(x - 50, y);
+    MessageSystem::QueueMessage(new Rebind("Aoe"), 0.0f);
+    ASSERT_TRUE(FrameUntil([] { return !PopupText().empty(); }, 10));
+    DrawUI();
+    const Pixel covered = At(x - 50, y);
+    EXPECT_FALSE(Near(covered, rowAlone, 30));
+    EXPECT_TRUE(Near(covered, At(640 - 250, 360), 6)) << "the popup's panel, opaque";
 }
 } // namespace
 

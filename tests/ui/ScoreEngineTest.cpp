@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -109,6 +110,51 @@ TEST_F(ScoreEngineTest, QuickEventsStackTheirTextsAndTheRestCloseUpWhenTheOldest
     Frame(12);
     EXPECT_EQ(PositionOf(texts[1]), glm::vec4(356.0f, 168.0f, 0.0f, 1.0f));
     EXPECT_EQ(PositionOf(texts[2]), glm::vec4(356.0f, 158.0f, 0.0f, 1.0f));
+}
+
+// A Krono Strike into a crowd scores a burst of kills: the column of texts used to run off the bottom of the
+// screen. It stops above the bottom edge (every event still scores) and no two texts share a line, also while
+// the column closes up.
+TEST_F(ScoreEngineTest, ABurstOfEventsKeepsEveryTextOnScreenOneLineApart)
+{
+    Start();
+    const auto expectOnScreenAndApart = [this](const std::string& when)
+    {
+        std::vector<float> heights;
+        for (const Entity* text : scores->scoreTexts)
+        {
+            const glm::vec4 at = PositionOf(text);
+            // Right-aligned at x 356: the text ends inside the screen's right edge (360).
+            EXPECT_EQ(at.x, 356.0f) << when;
+            EXPECT_LE(at.y, 168.0f) << when;
+            EXPECT_GE(at.y, -202.5f + 5.0f) << when;
+            heights.push_back(at.y);
+        }
+        std::sort(heights.begin(), heights.end());
+        for (std::size_t i = 1; i < heights.size(); ++i)
+            EXPECT_GE(heights[i] - heights[i - 1], 10.0f - 1e-3f) << "two texts overlap " << when;
+    };
+    for (int i = 0; i < 60; ++i)
+        MessageSystem::PostMessage(new AddScore("aoeKill"));
+    EXPECT_EQ(scores->FindCategory("aoeKill")->count, 60);
+    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "168 down to -192 in steps of 10";
+    expectOnScreenAndApart("after the burst");
+
+    // A text leaves; while the ones below it glide up, the next event finds no room below the last of them.
+    scores->scoreTexts[3]->Destroy();
+    Frame();
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    for (int frame = 0; frame < 15; ++frame)
+    {
+        expectOnScreenAndApart("at frame " + std::to_string(frame));
+        Frame();
+    }
+    EXPECT_EQ(scores->scoreTexts.size(), 36u);
+    MessageSystem::PostMessage(new AddScore("meleeKill"));
+    EXPECT_EQ(scores->scoreTexts.size(), 37u) << "closed up, the freed place takes the next text";
+    expectOnScreenAndApart("at the end");
+    // The archetype's letters are no taller than the column's step.
+    EXPECT_LE(TextOf(scores->scoreTexts.back())->GetSize(), 10u);
 }
 
 TEST_F(ScoreEngineTest, AFinishedRunTypesItsBreakdownLineAfterLineAndSkipShowsItAll)
