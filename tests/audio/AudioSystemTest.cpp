@@ -176,7 +176,6 @@ TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
     };
     const Case cases[] = {
         {"garbage", "\x01\xff garbage"},
-        {"byte-order mark", "\xEF\xBB\xBF{ \"Music\": 0.5, \"Sfx\": 0.5, \"Master\": 0.5 }"},
         {"truncated", "{ \"Music\": 0.5, \"Sfx\": 0."},
         {"not an object", "[0.5, 0.5, 0.5]"},
         {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
@@ -204,6 +203,20 @@ TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
     EXPECT_EQ(workspace->ReadText(aside.string() + "2"), "second");
     const std::vector<std::string> lines = TraceLines();
     EXPECT_TRUE(Contains(lines, "Unreadable sys_AudioSystem.json moved to sys_AudioSystem.json.unreadable2"));
+}
+
+// An editor on Windows saves the file with a byte-order mark: it is skipped and the volumes read as written.
+TEST_F(AudioSystemTest, ASettingsFileWithAByteOrderMarkIsRead)
+{
+    workspace->WriteText(workspace->SaveFolder() / AudioSystem::SettingsFile,
+                         "\xEF\xBB\xBF{ \"Music\": 0.5, \"Sfx\": 0.5, \"Master\": 0.5 }");
+    Start();
+    for (int group = 0; group < 3; ++group)
+        EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 0.5f);
+    delete AudioSystem::Existing();
+    EXPECT_FALSE(std::filesystem::exists(workspace->SaveFolder() /
+                                         (std::string(AudioSystem::SettingsFile) + ".unreadable")));
+    EXPECT_EQ(SavedVolume("Music"), std::optional<double>(0.5));
 }
 
 TEST_F(AudioSystemTest, ControlChannelStoresTheVolumeAndSetsPitchAndReverbOfItsGroup)
