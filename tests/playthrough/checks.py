@@ -20,6 +20,8 @@ BOOT_TIMEOUT = 60.0
 STEP_TIMEOUT = 30.0
 EXIT_TIMEOUT = 30.0
 SCANCODE_Q = 20  # SDL_SCANCODE_Q
+# Where the rebind popup (Data/ent_RebindPopup.json) sits: (x, y, width, height) in UI units.
+REBIND_POPUP = (0.0, 0.0, 300.0, 120.0)
 
 
 def measured(what, seconds, target):
@@ -79,6 +81,41 @@ def check_quit(binary, source):
         measured("quit after Yes", quit_through_verdix(game), 2.0)
 
 
+def check_options_back(binary, source):
+    """Options, then Back at its centre, which lies over the main menu's Quit: the main menu comes and stays,
+    with no quit question."""
+    with harness.Game("options_back", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Options", to="Options")
+        game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+        game.wait_frames(30)
+        if game.seen(game.scene("Verdix")):
+            game.fail("Back also pressed Quit beneath it: the quit question opened")
+        game.quit()
+
+
+def check_fullscreen(binary, source):
+    """Full screen saved in the settings is where the game starts, and stays so across a restart: on a screen
+    larger than the game's window, the window fills the screen."""
+    screen = (1920, 1080)
+    for run in ("first", "second"):
+        with harness.Game("fullscreen", binary, source, screen=screen) as game:
+            if run == "first":
+                game.save_json("sys_PlatformSystem.json", {"Fullscreen": True})
+            else:
+                game.save_json("sys_PlatformSystem.json", saved)
+            boot_to_menu(game)
+            game.wait_frames(10)
+            size = game.window_size()
+            game.log("%s run: the window is %d x %d" % (run, size[0], size[1]))
+            if size != screen:
+                game.fail("the %s run started windowed (%d x %d) with full screen saved" % (run, size[0], size[1]))
+            game.quit()
+            saved = game.saved_json("sys_PlatformSystem.json")
+            if saved.get("Fullscreen") is not True:
+                game.fail("the %s run saved %r" % (run, saved))
+
+
 def check_menus(binary, source):
     """Music one step down in Options, Attack rebound to Q in Controls, back to the main menu and quit: the saved
     settings hold both."""
@@ -89,8 +126,9 @@ def check_menus(binary, source):
         game.click("Options", "OptionsButtons", "Controls", to="Controls")
         game.click("Controls", "rebind__Attack", "Attack", then=r"^Building Object From File: entity$")
         game.key("q")
-        # The popup says "Rebound!" and takes itself away a second later.
+        # The popup says "Rebound!" and takes itself away a second later; buttons ignore the mouse until then.
         game.wait_for(r"^Loading in LUA File: as_delete$", STEP_TIMEOUT, "the rebind's success")
+        game.wait_change(REBIND_POPUP)
         game.click("Controls", "ControlsButtons", "Back", to="Options")
         game.click("Options", "OptionsButtons", "Back", to="MainMenu")
         quit_through_verdix(game)
@@ -106,7 +144,7 @@ def start_run(game, name="TEST"):
     """Main menu → Play → the name typed → Begin: the game scene starts."""
     game.click("MainMenu", "MainButtons", "Play", to="EnterName")
     game.type(name)
-    game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT, frames=60)
+    game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT)
 
 
 def still(game, seconds=1.0, within=None):
@@ -141,20 +179,16 @@ def check_pause(binary, source):
         game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
         if not still(game, within=5.0):
             game.fail("the game scene moves under the pause menu")
-        # Nothing traces the pause menu's end: Resume is clicked until the game moves again. A second click lands
-        # in the game, where the left button only swings Wick's sword.
-        for _ in range(3):
-            game.click("Pause", "PauseButtons", "Resume")
-            game.wait_frames(10)
-            if not still(game):
-                break
-        else:
+        # Nothing traces the pause menu's end: after one click on Resume the game moves again.
+        game.click("Pause", "PauseButtons", "Resume")
+        game.wait_frames(10)
+        if still(game):
             game.fail("the game scene did not go on after Resume")
         game.mark()
         game.key("Escape")
         game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu again")
         game.click("Pause", "PauseButtons", "Main Menu", to="Verdix")
-        game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu", frames=60)
+        game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu")
         game.quit()
 
 
@@ -236,7 +270,7 @@ def check_tutorial(binary, source):
     leads back to the main menu."""
     with harness.Game("tutorial", binary, source, autopilot=True) as game:
         boot_to_menu(game)
-        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0)
         began = game.elapsed()
         game.key("ctrl+f")  # the game clock at 2.5 times
         for step in TUTORIAL_STEPS:
@@ -273,6 +307,8 @@ CHECKS = {
     "tutorial": check_tutorial,
     "win": check_win,
     "menus": check_menus,
+    "options_back": check_options_back,
+    "fullscreen": check_fullscreen,
     "pause": check_pause,
     "quit": check_quit,
 }

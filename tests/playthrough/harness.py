@@ -29,6 +29,12 @@ FRAME_LINE = "Render: TimeSystem"
 # The game's window, which gets the keyboard focus.
 WINDOW_TITLE = "Quarrelwick"
 UNIT_PIXELS = WIDTH / 720.0
+# A person's click holds the button about this long.
+PRESS_SECONDS = 0.1
+# A spot of the screen counts as settled once it has looked the same this long.
+SETTLE_SECONDS = 0.3
+SETTLE_TIMEOUT = 10.0
+STEP_SECONDS = 30.0
 
 
 class CheckFailed(Exception):
@@ -110,24 +116,10 @@ def _inside(point, rect):
     return abs(point[0] - rect[0]) <= rect[2] / 2 and abs(point[1] - rect[1]) <= rect[3] / 2
 
 
-def click_point(data, rect, following):
-    """The point of the button nearest its centre that lies on no button of the scene that follows. The game's
-    buttons act while they see the mouse button held over them, on the first frame they see it, so the button
-    of the next menu at the same spot would act too; off every button there, a click acts once."""
-    others = list(scene_buttons(data, following).values()) if following else []
-    x, y, width, height = rect
-    candidates = [(x + dx * width / 20, y + dy * height / 20) for dx in range(-8, 9) for dy in range(-8, 9)]
-    candidates.sort(key=lambda point: (point[0] - x) ** 2 + ((point[1] - y) * width / max(height, 1)) ** 2)
-    for point in candidates:
-        if not any(_inside(point, other) for other in others):
-            return point
-    return x, y
-
-
 class Game:
     """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
 
-    def __init__(self, check, binary, source, autopilot=False):
+    def __init__(self, check, binary, source, autopilot=False, screen=(WIDTH, HEIGHT)):
         self.check = check
         self.binary = os.path.abspath(binary)
         self.source = os.path.abspath(source)
@@ -148,6 +140,7 @@ class Game:
         self._offset = 0
         self._partial = b""
         self.started = None
+        self.screen_size = screen
 
     def __enter__(self):
         return self
@@ -162,7 +155,7 @@ class Game:
     # Running ---------------------------------------------------------------------------------------------------
 
     def start(self):
-        self.server = XServer(self.scratch)
+        self.server = XServer(self.scratch, *self.screen_size)
         env = dict(os.environ, DISPLAY=self.server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
                    LOCALAPPDATA=self.save_root)
         env.pop("SDL_VIDEODRIVER", None)
@@ -307,20 +300,56 @@ class Game:
     def type(self, text):
         self.input.type(text)
 
-    def click_at(self, x, y):
-        """A left click at the point in UI units: the pointer rests there first, so the button under it is
-        hovered, and the mouse button is held for a couple of frames, so the game sees it."""
-        self.input.move(*pixel(x, y))
-        self.input.button(1, True)
+    def press(self):
+        """One left click as a person makes it: the button held about 100 ms."""
+        self.input.button(1, True, settle=False)
+        time.sleep(PRESS_SECONDS)
         self.input.button(1, False)
 
-    def click(self, scene, entity, label, to=None, then=None, timeout=60.0, frames=20, rect=None):
-        """Clicks the button of that label in that entity of Data/scn_<scene>.json, off the buttons of the scene
-        it leads to (to), until the trace shows the line it leads to: then, a pattern, by default that scene's
-        checkpoint. Buttons ignore the mouse while a fade or the rebind popup is up, and nothing traces when
-        those end; a click that changed nothing is made again after that many frames, far more than a click
-        takes to act. With neither to nor then, the click is made once. A button the game makes itself is given
-        by its rect (x, y, width, height) in UI units."""
+    def click_at(self, x, y):
+        """A left click at the point in UI units: the pointer rests there first, so the button under it is
+        hovered, then one press."""
+        self.input.move(*pixel(x, y))
+        self.press()
+
+    def _patch(self, rect):
+        """The screen's pixels inside a rect (x, y, width, height) in UI units, every other row."""
+        width, height, rows = self.screen()
+        left, top = pixel(rect[0] - rect[2] / 2, rect[1] + rect[3] / 2)
+        right, bottom = pixel(rect[0] + rect[2] / 2, rect[1] - rect[3] / 2)
+        left, right = max(0, min(left, right)), min(width, max(left, right))
+        top, bottom = max(0, min(top, bottom)), min(height, max(top, bottom))
+        return [rows[y][3 * left:3 * right] for y in range(top, bottom, 2)]
+
+    def settle(self, rect, timeout=SETTLE_TIMEOUT):
+        """Waits until that part of the screen has looked the same for a while, as a person waits for a menu to
+        finish fading in before clicking (buttons ignore the mouse during a fade); after the timeout it goes on."""
+        deadline = time.monotonic() + timeout
+        last = self._patch(rect)
+        since = time.monotonic()
+        while time.monotonic() < deadline:
+            self.wait_frames(1)
+            now = self._patch(rect)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= SETTLE_SECONDS:
+                return True
+        return False
+
+    def wait_change(self, rect, timeout=STEP_SECONDS):
+        """Waits until that part of the screen changes, such as a popup going away."""
+        deadline = time.monotonic() + timeout
+        first = self._patch(rect)
+        while self._patch(rect) == first:
+            if time.monotonic() > deadline:
+                self.fail("the screen at %r did not change within %.0f s" % (rect, timeout))
+            self.wait_frames(1)
+
+    def click(self, scene, entity, label, to=None, then=None, timeout=60.0, rect=None):
+        """Clicks the button of that label in that entity of Data/scn_<scene>.json once, at its centre, when the
+        screen there has settled. With to (a scene) or then (a pattern, by default the checkpoint of to), waits for
+        the line the click leads to and fails when it does not come: a click that did nothing is never made
+        again. A button the game makes itself is given by its rect (x, y, width, height) in UI units."""
         if rect is None:
             buttons = scene_buttons(self.data, scene)
             if (entity, label) not in buttons:
@@ -329,28 +358,19 @@ class Game:
         if rect[2] * UNIT_PIXELS < 2 or rect[3] * UNIT_PIXELS < 2:
             self.fail("the button %r in %s is %.2f x %.2f units: no mouse can hit it" % (label, scene, rect[2],
                                                                                          rect[3]))
-        point = click_point(self.data, rect, to)
         if then is None and to is not None:
             then = self.scene(to)
-        deadline = time.monotonic() + timeout
+        self.input.move(*pixel(rect[0], rect[1]))
+        self.settle(rect)
         self.mark()
-        while True:
-            self.log("click %r in %s" % (label, scene))
-            self.click_at(*point)
-            if then is None:
-                return None
-            target = self.frames + frames
-            while self.frames < target:
-                index, match = self.find(then, self.cursor)
-                if match:
-                    self.cursor = index + 1
-                    self.log("saw %r" % match.group(0))
-                    # The scene is whole, and its first frame drawn, before anything else is clicked.
-                    self.wait_frames(2)
-                    return match
-                self.wait_frames(1)
-            if time.monotonic() > deadline:
-                self.fail("clicking %r in %s led to no %r within %.0f s" % (label, scene, then, timeout))
+        self.log("click %r in %s" % (label, scene))
+        self.press()
+        if then is None:
+            return None
+        match = self.wait_for(then, timeout, "what clicking %r in %s leads to (%s)" % (label, scene, then))
+        # The scene is whole, and its first frame drawn, before anything else is clicked.
+        self.wait_frames(2)
+        return match
 
     # Ending ----------------------------------------------------------------------------------------------------
 
@@ -380,6 +400,18 @@ class Game:
             text = errors.read()
         if SANITIZER_LINES.search(text):
             self.fail("sanitizer report in the game's standard error")
+
+    def save_json(self, name, value):
+        """Writes a settings file into the save folder, before the game starts."""
+        os.makedirs(self.saved, exist_ok=True)
+        with open(os.path.join(self.saved, name), "w") as saved:
+            json.dump(value, saved)
+
+    def window_size(self):
+        size = self.input.window_size(WINDOW_TITLE)
+        if size is None:
+            self.fail("the game's window is gone")
+        return size
 
     def saved_json(self, name):
         path = os.path.join(self.saved, name)
