@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "gameplay/Script.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
+#include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/PushedEvents.h"
@@ -79,7 +81,8 @@ protected:
     {
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
-            HoldFocus();
+            if (holdFocus)
+                HoldFocus();
             ticks += 50;
             Step();
         }
@@ -212,6 +215,9 @@ protected:
     }
 
     std::uint64_t ticks = 0;
+    // Taking the focus back makes the X server report the real pointer, which would undo a pushed motion: only
+    // tests that move the real pointer keep the focus.
+    bool holdFocus = false;
 };
 
 TEST_F(MenuWalkthroughTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
@@ -428,8 +434,12 @@ TEST_F(MenuWalkthroughTest, APlainClickPressesItsButtonAndNoClickPressesTheButto
     EnterGame();
     // Pause's Options lies over the Effects "-" of the options.
     const float effects = AudioSystem::GetVolume(1);
-    Key(SDL_SCANCODE_ESCAPE, true);
-    Key(SDL_SCANCODE_ESCAPE, false);
+    // Unless the game paused itself on losing the focus to another test's window.
+    if (!SceneSystem::Existing()->GetScene("Pause"))
+    {
+        Key(SDL_SCANCODE_ESCAPE, true);
+        Key(SDL_SCANCODE_ESCAPE, false);
+    }
     ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetScene("Pause") != nullptr; }, 20));
     Frame(2);
     Click("Options", "PauseButtons");
@@ -448,6 +458,7 @@ protected:
     void SetUp() override
     {
         MenuWalkthroughTest::SetUp();
+        holdFocus = true;
         EditorWidgets::SetProbe([this](const EditorWidgets::Drawn& item) { drawn.push_back(item); });
     }
     void TearDown() override
@@ -468,15 +479,24 @@ protected:
     }
 
     // The real pointer goes there, which is where Dear ImGui looks for it, and the game hears of the motion.
+    // Tests share the display's one pointer: it is put back until a frame of ImGui has seen it there.
     void PointAt(int x, int y)
     {
-        SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
-        PushedEvents::Motion(x, y);
-        Frame(3);
+        for (int i = 0; i < 20; ++i)
+        {
+            SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
+            PushedEvents::Motion(x, y);
+            Frame();
+            const ImVec2 seen = ImGui::GetIO().MousePos;
+            if (std::abs(seen.x - static_cast<float>(x)) < 1.0f && std::abs(seen.y - static_cast<float>(y)) < 1.0f)
+                return;
+        }
+        FAIL() << "ImGui never saw the pointer at " << x << ", " << y;
     }
 
-    // The centre of the widget of that label drawn in the last frame.
-    bool WidgetCentre(const std::string& label, int& x, int& y)
+    // A point of the widget of that label drawn in the next frame: its centre, or a corner inside its top left
+    // (a tall field may reach below its panel).
+    bool WidgetPoint(const std::string& label, bool topLeft, int& x, int& y)
     {
         drawn.clear();
         Frame();
@@ -484,18 +504,18 @@ protected:
         {
             if (item.label != label)
                 continue;
-            x = static_cast<int>((item.min.x + item.max.x) * 0.5f);
-            y = static_cast<int>((item.min.y + item.max.y) * 0.5f);
+            x = static_cast<int>(topLeft ? item.min.x + 12.0f : (item.min.x + item.max.x) * 0.5f);
+            y = static_cast<int>(topLeft ? item.min.y + 8.0f : (item.min.y + item.max.y) * 0.5f);
             return true;
         }
         return false;
     }
 
-    void ClickEditor(const std::string& label)
+    void ClickEditor(const std::string& label, bool topLeft = false)
     {
         int x = 0;
         int y = 0;
-        ASSERT_TRUE(WidgetCentre(label, x, y)) << label;
+        ASSERT_TRUE(WidgetPoint(label, topLeft, x, y)) << label;
         PointAt(x, y);
         PushedEvents::MouseButton(MouseButton::Left, true);
         Frame(2);
@@ -510,6 +530,9 @@ TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGa
 {
     ReachMainMenu();
     ShowEditor();
+    // Over the menu's buttons, where a designer may well have dragged it.
+    ImGui::SetWindowPos("Debug", ImVec2(400.0f, 120.0f));
+    Frame(2);
     const ImGuiWindow* debug = ImGui::FindWindowByName("Debug");
     ASSERT_NE(debug, nullptr);
     const UIButton* under = nullptr;
@@ -531,7 +554,7 @@ TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGa
     ASSERT_NE(under, nullptr) << "no menu button lies under the editor's window";
 
     PointAt(x, y);
-    EXPECT_TRUE(EditorSystem::WantsMouse());
+    ASSERT_TRUE(EditorSystem::WantsMouse());
     EXPECT_FALSE(under->IsHovered()) << "the pointer is on the editor, not on the button";
     PushedEvents::MouseButton(MouseButton::Left, true);
     Frame(2);
@@ -541,14 +564,14 @@ TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGa
     ExpectMenu({"MainMenu"}, "MainMenu", {});
 }
 
-TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheScene)
+TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheGame)
 {
     ReachMainMenu();
     EnterGame();
     ShowEditor();
-    ClickEditor("Create New Scene");
-    ClickEditor("Scene Name");
-    ASSERT_TRUE(EditorSystem::WantsKeyboard()) << "the name field has the keyboard";
+    ClickEditor("File Editor");
+    ClickEditor("input text", true);
+    ASSERT_TRUE(EditorSystem::WantsKeyboard()) << "the File Editor's text has the keyboard";
 
     InputSystem* input = InputSystem::Existing();
     const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
@@ -568,11 +591,17 @@ TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLea
     EXPECT_NEAR(after.x, before.x, 0.5f);
     EXPECT_NEAR(after.y, before.y, 0.5f);
     EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";
+    EXPECT_TRUE(EditorSystem::WantsKeyboard());
 
+    // The game pauses by itself when another test's window takes the focus, so what shows that Escape stayed
+    // in the field is that no system was told of its press.
+    std::vector<Received> delivered;
+    engine->AddSystem(new InputRecorder(delivered));
     Key(SDL_SCANCODE_ESCAPE, true);
     Key(SDL_SCANCODE_ESCAPE, false);
     Frame(10);
-    EXPECT_EQ(SceneSystem::Existing()->GetScene("Pause"), nullptr) << "Escape stayed in the field";
+    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
+              0);
     EXPECT_NE(SceneSystem::Existing()->GetScene("MVP"), nullptr);
 }
 } // namespace
