@@ -31,10 +31,12 @@ WINDOW_TITLE = "Quarrelwick"
 UNIT_PIXELS = WIDTH / 720.0
 # A person's click holds the button about this long.
 PRESS_SECONDS = 0.1
-# A spot of the screen counts as settled once it has looked the same this long.
-SETTLE_SECONDS = 0.3
-SETTLE_TIMEOUT = 10.0
-STEP_SECONDS = 30.0
+# The longest scene fade, fading in after the scene's checkpoint, and its frames when each counts 0.1 s at most;
+# the transition's overlay goes a frame or two later.
+FADE_SECONDS = 2.0
+FADE_FRAMES = 20
+# A scene's checkpoint.
+SCENE_LINE = re.compile(r"^QW: scene ")
 
 
 class CheckFailed(Exception):
@@ -119,7 +121,7 @@ def _inside(point, rect):
 class Game:
     """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
 
-    def __init__(self, check, binary, source, autopilot=False, screen=(WIDTH, HEIGHT)):
+    def __init__(self, check, binary, source, autopilot=False):
         self.check = check
         self.binary = os.path.abspath(binary)
         self.source = os.path.abspath(source)
@@ -140,7 +142,9 @@ class Game:
         self._offset = 0
         self._partial = b""
         self.started = None
-        self.screen_size = screen
+        # When the last scene checkpoint was read, in time and in frames.
+        self.scene_seen = None
+        self.scene_frame = 0
 
     def __enter__(self):
         return self
@@ -155,7 +159,7 @@ class Game:
     # Running ---------------------------------------------------------------------------------------------------
 
     def start(self):
-        self.server = XServer(self.scratch, *self.screen_size)
+        self.server = XServer(self.scratch)
         env = dict(os.environ, DISPLAY=self.server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
                    LOCALAPPDATA=self.save_root)
         env.pop("SDL_VIDEODRIVER", None)
@@ -235,6 +239,9 @@ class Game:
         for line in self.lines[first:]:
             if line == FRAME_LINE:
                 self.frames += 1
+            elif SCENE_LINE.search(line):
+                self.scene_seen = time.monotonic()
+                self.scene_frame = self.frames
             elif FAILURE_LINES.search(line):
                 self.fail("script failure in Trace.log: %s" % line)
 
@@ -306,48 +313,26 @@ class Game:
         time.sleep(PRESS_SECONDS)
         self.input.button(1, False)
 
-    def click_at(self, x, y):
-        """A left click at the point in UI units: the pointer rests there first, so the button under it is
-        hovered, then one press."""
-        self.input.move(*pixel(x, y))
-        self.press()
+    def settle(self):
+        """Waits until a fade that came with the last scene has surely ended, as a person waits for a menu to show
+        before clicking: buttons ignore the mouse while a fade is on screen. A fade lasts at most FADE_SECONDS of
+        real time, counted in frames of at most a tenth of a second."""
+        if self.scene_seen is not None:
+            left = self.scene_seen + FADE_SECONDS - time.monotonic()
+            if left > 0:
+                time.sleep(left)
+            self.wait_frames(max(0, self.scene_frame + FADE_FRAMES - self.frames))
+        self.wait_frames(2)
 
-    def _patch(self, rect):
-        """The screen's pixels inside a rect (x, y, width, height) in UI units, every other row."""
-        width, height, rows = self.screen()
-        left, top = pixel(rect[0] - rect[2] / 2, rect[1] + rect[3] / 2)
-        right, bottom = pixel(rect[0] + rect[2] / 2, rect[1] - rect[3] / 2)
-        left, right = max(0, min(left, right)), min(width, max(left, right))
-        top, bottom = max(0, min(top, bottom)), min(height, max(top, bottom))
-        return [rows[y][3 * left:3 * right] for y in range(top, bottom, 2)]
-
-    def settle(self, rect, timeout=SETTLE_TIMEOUT):
-        """Waits until that part of the screen has looked the same for a while, as a person waits for a menu to
-        finish fading in before clicking (buttons ignore the mouse during a fade); after the timeout it goes on."""
-        deadline = time.monotonic() + timeout
-        last = self._patch(rect)
-        since = time.monotonic()
-        while time.monotonic() < deadline:
-            self.wait_frames(1)
-            now = self._patch(rect)
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since >= SETTLE_SECONDS:
-                return True
-        return False
-
-    def wait_change(self, rect, timeout=STEP_SECONDS):
-        """Waits until that part of the screen changes, such as a popup going away."""
-        deadline = time.monotonic() + timeout
-        first = self._patch(rect)
-        while self._patch(rect) == first:
-            if time.monotonic() > deadline:
-                self.fail("the screen at %r did not change within %.0f s" % (rect, timeout))
-            self.wait_frames(1)
+    def wait_seconds(self, seconds, frames):
+        """Real time and frames both, for things that end by themselves, such as the rebind popup."""
+        began = self.frames
+        time.sleep(seconds)
+        self.wait_frames(max(0, began + frames - self.frames))
 
     def click(self, scene, entity, label, to=None, then=None, timeout=60.0, rect=None):
-        """Clicks the button of that label in that entity of Data/scn_<scene>.json once, at its centre, when the
-        screen there has settled. With to (a scene) or then (a pattern, by default the checkpoint of to), waits for
+        """Clicks the button of that label in that entity of Data/scn_<scene>.json once, at its centre, once a fade
+        that came with its scene has ended. With to (a scene) or then (a pattern, by default the checkpoint of to), waits for
         the line the click leads to and fails when it does not come: a click that did nothing is never made
         again. A button the game makes itself is given by its rect (x, y, width, height) in UI units."""
         if rect is None:
@@ -360,8 +345,8 @@ class Game:
                                                                                          rect[3]))
         if then is None and to is not None:
             then = self.scene(to)
+        self.settle()
         self.input.move(*pixel(rect[0], rect[1]))
-        self.settle(rect)
         self.mark()
         self.log("click %r in %s" % (label, scene))
         self.press()
@@ -406,12 +391,6 @@ class Game:
         os.makedirs(self.saved, exist_ok=True)
         with open(os.path.join(self.saved, name), "w") as saved:
             json.dump(value, saved)
-
-    def window_size(self):
-        size = self.input.window_size(WINDOW_TITLE)
-        if size is None:
-            self.fail("the game's window is gone")
-        return size
 
     def saved_json(self, name):
         path = os.path.join(self.saved, name)
