@@ -300,22 +300,6 @@ class XInput:
         self.x11.XFree(name)
         return title
 
-    def window_size(self, title):
-        """(width, height) of the top-level window of that title, or None when there is none."""
-        x11 = self.x11
-        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
-            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
-        for window in self._windows():
-            if self._title(window) != title:
-                continue
-            root = ctypes.c_ulong()
-            x, y = ctypes.c_int(), ctypes.c_int()
-            width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-            if x11.XGetGeometry(self.connection, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
-                                ctypes.byref(width), ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth)):
-                return width.value, height.value
-        return None
-
     def focus(self, title, timeout=30.0):
         """Gives the keyboard focus to the top-level window of that title, as a window manager would: without
         one, nothing does, and a game may pause itself when its window is not focused. False after the timeout."""
