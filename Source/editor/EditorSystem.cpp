@@ -259,3 +259,15 @@ void EditorSystem::ShowFileEditor(int flags)
         ForgetFileText();
     ImGui::EndChild();
 }
+
+bool EditorSystem::WantsMouse()
+{
+    const EditorSystem* editor = Existing();
+    return editor && editor->visible && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse;
+}
+
+bool EditorSystem::WantsKeyboard()
+{
+    const EditorSystem* editor = Existing();
+    return editor && editor->visible && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
+}

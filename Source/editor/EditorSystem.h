@@ -59,6 +59,10 @@ public:
     float PanelHeight() const { return panelHeight; }
 
     bool IsVisible() const { return visible; }
+    // Whether the shown overlay takes the mouse (the pointer over one of its windows, or a drag begun in one) or
+    // the keyboard (a text field being edited): the game must then not see that input.
+    static bool WantsMouse();
+    static bool WantsKeyboard();
     void SetVisible(bool shown) { visible = shown; }
     bool HasBackends() const { return backendsRunning; }
     // Whether the mouse was over one of the overlay's windows, or over an ImGui item in its last frame or the

@@ -1,5 +1,6 @@
 #include "platform/InputSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
+#include "editor/EditorSystem.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
@@ -64,6 +66,35 @@ void QueueKey(int scancode, InputState state)
 void QueueButton(int button, InputState state)
 {
     Queue(new ButtonInput(button, static_cast<int>(state)));
+}
+
+// The key or mouse button an event is about, or nothing for other events.
+struct InputChannel
+{
+    bool mouse = false;
+    int code = 0;
+    bool operator==(const InputChannel&) const = default;
+};
+
+std::optional<InputChannel> ChannelOf(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return InputChannel{false, static_cast<int>(event.key.keysym.scancode)};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return InputChannel{true, static_cast<int>(event.button.button)};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The editor's own shortcut, left Control with I, still works while one of its fields has the keyboard.
+bool IsEditorToggle(const SDL_KeyboardEvent& key)
+{
+    return key.keysym.scancode == SDL_SCANCODE_I && (key.keysym.mod & KMOD_LCTRL) != 0;
 }
 } // namespace
 
@@ -137,6 +168,7 @@ bool InputSystem::Initialize()
     // SDL's own state array is not used: ours also carries the mouse buttons.
     SDL_GetKeyboardState(&numKeys);
     keys.assign(static_cast<std::size_t>(numKeys), 0);
+    keyPressPoll.assign(static_cast<std::size_t>(numKeys), 0);
     SDL_StartTextInput();
     OpenFirstController();
     LoadBindings();
@@ -285,8 +317,56 @@ void InputSystem::LeaveControllerMode()
     SDL_ShowCursor(SDL_ENABLE);
 }
 
+void InputSystem::BeginEvents()
+{
+    ++pollCount;
+    std::vector<SDL_Event> waiting;
+    waiting.swap(heldBack);
+    for (const SDL_Event& event : waiting)
+        HandleEvent(event);
+}
+
+bool InputSystem::HoldBack(const SDL_Event& event)
+{
+    const std::optional<InputChannel> channel = ChannelOf(event);
+    if (!channel)
+        return false;
+    bool hold = std::any_of(heldBack.begin(), heldBack.end(),
+                            [&](const SDL_Event& waiting) { return ChannelOf(waiting) == channel; });
+    if (!hold && channel->mouse && event.type == SDL_MOUSEBUTTONUP)
+        hold = IsClicked(channel->code) && mousePressPoll[static_cast<std::size_t>(channel->code)] == pollCount;
+    if (!hold && !channel->mouse && event.type == SDL_KEYUP)
+        hold = IsPressed(channel->code) && keyPressPoll[static_cast<std::size_t>(channel->code)] == pollCount;
+    if (hold)
+        heldBack.push_back(event);
+    return hold;
+}
+
+bool InputSystem::TakenByEditor(const SDL_Event& event) const
+{
+    switch (event.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+        return EditorSystem::WantsMouse();
+    case SDL_KEYDOWN:
+        return EditorSystem::WantsKeyboard() && !IsEditorToggle(event.key);
+    case SDL_TEXTINPUT:
+        return EditorSystem::WantsKeyboard();
+    default:
+        return false;
+    }
+}
+
+std::uint64_t InputSystem::GetPressPoll(int button) const
+{
+    return IsClicked(button) ? mousePressPoll[static_cast<std::size_t>(button)] : 0;
+}
+
 void InputSystem::HandleEvent(SDL_Event event)
 {
+    // Releases stay handled whoever has the pointer or the keyboard, so that no press of the game sticks.
+    if (HoldBack(event) || TakenByEditor(event))
+        return;
     switch (event.type)
     {
     case SDL_QUIT:
@@ -294,6 +374,9 @@ void InputSystem::HandleEvent(SDL_Event event)
             engine->Stop();
         break;
     case SDL_KEYDOWN:
+        // Control went to the editor's field; its toggle needs it down.
+        if (IsEditorToggle(event.key) && EditorSystem::WantsKeyboard())
+            PressKey(Scancode::LeftCtrl);
         HandleKeyDown(event.key);
         break;
     case SDL_KEYUP:
@@ -335,12 +418,17 @@ void InputSystem::HandleKeyDown(const SDL_KeyboardEvent& key)
     const int scancode = key.keysym.scancode;
     if (rebinding)
         RebindKey(scancode);
-    if (scancode >= 0 && scancode < numKeys && keys[static_cast<std::size_t>(scancode)] == 0)
-    {
-        keys[static_cast<std::size_t>(scancode)] = 1;
-        QueueKey(scancode, InputState::Pressed);
-    }
+    PressKey(scancode);
     QueueKey(scancode, InputState::Held);
+}
+
+void InputSystem::PressKey(int scancode)
+{
+    if (scancode < 0 || scancode >= numKeys || keys[static_cast<std::size_t>(scancode)] != 0)
+        return;
+    keys[static_cast<std::size_t>(scancode)] = 1;
+    keyPressPoll[static_cast<std::size_t>(scancode)] = pollCount;
+    QueueKey(scancode, InputState::Pressed);
 }
 
 void InputSystem::HandleKeyUp(const SDL_KeyboardEvent& key)
@@ -371,6 +459,8 @@ void InputSystem::HandleMouseButton(int button, bool down)
     }
     if (!known)
         return;
+    if (down && !mouseButtons[static_cast<std::size_t>(button)])
+        mousePressPoll[static_cast<std::size_t>(button)] = pollCount;
     mouseButtons[static_cast<std::size_t>(button)] = down;
     if (button < numKeys)
         keys[static_cast<std::size_t>(button)] = down ? 1 : 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -35,8 +36,14 @@ public:
     // Starts a rebind on a Rebind message; always false.
     bool HandleMessage(Message* message) override;
 
+    // The platform calls this before each poll of SDL's queue: the events held back by the last poll come first.
+    void BeginEvents();
     // One polled SDL event; the platform hands every event here before anything else sees it.
     void HandleEvent(SDL_Event event);
+    // How many polls have begun; the updates of a frame see the number of the poll before them.
+    std::uint64_t GetPollCount() const { return pollCount; }
+    // The poll in which the current press of mouse button 1 to 5 began; 0 while it is up.
+    std::uint64_t GetPressPoll(int button) const;
 
     // Whether the key with this SDL scancode (or mouse button 1 to 5) is down; out of range is up.
     bool IsPressed(int code) const;
@@ -110,11 +117,18 @@ private:
     void LeaveControllerMode();
     void HandleKeyDown(const SDL_KeyboardEvent& key);
     void HandleKeyUp(const SDL_KeyboardEvent& key);
+    // The key goes down, with its Pressed message, unless it is down already.
+    void PressKey(int scancode);
     void HandleMouseButton(int button, bool down);
     void HandleAxis(int axis, int value);
     void HandleControllerButton(int button, bool down);
     void HandleTrigger(int axis, int value, bool& latch);
     bool ActionHeld(const std::string& action) const;
+    // A release of a key or mouse button that went down in this same poll waits for the next poll, so that the
+    // updates of one frame see every press; later events of that key or button wait behind it, in order.
+    bool HoldBack(const SDL_Event& event);
+    // Input the editor takes (a press over its windows, keys typed into its fields) never reaches the game.
+    bool TakenByEditor(const SDL_Event& event) const;
     // Builds the popup archetype and hands it to the active scene.
     void SpawnRebindPopup();
     // The "RebindPopup" entity of the loaded scenes, or null.
@@ -148,6 +162,11 @@ private:
     glm::vec2 mousePosition{0.0f, 0.0f};
     glm::vec2 mouseDelta{0.0f, 0.0f};
     std::deque<std::string> typedText;
+    std::vector<SDL_Event> heldBack;
+    std::uint64_t pollCount = 0;
+    // Per scancode and per mouse button: the poll in which its current press began.
+    std::vector<std::uint64_t> keyPressPoll;
+    std::array<std::uint64_t, MouseButtonCount + 1> mousePressPoll{};
     // Set once the bindings were loaded and the file is ours to replace: a system that never started, or a
     // broken file that could not be moved aside, is left as it is.
     bool saveAtExit = false;

@@ -167,10 +167,13 @@ void PlatformSystem::Render()
     // After the wait, so that paced frames are shown at their pace; before the clear, which would wipe the frame.
     PresentQueued();
 
+    InputSystem* input = InputSystem::GetInstance();
+    if (input)
+        input->BeginEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
-        if (InputSystem* input = InputSystem::GetInstance())
+        if (input)
             input->HandleEvent(event);
         if (eventHook)
             eventHook(event);

@@ -6,6 +6,7 @@
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
 #include "core/Transform.h"
+#include "editor/EditorSystem.h"
 #include "graphics/CameraSystem.h"
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
@@ -42,6 +43,13 @@ UIButton::UIButton(const glm::vec4& color, const std::string& spriteSource, int 
       onHover(UISystem::GetAction(onHover)), onClick(UISystem::GetAction(onClick)), onHold(UISystem::GetAction(onHold)),
       onRelease(UISystem::GetAction(onRelease))
 {
+}
+
+Component* UIButton::Clone() const
+{
+    auto* copy = new UIButton(*this);
+    copy->seenAtPoll.reset();
+    return copy;
 }
 
 UIButton::~UIButton()
@@ -87,6 +95,8 @@ bool UIButton::TestHover()
         if (scenes->GetEntityByName("RebindPopup") || scenes->GetEntityByName("Transitioner"))
             return false;
     }
+    if (EditorSystem::WantsMouse())
+        return false;
     if (highlighted)
         return true;
     Transform* transform = ComponentManager::Existing()->GetTransform(id);
@@ -134,6 +144,12 @@ void UIButton::RestoreLook()
     }
 }
 
+bool UIButton::PressBeganHere(const InputSystem* input) const
+{
+    const std::uint64_t poll = input->GetPollCount();
+    return input->GetPressPoll(MouseButton::Left) == poll && seenAtPoll && *seenAtPoll + 1 == poll;
+}
+
 void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
     if (!enabled)
@@ -142,24 +158,24 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
     if (!components || !components->GetTransform(id))
         return;
 
+    const InputSystem* input = InputSystem::Existing();
     if (TestHover())
     {
         if (onHover)
             onHover(this);
         if (!hovered)
             ApplyHoverLook();
-        const InputSystem* input = InputSystem::Existing();
         const bool leftDown = input && input->IsClicked(MouseButton::Left);
         if (leftDown)
         {
-            if (!clicked)
+            if (!clicked && PressBeganHere(input))
             {
                 MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
                 clicked = true;
                 if (onClick)
                     onClick(this);
             }
-            else if (onHold)
+            else if (clicked && onHold)
             {
                 onHold(this);
             }
@@ -178,6 +194,8 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
         if (hovered)
             RestoreLook();
     }
+    if (input)
+        seenAtPoll = input->GetPollCount();
 
     CallUpdate(dt);
     if (enabled)

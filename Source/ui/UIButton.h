@@ -2,8 +2,13 @@
 // sound and its named actions on press, hold and release.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "ui/UIActions.h"
 #include "ui/UIWindow.h"
+
+class InputSystem;
 
 class UIButton : public UIWindow
 {
@@ -19,7 +24,8 @@ public:
 
     // The object factory's creator for "uiButton".
     static UIButton* Create() { return new UIButton(); }
-    Component* Clone() const override { return new UIButton(*this); }
+    // A copy is a new button: it has seen no frame yet.
+    Component* Clone() const override;
 
     void Read(Stream& stream) override;
     void Write(Stream& stream) override;
@@ -52,8 +58,14 @@ public:
 
 private:
     // The mouse over the placed rectangle (edges inside), or the controller's highlight; never while a rebind,
-    // its popup or a scene transition is on screen.
+    // its popup or a scene transition is on screen, nor while the editor has the pointer.
     bool TestHover();
+    // Whether the left button's press began in the last poll while this button was on screen in the frame
+    // before: a press carried over from another scene, or begun before the button was there, is not its own.
+    bool PressBeganHere(const InputSystem* input) const;
     void ApplyHoverLook();
     void RestoreLook();
+
+    // The input poll before this button's last update; none before its first.
+    std::optional<std::uint64_t> seenAtPoll;
 };

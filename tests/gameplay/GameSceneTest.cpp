@@ -3,11 +3,15 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
@@ -16,10 +20,14 @@
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
+#include "core/Transform.h"
 #include "graphics/CameraSystem.h"
 #include "graphics/RenderFixture.h"
+#include "platform/InputCodes.h"
+#include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/HookErrorLine.h"
+#include "support/PushedEvents.h"
 #include "ui/UIText.h"
 
 namespace fs = std::filesystem;
@@ -69,11 +77,7 @@ protected:
         bool godSent = !godMode;
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
-            KeepPlaying();
-            ticks += 50;
-            Step();
-            if (SceneSystem::Existing()->IsPaused())
-                SceneSystem::Existing()->TogglePause(nullptr);
+            Play();
             if (i % 20 != 0)
                 continue;
             if (!godSent && Traced("QW: scene MVP"))
@@ -87,17 +91,26 @@ protected:
         return Traced(line);
     }
 
-    // Tests share one X display, and the game pauses itself when its window loses the focus to another test's:
-    // the window takes the focus back before each frame, and a pause that happened anyway is lifted after it.
-    void KeepPlaying()
+
+    // Frames of 50 ms.
+    void Play(int frames = 1)
     {
-        SDL_Window* window = PlatformSystem::Existing()->GetWindow();
-        if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
+        for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
-            SDL_RaiseWindow(window);
-            SDL_SetWindowInputFocus(window);
-            SDL_Delay(5);
+            HoldFocus();
+            ticks += 50;
+            Step();
+            // A pause from a focus lost before the window took it back is lifted.
+            if (SceneSystem::Existing()->IsPaused())
+                SceneSystem::Existing()->TogglePause(nullptr);
         }
+    }
+
+    // How many trace lines read exactly so.
+    int Count(const std::string& line) const
+    {
+        const std::vector<std::string> lines = TraceLines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 
     bool Traced(const std::string& start) const
@@ -161,5 +174,91 @@ TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRun
     const CameraSystem* camera = CameraSystem::Existing();
     EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
     EXPECT_EQ(camera->GetZoom(), 135.0f);
+    ExpectNoScriptErrors();
+}
+
+// Wick played by hand, with real key and mouse events and no autopilot. Quick taps, pressed and released between
+// two frames, count as well as held presses.
+TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndStrike)
+{
+    StartWindowed();
+    MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+    Play(2);
+    for (int i = 0; i < 100 && !Traced("QW: scene MVP"); ++i)
+        Play();
+    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
+    Play(2);
+    const Transform* transform = ComponentManager::Existing()->GetTransform(player->GetId());
+
+    struct Walk
+    {
+        SDL_Scancode key;
+        glm::vec2 direction;
+    };
+    for (const Walk& walk : {Walk{SDL_SCANCODE_D, {1.0f, 0.0f}}, Walk{SDL_SCANCODE_W, {0.0f, 1.0f}},
+                             Walk{SDL_SCANCODE_A, {-1.0f, 0.0f}}, Walk{SDL_SCANCODE_S, {0.0f, -1.0f}}})
+    {
+        const glm::vec2 from(transform->GetPosition());
+        PushedEvents::Key(walk.key, true);
+        Play(10);
+        PushedEvents::Key(walk.key, false);
+        Play(4);
+        const glm::vec2 moved = glm::vec2(transform->GetPosition()) - from;
+        EXPECT_GT(glm::dot(moved, walk.direction), 20.0f) << SDL_GetScancodeName(walk.key);
+        EXPECT_LT(std::abs(glm::dot(moved, glm::vec2(walk.direction.y, walk.direction.x))), 5.0f)
+            << SDL_GetScancodeName(walk.key);
+    }
+
+    const std::string slash = "Loading in LUA File: as_playerAttack";
+    const std::string dash = "Loading in LUA File: as_playerDash";
+    const std::string timeStop = "Loading in LUA File: as_timeSlowShrink";
+    const std::string strike = "Loading in LUA File: as_playerAOE";
+    struct Use
+    {
+        const char* what;
+        std::function<void()> press;
+        const std::string& line;
+    };
+    const auto tapKey = [](SDL_Scancode key)
+    {
+        PushedEvents::Key(key, true);
+        PushedEvents::Key(key, false);
+    };
+    const auto tapButton = [](int button)
+    {
+        PushedEvents::MouseButton(button, true);
+        PushedEvents::MouseButton(button, false);
+    };
+    const Use uses[] = {
+        {"a click", [&] { tapButton(MouseButton::Left); }, slash},
+        {"Shift", [&] { tapKey(SDL_SCANCODE_LSHIFT); }, dash},
+        {"Space", [&] { tapKey(SDL_SCANCODE_SPACE); }, timeStop},
+        {"the right button", [&] { tapButton(MouseButton::Right); }, strike},
+    };
+    for (const Use& use : uses)
+    {
+        const int before = Count(use.line);
+        use.press();
+        Play(12);
+        EXPECT_EQ(Count(use.line), before + 1) << use.what;
+    }
+
+    // Attack rebound to K through the options' rebind: K slashes, the left button no longer does.
+    MessageSystem::QueueMessage(new Rebind("Attack"), 0.0f);
+    Play(2);
+    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    tapKey(SDL_SCANCODE_K);
+    Play(2);
+    ASSERT_EQ(InputSystem::Existing()->GetKeyBindings().at("Attack"), SDL_SCANCODE_K);
+    Play(12);
+    int slashes = Count(slash);
+    tapButton(MouseButton::Left);
+    Play(12);
+    EXPECT_EQ(Count(slash), slashes);
+    tapKey(SDL_SCANCODE_K);
+    Play(12);
+    EXPECT_EQ(Count(slash), slashes + 1) << "the rebound key";
     ExpectNoScriptErrors();
 }

@@ -87,6 +87,8 @@ protected:
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+        // Each key in a poll of its own, as keys pressed frames apart arrive.
+        input->BeginEvents();
         input->HandleEvent(event);
     }
     // One camera update at the frame's time scale, returning what it broadcast.

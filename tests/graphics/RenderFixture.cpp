@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
 #include <glad/gl.h>
 
 #include "core/ComponentManager.h"
@@ -31,6 +32,18 @@ void RenderFixture::StartWindowed(bool fullscreen)
     StartEngine();
     ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
     Step();
+}
+
+void RenderFixture::HoldFocus()
+{
+    const PlatformSystem* platform = PlatformSystem::Existing();
+    SDL_Window* window = platform ? platform->GetWindow() : nullptr;
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
+    {
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+        SDL_Delay(5);
+    }
 }
 
 void RenderFixture::DrawFrame()

@@ -35,6 +35,9 @@ protected:
     std::vector<unsigned char> ReadFrame() const;
     // A live entity with a sprite and a transform (position and size in clip space) and no scene entity.
     Sprite* AddSprite(float x, float y, float width, float height, const glm::vec4& color, int layer = 0);
+    // Tests share one X display, and the game pauses itself when its window loses the focus to another test's:
+    // this takes the focus back (call it before a frame).
+    static void HoldFocus();
     // Replaces the linked shader folder with a copy whose named file holds text.
     void BreakShader(const std::string& fileName, const std::string& text);
 

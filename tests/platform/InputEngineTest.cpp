@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
+#include "editor/EditorSystem.h"
 #include "graphics/CameraSystem.h"
 #include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
@@ -145,6 +147,24 @@ TEST_F(InputEngineTest, KeysReachTheStateInTheirFrameAndTheOtherSystemsAtTheNext
     EXPECT_EQ(Take(), released);
     Frame();
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(InputEngineTest, AKeyTappedBetweenTwoFramesTriggersItsActionOnce)
+{
+    // Ctrl+I, all four events before the next frame: the shortcut still sees Control down with its I.
+    const EditorSystem* editor = EditorSystem::Existing();
+    ASSERT_FALSE(editor->IsVisible());
+    Key(SDL_SCANCODE_LCTRL, true);
+    Key(SDL_SCANCODE_I, true);
+    Key(SDL_SCANCODE_I, false);
+    Key(SDL_SCANCODE_LCTRL, false);
+    for (int frame = 0; frame < 6; ++frame)
+        Frame();
+    EXPECT_TRUE(editor->IsVisible());
+    const std::vector<Received> received = Take();
+    EXPECT_EQ(std::count(received.begin(), received.end(), Received{'k', SDL_SCANCODE_I, InputState::Pressed}), 1);
+    EXPECT_EQ(std::count(received.begin(), received.end(), Received{'k', SDL_SCANCODE_I, InputState::Released}), 1);
+    EXPECT_FALSE(input->IsPressed(SDL_SCANCODE_LCTRL));
 }
 
 TEST_F(InputEngineTest, MouseButtonsAndThePointerInTheViewport)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -58,6 +59,7 @@ protected:
     // The platform's event pump.
     void Poll()
     {
+        input->BeginEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event))
             input->HandleEvent(event);
@@ -179,6 +181,90 @@ TEST_F(InputSystemTest, MouseButtonsSetTheirOwnFlagsAndTheLowKeyEntriesWithoutAM
     EXPECT_FALSE(input->IsPressed(1));
     EXPECT_FALSE(input->IsPressed(SDL_SCANCODE_A));
     EXPECT_FALSE(input->PlayerAttack());
+}
+
+// Presses and releases that reach one poll together, as a quick tap or a touchpad's click gives them.
+struct TapCase
+{
+    const char* name;
+    std::vector<std::pair<int, bool>> events; // a key by scancode, or a mouse button as its negative number
+    int code;                                 // the code asked for with IsPressed
+    std::vector<bool> downAfterPolls;         // IsPressed after each poll
+    std::vector<std::vector<Received>> messagesAfterPolls;
+};
+
+class InputTapTest : public InputSystemTest, public testing::WithParamInterface<TapCase>
+{
+};
+
+TEST_P(InputTapTest, EveryPressIsDownForOnePollAndItsReleaseComesInTheNext)
+{
+    Start();
+    for (const auto& [code, down] : GetParam().events)
+    {
+        if (code < 0)
+            Mouse(-code, down);
+        else
+            Key(static_cast<SDL_Scancode>(code), down);
+    }
+    for (std::size_t poll = 0; poll < GetParam().downAfterPolls.size(); ++poll)
+    {
+        Poll();
+        EXPECT_EQ(input->IsPressed(GetParam().code), GetParam().downAfterPolls[poll]) << "after poll " << poll;
+        EXPECT_EQ(Delivered(), GetParam().messagesAfterPolls[poll]) << "after poll " << poll;
+    }
+}
+
+const Received kSpacePressed{'k', 44, InputState::Pressed};
+const Received kSpaceHeld{'k', 44, InputState::Held};
+const Received kSpaceReleased{'k', 44, InputState::Released};
+const Received kSpaceUp{'k', 44, InputState::Up};
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, InputTapTest,
+    testing::Values(
+        TapCase{"KeyTap", {{44, true}, {44, false}}, 44, {true, false, false},
+                {{kSpacePressed, kSpaceHeld}, {kSpaceReleased, kSpaceUp}, {}}},
+        TapCase{"TwoKeyTaps",
+                {{44, true}, {44, false}, {44, true}, {44, false}},
+                44,
+                {true, true, false},
+                {{kSpacePressed, kSpaceHeld},
+                 {kSpaceReleased, kSpaceUp, kSpacePressed, kSpaceHeld},
+                 {kSpaceReleased, kSpaceUp}}},
+        TapCase{"ReleaseOfAKeyNeverPressed", {{44, false}}, 44, {false}, {{kSpaceUp}}},
+        TapCase{"Click", {{-1, true}, {-1, false}}, 1, {true, false}, {{}, {}}},
+        TapCase{"RightClickBesideAKeyTap",
+                {{-3, true}, {7, true}, {-3, false}, {7, false}},
+                3,
+                {true, false},
+                {{{'k', 7, InputState::Pressed}, {'k', 7, InputState::Held}},
+                 {{'k', 7, InputState::Released}, {'k', 7, InputState::Up}}}}),
+    [](const testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InputSystemTest, AClickBetweenTwoPollsIsAPressOfTheFirstAndTheLeftButtonTellsWhenItBegan)
+{
+    Start();
+    EXPECT_EQ(input->GetPressPoll(1), 0u);
+    Mouse(SDL_BUTTON_LEFT, true);
+    Mouse(SDL_BUTTON_LEFT, false);
+    Poll();
+    const std::uint64_t pressPoll = input->GetPollCount();
+    EXPECT_TRUE(input->IsClicked(1));
+    EXPECT_TRUE(input->PlayerAttack());
+    EXPECT_EQ(input->GetPressPoll(1), pressPoll);
+    Poll();
+    EXPECT_FALSE(input->IsClicked(1));
+    EXPECT_EQ(input->GetPressPoll(1), 0u);
+
+    // A press held over several polls keeps the poll it began in.
+    Mouse(SDL_BUTTON_LEFT, true);
+    Poll();
+    const std::uint64_t began = input->GetPollCount();
+    Poll();
+    Poll();
+    EXPECT_EQ(input->GetPressPoll(1), began);
+    EXPECT_LT(began, input->GetPollCount());
 }
 
 TEST_F(InputSystemTest, OutOfRangeCodesAndExtraMouseButtonsAreNeverDownAndTouchNothing)

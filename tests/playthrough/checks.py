@@ -81,6 +81,36 @@ def check_quit(binary, source):
         measured("quit after Yes", quit_through_verdix(game), 2.0)
 
 
+def check_options_back(binary, source):
+    """Options, then Back at its centre, which lies over the main menu's Quit: the main menu comes and stays,
+    with no quit question."""
+    with harness.Game("options_back", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Options", to="Options")
+        game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+        game.wait_frames(30)
+        if game.seen(game.scene("Verdix")):
+            game.fail("Back also pressed Quit beneath it: the quit question opened")
+        game.quit()
+
+
+def check_fullscreen(binary, source):
+    """Full screen saved in the settings stays the choice across two runs in which the player opens Options (whose
+    full-screen switch lies under the main menu's Options) and goes back: the game saves it again at each exit.
+    Xvfb has no window manager to resize the window, so the saved choice is what shows it."""
+    choice = {"Fullscreen": True}
+    for run in ("first", "second"):
+        with harness.Game("fullscreen", binary, source) as game:
+            game.save_json("sys_PlatformSystem.json", choice)
+            boot_to_menu(game)
+            game.click("MainMenu", "MainButtons", "Options", to="Options")
+            game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+            game.quit()
+            choice = game.saved_json("sys_PlatformSystem.json")
+            if choice.get("Fullscreen") is not True:
+                game.fail("the %s run saved %r: full screen was lost" % (run, choice))
+
+
 def check_menus(binary, source):
     """Music one step down in Options, Attack rebound to Q in Controls, back to the main menu and quit: the saved
     settings hold both."""
@@ -91,8 +121,9 @@ def check_menus(binary, source):
         game.click("Options", "OptionsButtons", "Controls", to="Controls")
         game.click("Controls", "rebind__Attack", "Attack", then=r"^Building Object From File: entity$")
         game.key("q")
-        # The popup says "Rebound!" and takes itself away a second later.
+        # The popup says "Rebound!" and takes itself away a second later; buttons ignore the mouse until then.
         game.wait_for(r"^Loading in LUA File: as_delete$", STEP_TIMEOUT, "the rebind's success")
+        game.wait_seconds(1.5, 15)
         game.click("Controls", "ControlsButtons", "Back", to="Options")
         game.click("Options", "OptionsButtons", "Back", to="MainMenu")
         quit_through_verdix(game)
@@ -108,7 +139,7 @@ def start_run(game, name="TEST"):
     """Main menu → Play → the name typed → Begin: the game scene starts."""
     game.click("MainMenu", "MainButtons", "Play", to="EnterName")
     game.type(name)
-    game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT, frames=60)
+    game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=BOOT_TIMEOUT)
 
 
 def still(game, seconds=1.0, within=None):
@@ -143,20 +174,16 @@ def check_pause(binary, source):
         game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
         if not still(game, within=5.0):
             game.fail("the game scene moves under the pause menu")
-        # Nothing traces the pause menu's end: Resume is clicked until the game moves again. A second click lands
-        # in the game, where the left button only swings Wick's sword.
-        for _ in range(3):
-            game.click("Pause", "PauseButtons", "Resume")
-            game.wait_frames(10)
-            if not still(game):
-                break
-        else:
+        # Nothing traces the pause menu's end: after one click on Resume the game moves again.
+        game.click("Pause", "PauseButtons", "Resume")
+        game.wait_frames(10)
+        if still(game):
             game.fail("the game scene did not go on after Resume")
         game.mark()
         game.key("Escape")
         game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu again")
         game.click("Pause", "PauseButtons", "Main Menu", to="Verdix")
-        game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu", frames=60)
+        game.click("Verdix", "VerdixButtons", "Yes", to="MainMenu")
         game.quit()
 
 
@@ -238,7 +265,7 @@ def check_tutorial(binary, source):
     leads back to the main menu."""
     with harness.Game("tutorial", binary, source, autopilot=True) as game:
         boot_to_menu(game)
-        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0)
         began = game.elapsed()
         game.key("ctrl+f")  # the game clock at 2.5 times
         for step in TUTORIAL_STEPS:
@@ -484,6 +511,8 @@ CHECKS = {
     "tutorial-keys": check_tutorial_keys,
     "win": check_win,
     "menus": check_menus,
+    "options_back": check_options_back,
+    "fullscreen": check_fullscreen,
     "pause": check_pause,
     "quit": check_quit,
 }

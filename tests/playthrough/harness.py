@@ -30,6 +30,14 @@ FRAME_LINE = "Render: TimeSystem"
 # The game's window, which gets the keyboard focus.
 WINDOW_TITLE = "Quarrelwick"
 UNIT_PIXELS = WIDTH / 720.0
+# A person's click holds the button about this long.
+PRESS_SECONDS = 0.1
+# The longest scene fade, fading in after the scene's checkpoint, and its frames when each counts 0.1 s at most;
+# the transition's overlay goes a frame or two later.
+FADE_SECONDS = 2.0
+FADE_FRAMES = 20
+# A scene's checkpoint.
+SCENE_LINE = re.compile(r"^QW: scene ")
 
 
 class CheckFailed(Exception):
@@ -111,20 +119,6 @@ def _inside(point, rect):
     return abs(point[0] - rect[0]) <= rect[2] / 2 and abs(point[1] - rect[1]) <= rect[3] / 2
 
 
-def click_point(data, rect, following):
-    """The point of the button nearest its centre that lies on no button of the scene that follows. The game's
-    buttons act while they see the mouse button held over them, on the first frame they see it, so the button
-    of the next menu at the same spot would act too; off every button there, a click acts once."""
-    others = list(scene_buttons(data, following).values()) if following else []
-    x, y, width, height = rect
-    candidates = [(x + dx * width / 20, y + dy * height / 20) for dx in range(-8, 9) for dy in range(-8, 9)]
-    candidates.sort(key=lambda point: (point[0] - x) ** 2 + ((point[1] - y) * width / max(height, 1)) ** 2)
-    for point in candidates:
-        if not any(_inside(point, other) for other in others):
-            return point
-    return x, y
-
-
 class Game:
     """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
 
@@ -149,6 +143,9 @@ class Game:
         self._offset = 0
         self._partial = b""
         self.started = None
+        # When the last scene checkpoint was read, in time and in frames.
+        self.scene_seen = None
+        self.scene_frame = 0
 
     def __enter__(self):
         return self
@@ -243,6 +240,9 @@ class Game:
         for line in self.lines[first:]:
             if line == FRAME_LINE:
                 self.frames += 1
+            elif SCENE_LINE.search(line):
+                self.scene_seen = time.monotonic()
+                self.scene_frame = self.frames
             elif FAILURE_LINES.search(line):
                 self.fail("script failure in Trace.log: %s" % line)
 
@@ -308,20 +308,34 @@ class Game:
     def type(self, text):
         self.input.type(text)
 
-    def click_at(self, x, y):
-        """A left click at the point in UI units: the pointer rests there first, so the button under it is
-        hovered, and the mouse button is held for a couple of frames, so the game sees it."""
-        self.input.move(*pixel(x, y))
-        self.input.button(1, True)
+    def press(self):
+        """One left click as a person makes it: the button held about 100 ms."""
+        self.input.button(1, True, settle=False)
+        time.sleep(PRESS_SECONDS)
         self.input.button(1, False)
 
-    def click(self, scene, entity, label, to=None, then=None, timeout=60.0, frames=20, rect=None):
-        """Clicks the button of that label in that entity of Data/scn_<scene>.json, off the buttons of the scene
-        it leads to (to), until the trace shows the line it leads to: then, a pattern, by default that scene's
-        checkpoint. Buttons ignore the mouse while a fade or the rebind popup is up, and nothing traces when
-        those end; a click that changed nothing is made again after that many frames, far more than a click
-        takes to act. With neither to nor then, the click is made once. A button the game makes itself is given
-        by its rect (x, y, width, height) in UI units."""
+    def settle(self):
+        """Waits until a fade that came with the last scene has surely ended, as a person waits for a menu to show
+        before clicking: buttons ignore the mouse while a fade is on screen. A fade lasts at most FADE_SECONDS of
+        real time, counted in frames of at most a tenth of a second."""
+        if self.scene_seen is not None:
+            left = self.scene_seen + FADE_SECONDS - time.monotonic()
+            if left > 0:
+                time.sleep(left)
+            self.wait_frames(max(0, self.scene_frame + FADE_FRAMES - self.frames))
+        self.wait_frames(2)
+
+    def wait_seconds(self, seconds, frames):
+        """Real time and frames both, for things that end by themselves, such as the rebind popup."""
+        began = self.frames
+        time.sleep(seconds)
+        self.wait_frames(max(0, began + frames - self.frames))
+
+    def click(self, scene, entity, label, to=None, then=None, timeout=60.0, rect=None):
+        """Clicks the button of that label in that entity of Data/scn_<scene>.json once, at its centre, once a fade
+        that came with its scene has ended. With to (a scene) or then (a pattern, by default the checkpoint of to), waits for
+        the line the click leads to and fails when it does not come: a click that did nothing is never made
+        again. A button the game makes itself is given by its rect (x, y, width, height) in UI units."""
         if rect is None:
             buttons = scene_buttons(self.data, scene)
             if (entity, label) not in buttons:
@@ -330,28 +344,19 @@ class Game:
         if rect[2] * UNIT_PIXELS < 2 or rect[3] * UNIT_PIXELS < 2:
             self.fail("the button %r in %s is %.2f x %.2f units: no mouse can hit it" % (label, scene, rect[2],
                                                                                          rect[3]))
-        point = click_point(self.data, rect, to)
         if then is None and to is not None:
             then = self.scene(to)
-        deadline = time.monotonic() + timeout
+        self.settle()
+        self.input.move(*pixel(rect[0], rect[1]))
         self.mark()
-        while True:
-            self.log("click %r in %s" % (label, scene))
-            self.click_at(*point)
-            if then is None:
-                return None
-            target = self.frames + frames
-            while self.frames < target:
-                index, match = self.find(then, self.cursor)
-                if match:
-                    self.cursor = index + 1
-                    self.log("saw %r" % match.group(0))
-                    # The scene is whole, and its first frame drawn, before anything else is clicked.
-                    self.wait_frames(2)
-                    return match
-                self.wait_frames(1)
-            if time.monotonic() > deadline:
-                self.fail("clicking %r in %s led to no %r within %.0f s" % (label, scene, then, timeout))
+        self.log("click %r in %s" % (label, scene))
+        self.press()
+        if then is None:
+            return None
+        match = self.wait_for(then, timeout, "what clicking %r in %s leads to (%s)" % (label, scene, then))
+        # The scene is whole, and its first frame drawn, before anything else is clicked.
+        self.wait_frames(2)
+        return match
 
     # Ending ----------------------------------------------------------------------------------------------------
 
@@ -381,6 +386,12 @@ class Game:
             text = errors.read()
         if SANITIZER_LINES.search(text):
             self.fail("sanitizer report in the game's standard error")
+
+    def save_json(self, name, value):
+        """Writes a settings file into the save folder, before the game starts."""
+        os.makedirs(self.saved, exist_ok=True)
+        with open(os.path.join(self.saved, name), "w") as saved:
+            json.dump(value, saved)
 
     def saved_json(self, name):
         path = os.path.join(self.saved, name)

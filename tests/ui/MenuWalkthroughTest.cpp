@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,8 @@
 
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <rapidjson/document.h>
 
 #include "audio/AudioSystem.h"
@@ -21,15 +24,19 @@
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
+#include "editor/EditorSystem.h"
+#include "editor/EditorWidgets.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
 #include "graphics/BackgroundSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
+#include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/HookErrorLine.h"
+#include "support/PushedEvents.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/ScoreSystem.h"
@@ -76,6 +83,8 @@ protected:
     {
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
+            if (holdFocus)
+                HoldFocus();
             ticks += 50;
             Step();
         }
@@ -144,45 +153,33 @@ protected:
         y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
     }
 
-    // Moves the mouse onto the button's centre, presses and releases the left button over it.
-    void Click(const std::string& label, const std::string& entity = "")
+    // Moves the mouse onto the button's centre and clicks there once, the left button held as a person holds
+    // it (two frames, 100 ms), or with heldFrames 0 pressed and released before the next frame (a touchpad tap).
+    void Click(const std::string& label, const std::string& entity = "", int heldFrames = 2)
     {
         UIButton* button = FindButton(label, entity);
         ASSERT_NE(button, nullptr) << label;
         int x = 0;
         int y = 0;
         CentreOf(button, x, y);
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        SDL_PushEvent(&event);
+        PushedEvents::Motion(x, y);
         Frame(2);
         ASSERT_TRUE(button->IsHovered()) << label;
-        // Released before the next menu is up: a button held down over a new button presses that one too.
-        MouseButton(true);
-        Frame();
-        MouseButton(false);
+        PushedEvents::MouseButton(MouseButton::Left, true);
+        Frame(heldFrames);
+        PushedEvents::MouseButton(MouseButton::Left, false);
         Frame(4);
     }
 
-    static void MouseButton(bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = MouseButton::Left;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
-    }
+    static void Key(SDL_Scancode scancode, bool down) { PushedEvents::Key(scancode, down); }
 
-    static void Key(SDL_Scancode scancode, bool down)
+    // Runs the game scene as Ctrl+R would, until Wick is in it.
+    void EnterGame()
     {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(scancode);
-        SDL_PushEvent(&event);
+        MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+        ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetEntityByName("Player") != nullptr; }))
+            << "Wick never came";
+        Frame(2);
     }
 
     // The text the rebind popup shows, or "" without a popup.
@@ -220,6 +217,9 @@ protected:
     }
 
     std::uint64_t ticks = 0;
+    // Taking the focus back makes the X server report the real pointer, which would undo a pushed motion: only
+    // tests that move the real pointer keep the focus.
+    bool holdFocus = false;
 };
 
 TEST_F(MenuWalkthroughTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
@@ -492,4 +492,213 @@ INSTANTIATE_TEST_SUITE_P(MenuWalkthroughTest, StaleSceneTest,
                          ::testing::Values(StaleScene{"Pause"}, StaleScene{"ScoreBreakdown"}, StaleScene{"Win"},
                                            StaleScene{"Lose"}),
                          [](const ::testing::TestParamInfo<StaleScene>& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// One click lands once: on the button it began over, in the menu that button belongs to.
+TEST_F(MenuWalkthroughTest, APlainClickPressesItsButtonAndNoClickPressesTheButtonOfTheNextMenu)
+{
+    ReachMainMenu();
+    Click("Options", "", 0);
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+
+    // Quit lies under Back: the press that leaves Options is still held when the main menu comes.
+    ASSERT_NE(FindButton("Fullscreen: Off"), nullptr) << "the options' full-screen switch under Options was left alone";
+    Click("Back");
+    ExpectMenu({"MainMenu"}, "MainMenu", {});
+    Frame(10);
+    EXPECT_EQ(Stack(), Names{"MainMenu"}) << "no quit question";
+
+    EnterGame();
+    // Pause's Options lies over the Effects "-" of the options.
+    const float effects = AudioSystem::GetVolume(1);
+    // Unless the game paused itself on losing the focus to another test's window.
+    if (!SceneSystem::Existing()->GetScene("Pause"))
+    {
+        Key(SDL_SCANCODE_ESCAPE, true);
+        Key(SDL_SCANCODE_ESCAPE, false);
+    }
+    ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetScene("Pause") != nullptr; }, 20));
+    Frame(2);
+    Click("Options", "PauseButtons");
+    ASSERT_NE(SceneSystem::Existing()->GetScene("Options"), nullptr);
+    Frame(10);
+    EXPECT_EQ(AudioSystem::GetVolume(1), effects) << "the Effects volume below Options was not pressed";
+}
+} // namespace
+
+namespace
+{
+// The editor shown over the game with real events: what it takes, the game never sees.
+class EditorOverGameTest : public MenuWalkthroughTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuWalkthroughTest::SetUp();
+        holdFocus = true;
+        EditorWidgets::SetProbe([this](const EditorWidgets::Drawn& item) { drawn.push_back(item); });
+    }
+    void TearDown() override
+    {
+        EditorWidgets::SetProbe(nullptr);
+        MenuWalkthroughTest::TearDown();
+    }
+
+    // Ctrl+I, tapped between two frames.
+    void ShowEditor()
+    {
+        Key(SDL_SCANCODE_LCTRL, true);
+        PushedEvents::Key(SDL_SCANCODE_I, true, KMOD_LCTRL);
+        PushedEvents::Key(SDL_SCANCODE_I, false, KMOD_LCTRL);
+        Key(SDL_SCANCODE_LCTRL, false);
+        Frame(3);
+        ASSERT_TRUE(EditorSystem::Existing()->IsVisible());
+    }
+
+    // The real pointer goes there, which is where Dear ImGui looks for it, and the game hears of the motion.
+    // Tests share the display's one pointer: it is put back until a frame of ImGui has seen it there.
+    void PointAt(int x, int y)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
+            PushedEvents::Motion(x, y);
+            Frame();
+            const ImVec2 seen = ImGui::GetIO().MousePos;
+            if (std::abs(seen.x - static_cast<float>(x)) < 1.0f && std::abs(seen.y - static_cast<float>(y)) < 1.0f)
+                return;
+        }
+        FAIL() << "ImGui never saw the pointer at " << x << ", " << y;
+    }
+
+    // A point of the widget of that label drawn in the next frame: its centre, or a corner inside its top left
+    // (a tall field may reach below its panel).
+    bool WidgetPoint(const std::string& label, bool topLeft, int& x, int& y)
+    {
+        drawn.clear();
+        Frame();
+        for (const EditorWidgets::Drawn& item : drawn)
+        {
+            if (item.label != label)
+                continue;
+            x = static_cast<int>(topLeft ? item.min.x + 12.0f : (item.min.x + item.max.x) * 0.5f);
+            y = static_cast<int>(topLeft ? item.min.y + 8.0f : (item.min.y + item.max.y) * 0.5f);
+            return true;
+        }
+        return false;
+    }
+
+    void ClickEditor(const std::string& label, bool topLeft = false)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(WidgetPoint(label, topLeft, x, y)) << label;
+        PointAt(x, y);
+        PushedEvents::MouseButton(MouseButton::Left, true);
+        Frame(2);
+        PushedEvents::MouseButton(MouseButton::Left, false);
+        Frame(3);
+    }
+
+    std::vector<EditorWidgets::Drawn> drawn;
+};
+
+TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGame)
+{
+    ReachMainMenu();
+    ShowEditor();
+    // Over the menu's buttons, where a designer may well have dragged it.
+    ImGui::SetWindowPos("Debug", ImVec2(400.0f, 120.0f));
+    Frame(2);
+    const ImGuiWindow* debug = ImGui::FindWindowByName("Debug");
+    ASSERT_NE(debug, nullptr);
+    const UIButton* under = nullptr;
+    int x = 0;
+    int y = 0;
+    for (const char* label : {"Play", "Tutorial", "Options", "High Scores", "Credits", "Quit"})
+    {
+        const UIButton* button = FindButton(label);
+        if (!button)
+            continue;
+        CentreOf(button, x, y);
+        if (x > debug->Pos.x + 4 && x < debug->Pos.x + debug->Size.x - 4 && y > debug->Pos.y + 30 &&
+            y < debug->Pos.y + debug->Size.y - 4)
+        {
+            under = button;
+            break;
+        }
+    }
+    ASSERT_NE(under, nullptr) << "no menu button lies under the editor's window";
+
+    PointAt(x, y);
+    ASSERT_TRUE(EditorSystem::WantsMouse());
+    EXPECT_FALSE(under->IsHovered()) << "the pointer is on the editor, not on the button";
+    PushedEvents::MouseButton(MouseButton::Left, true);
+    Frame(2);
+    EXPECT_FALSE(InputSystem::Existing()->IsClicked(MouseButton::Left));
+    PushedEvents::MouseButton(MouseButton::Left, false);
+    Frame(10);
+    ExpectMenu({"MainMenu"}, "MainMenu", {});
+}
+
+TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheGame)
+{
+    ReachMainMenu();
+    EnterGame();
+    ShowEditor();
+    ClickEditor("File Editor");
+    ClickEditor("input text", true);
+    ASSERT_TRUE(EditorSystem::WantsKeyboard()) << "the File Editor's text has the keyboard";
+
+    InputSystem* input = InputSystem::Existing();
+    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    const glm::vec4 before = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    for (int i = 0; i < 8; ++i)
+    {
+        PushedEvents::Key(SDL_SCANCODE_D, true);
+        PushedEvents::Text("d");
+        Frame();
+        EXPECT_FALSE(input->IsPressed(SDL_SCANCODE_D));
+        EXPECT_FALSE(input->PlayerMove());
+    }
+    PushedEvents::Key(SDL_SCANCODE_D, false);
+    Frame(5);
+    const glm::vec4 after = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+    EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";
+    EXPECT_TRUE(EditorSystem::WantsKeyboard());
+
+    // The game pauses by itself when another test's window takes the focus, so what shows that Escape stayed
+    // in the field is that no system was told of its press.
+    std::vector<Received> delivered;
+    engine->AddSystem(new InputRecorder(delivered));
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(10);
+    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
+              0);
+    EXPECT_NE(SceneSystem::Existing()->GetScene("MVP"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MenuWalkthroughTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
+{
+    StopEngine();
+    StartWindowed(true);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ReachMainMenu();
+    // The options' full-screen switch lies under the main menu's Options.
+    Click("Options");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    Frame(2);
+    EXPECT_TRUE(PlatformSystem::IsFullscreen());
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_NE(FindButton("Fullscreen: On"), nullptr);
+}
 } // namespace

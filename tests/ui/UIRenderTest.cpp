@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
 #include <glad/gl.h>
 
 #include "core/ComponentManager.h"
@@ -9,6 +8,7 @@
 #include "core/Transform.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
+#include "support/PushedEvents.h"
 #include "ui/UIButton.h"
 #include "ui/UISystem.h"
 #include "ui/UIText.h"
@@ -36,15 +36,6 @@ protected:
         MessageSystem::PostMessage(new EntityId(id));
     }
 
-    static void MoveMouse(int x, int y)
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        SDL_PushEvent(&event);
-    }
-
     // The platform's clear and the UI pass, not swapped.
     void DrawUI()
     {
@@ -67,7 +58,7 @@ TEST_F(UIRenderTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
     const int centreX = 640 + static_cast<int>(100.0f * 1280.0f / 720.0f);
     EXPECT_TRUE(Near(At(centreX, 360), {102, 51, 51}));
 
-    MoveMouse(centreX, 360);
+    PushedEvents::Motion(centreX, 360);
     Step(2);
     ASSERT_TRUE(button->IsHovered());
     DrawUI();
@@ -75,7 +66,7 @@ TEST_F(UIRenderTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
     // Hovering also makes it 8 % larger: 60 units are 107 pixels wide, 115 when hovered.
     EXPECT_TRUE(Near(At(centreX + 55, 360), {153, 76, 76}));
 
-    MoveMouse(200, 360);
+    PushedEvents::Motion(200, 360);
     Step(2);
     DrawUI();
     EXPECT_FALSE(button->IsHovered());
