@@ -8,9 +8,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUARRELWICK_SANITIZE=ON -D
 cmake --build "$build_dir" -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEO_X11_FORCE_EGL=1
-# A failing test runs once more: LeakSanitizer's tracer now and then crashes at exit while Mesa's and SDL's threads
-# wind down ("Tracer caught signal 11"), which says nothing about the test. A real failure fails twice.
-ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure --repeat until-pass:2 -j"$(nproc)")
+ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)")
 if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}"
 fi

@@ -118,8 +118,10 @@ class XServer:
         for _ in range(20):
             number = free_display()
             self.process = subprocess.Popen(
+                # No auto-repeat (-r): a slow game may see a key held longer than the repeat delay, and a name
+                # typed as "WIN" would arrive as "WIIIIN".
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (width, height), "-fbdir", scratch,
-                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 "-nolisten", "tcp", "-r"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.display = ":%d" % number
             deadline = time.monotonic() + 20.0
             while time.monotonic() < deadline and self.process.poll() is None:

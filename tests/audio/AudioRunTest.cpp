@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "platform/PlatformSystem.h"
 #include "support/EngineFixture.h"
+#include "support/PrivateDisplay.h"
 
 namespace
 {
@@ -35,8 +36,8 @@ protected:
         setenv("SDL_DISKAUDIODELAY", "1", 1);
     }
 
-    // Gives the window the input focus when there is one, since an unfocused game is muted. Windows of tests
-    // running beside this one may take it for a moment, so it is asked for again a bounded number of times.
+    // Gives the window the input focus, since an unfocused game is muted. The window is alone on its own X
+    // server, so no other test's window takes the focus away; the server may still take a few frames to give it.
     void Focus()
     {
         for (int attempt = 0; attempt < 100 && !WindowHasFocus(); ++attempt)
@@ -54,17 +55,15 @@ protected:
     // Plays "buttonClick" through the message queue, waits until it has ended and shuts the engine down.
     void PlayClickAndStop()
     {
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         StartEngine();
         Focus();
         MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
-        // The audio system reads the focus in its update, from the flags the previous frame's event poll set:
-        // a test window beside this one that takes the focus for a moment would mute the click unseen.
-        focused = WindowHasFocus();
-        for (int frame = 0; frame < 2; ++frame)
-        {
-            Step();
-            focused = focused && WindowHasFocus();
-        }
+        // The audio system reads the focus in its update, from the flags the previous frame's event poll set: an
+        // unfocused game is muted, and silence would then prove nothing.
+        ASSERT_TRUE(WindowHasFocus()) << "the window never took the input focus";
+        Step(2);
+        ASSERT_TRUE(WindowHasFocus()) << "the window lost the input focus";
         AudioSystem* audio = AudioSystem::Existing();
         ASSERT_NE(audio, nullptr);
         ASSERT_EQ(audio->GetEmitter()->GetChannels().count("buttonClick"), 1u);
@@ -105,16 +104,15 @@ protected:
                (SDL_GetWindowFlags(platform->GetWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
 
-    bool focused = false;
+    // An X server of this test's own, so its window keeps the focus.
+    PrivateDisplay display;
 };
 } // namespace
 
 TEST_F(AudioRunTest, AButtonClickReachesTheOutputDevice)
 {
     UseDiskDriver();
-    PlayClickAndStop();
-    if (!focused)
-        GTEST_SKIP() << "the window cannot take the input focus here, and an unfocused game is muted";
+    ASSERT_NO_FATAL_FAILURE(PlayClickAndStop());
     ASSERT_TRUE(std::filesystem::exists(OutputFile()));
     // Clearly above silence and dither; the exact level depends on where the device's buffers cut the click.
     EXPECT_GT(PeakOfOutput(), 1000);
@@ -126,7 +124,7 @@ TEST_F(AudioRunTest, WithTheSoundEffectsGroupAtZeroTheSameRunWritesSilence)
     workspace->WriteText(workspace->SaveFolder() / "sys_AudioSystem.json",
                          "{ \"Music\": 1.0, \"Sfx\": 0.0, \"Master\": 1.0 }");
     UseDiskDriver();
-    PlayClickAndStop();
+    ASSERT_NO_FATAL_FAILURE(PlayClickAndStop());
     ASSERT_TRUE(std::filesystem::exists(OutputFile()));
     EXPECT_GT(std::filesystem::file_size(OutputFile()), 0u);
     EXPECT_EQ(PeakOfOutput(), 0);

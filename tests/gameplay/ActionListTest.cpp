@@ -56,7 +56,7 @@ TEST_F(ActionListTest, ABlockingActionHoldsBackThoseBehindIt)
     list.Update(0.5f);
     list.Update(0.25f);
     EXPECT_EQ(world.Take(), (Texts{"A init", "A update", "A update"}));
-    EXPECT_EQ(world.log.size(), 0u);
+    EXPECT_EQ(Order(), (Texts{"recorder", "recorder"})) << "B waits in the list, not dropped";
 }
 
 TEST_F(ActionListTest, DoneButBlockingKeepsRunningUntilItStopsBlocking)

@@ -382,24 +382,27 @@ TEST_F(ScriptTest, ACallThatRunsPastItsDeadlineEndsWithOneTraceLineAndTheGameGoe
 
 // The watchdog comes on only for calls that stay long, and each call has a deadline of its own: a stopped call
 // leaves nothing behind that could stop the next one, and a long call that keeps within the timeout, with the
-// watchdog on for most of it, is never stopped early.
+// watchdog on for most of it, is never stopped early. The long call sleeps 600 ms and its timeout is far above
+// that, so a loaded machine that stretches the sleeps cannot make it late.
 TEST_F(ScriptTest, ALongCallWithinItsTimeoutRunsToTheEndAfterAStoppedOne)
 {
-    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(1500));
     LuaTable::Globals(world.State())
         .Function("wait",
                   [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+    // Each round runs enough instructions for the hook to look at the clock a few times.
     world.workspace.WriteText("Data/script/as_patient.lua", "function update(dt)\n"
                                                             "  for round = 1, 6 do\n"
                                                             "    wait(100)\n"
                                                             "    local sum = 0\n"
-                                                            "    for i = 1, 50000 do sum = sum + i end\n"
+                                                            "    for i = 1, 20000 do sum = sum + i end\n"
                                                             "  end\n"
                                                             "  record('patient done')\n"
                                                             "end\n");
+    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(200));
     Action endless;
     endless.SetScript("endless");
     endless.CallUpdate(0.016f);
+    LuaInterpreter::SetCallTimeout(std::chrono::milliseconds(10000));
     Action patient;
     patient.SetScript("patient");
     patient.CallUpdate(0.016f);

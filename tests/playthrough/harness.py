@@ -23,8 +23,13 @@ from xsession import HEIGHT, WIDTH, XInput, XServer, game_workspace  # noqa: E40
 # failed or a script the watchdog stopped.
 FAILURE_LINES = re.compile(r"^(?:as|cs|hs|ss|us)_\S+ \w+: |QW-ERR|Script Error|Error in on[A-Z]\w*|Refused Script|"
                            r"Refused File|Transition action \S+ failed|script timed out|Could Not Load Scene")
-# Sanitizer reports in the game's standard error.
+# Sanitizer reports in the sanitized game's standard error.
 SANITIZER_LINES = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:")
+# Mesa's libraries, loaded by SDL when the window opens and unloaded when it quits. Whatever their caches still
+# hold then is reported as leaked from an unknown module, where no suppression can name them; preloaded, they stay
+# to the end and their allocations are reachable or suppressed by library name (tests/lsan.supp). The unit tests
+# keep the same libraries loaded (tests/support/GraphicsLeakGuard.cpp).
+PINNED_LIBRARIES = ("libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so")
 # One line the engine writes every frame, after it drew the frame.
 FRAME_LINE = "Render: TimeSystem"
 # The game's window, which gets the keyboard focus.
@@ -119,8 +124,23 @@ def _inside(point, rect):
     return abs(point[0] - rect[0]) <= rect[2] / 2 and abs(point[1] - rect[1]) <= rect[3] / 2
 
 
+def sanitizer_preload(binary):
+    """LD_PRELOAD for the sanitized game: its AddressSanitizer runtime first, as the runtime demands, then
+    PINNED_LIBRARIES, those that are installed."""
+    listing = subprocess.run(["ldd", binary], capture_output=True, text=True, check=True).stdout
+    runtime = re.search(r"(\S*libasan\.so\S*) => (\S+)", listing)
+    if not runtime:
+        raise CheckFailed("%s is not linked with AddressSanitizer" % binary)
+    present = [library for library in PINNED_LIBRARIES if not os.path.isabs(library) or os.path.exists(library)]
+    return ":".join([runtime.group(2)] + present)
+
+
 class Game:
     """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
+
+    # Set by --sanitized: the game is the AddressSanitizer build, which runs several times slower, so every wait
+    # is that many times longer, and which reports its findings on standard error.
+    sanitized = False
 
     def __init__(self, check, binary, source, autopilot=False):
         self.check = check
@@ -146,6 +166,7 @@ class Game:
         # When the last scene checkpoint was read, in time and in frames.
         self.scene_seen = None
         self.scene_frame = 0
+        self.patience = 4.0 if self.sanitized else 1.0
 
     def __enter__(self):
         return self
@@ -164,12 +185,14 @@ class Game:
         env = dict(os.environ, DISPLAY=self.server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
                    LOCALAPPDATA=self.save_root)
         env.pop("SDL_VIDEODRIVER", None)
+        if self.sanitized:
+            env["LD_PRELOAD"] = sanitizer_preload(self.binary)
         with open(self.stderr_path, "wb") as errors:
             self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
                                             stderr=errors)
         self.started = time.monotonic()
         self.input = XInput(self.server.display, pause=lambda: self.wait_frames(2))
-        if not self.input.focus(WINDOW_TITLE, timeout=60.0):
+        if not self.input.focus(WINDOW_TITLE, timeout=60.0 * self.patience):
             self.fail("the game's window never appeared")
         return self
 
@@ -264,7 +287,7 @@ class Game:
     def wait_for(self, pattern, timeout, what=None):
         """Waits for a trace line after the last one waited for; returns its match. Lines are looked for in order,
         so a second wait for the same text needs a second line."""
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * self.patience
         while True:
             index, match = self.find(pattern, self.cursor)
             if match:
@@ -284,7 +307,7 @@ class Game:
         """Waits until the game has drawn that many more frames: on a loaded machine a frame may take long."""
         self._read()
         target = self.frames + count
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + timeout * self.patience
         while self.frames < target:
             if time.monotonic() > deadline:
                 self.fail("the game drew no frame for %.0f s" % timeout)
@@ -364,7 +387,7 @@ class Game:
         """Waits for the game to end by itself; returns its exit code and how long it took."""
         began = time.monotonic()
         try:
-            code = self.process.wait(timeout=timeout)
+            code = self.process.wait(timeout=timeout * self.patience)
         except subprocess.TimeoutExpired:
             self.fail("the game did not end within %.0f s" % timeout)
         self._read()
@@ -380,8 +403,10 @@ class Game:
         self.finish()
 
     def finish(self):
-        """After the game ended: no sanitizer report, no failure line."""
+        """After the game ended: no failure line and, from the sanitized game, no sanitizer report."""
         self._read()
+        if not self.sanitized:
+            return
         with open(self.stderr_path, errors="replace") as errors:
             text = errors.read()
         if SANITIZER_LINES.search(text):
@@ -411,8 +436,11 @@ def main(checks):
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", required=True, help="the quarrelwick executable")
     parser.add_argument("--source", required=True, help="the repository (Data/ and Source/Shaders/)")
+    parser.add_argument("--sanitized", action="store_true",
+                        help="the game is the AddressSanitizer build: longer waits, its reports checked")
     parser.add_argument("check", choices=sorted(checks))
     args = parser.parse_args()
+    Game.sanitized = args.sanitized
     began = time.monotonic()
     try:
         checks[args.check](args.game, args.source)
