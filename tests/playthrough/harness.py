@@ -120,10 +120,6 @@ def scene_entity_scale(data, scene, entity):
     raise KeyError(entity)
 
 
-def _inside(point, rect):
-    return abs(point[0] - rect[0]) <= rect[2] / 2 and abs(point[1] - rect[1]) <= rect[3] / 2
-
-
 def sanitizer_preload(binary):
     """LD_PRELOAD for the sanitized game: its AddressSanitizer runtime first, as the runtime demands, then
     PINNED_LIBRARIES, those that are installed."""
