@@ -58,7 +58,7 @@ protected:
         EXPECT_NE(entity, nullptr) << name;
         if (!entity)
             return 0;
-        ComponentManager::GetInstance()->GetTransform(entity->GetId())->SetPosition(glm::vec4(x, y, 0.0f, 1.0f));
+        ComponentManager::GetInstance()->GetTransform(entity->GetId())->SetPosition(x, y);
         MessageSystem::PostMessage(new NewEntity(entity));
         return entity->GetId();
     }
