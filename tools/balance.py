@@ -30,7 +30,8 @@ FLAGS = {"autopilot": "qw_autopilot.flag", "novice": "qw_novice.flag"}
 WAVE = r"^QW: wave (\S+)$"
 RUN_TIME = r"^QW: run time (\d+)$"
 WAVE_ORDER = ("0", "1", "2", "3", "3B", "4", "5", "5B")
-RUN_TIMEOUT = 900.0
+# A five-minute run drawn at three frames a second takes twenty minutes of the wall's time.
+RUN_TIMEOUT = 1800.0
 START_TIMEOUT = 300.0
 WIN_TIME = (210, 300)
 TARGETS = {"novice": "wave 3 reached in >= 7 of 10, <= 3 wins",
@@ -66,12 +67,14 @@ def play(binary, source, pilot, seed):
             game.type(pilot.upper())
             game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=START_TIMEOUT, frames=60)
             began, frames = time.monotonic(), game.frames
-            end = game.wait_for(checks.RUN_END, RUN_TIMEOUT, "the run's end")
-            # Frames drawn a second during the run: a busy machine that draws few plays a coarser game.
-            result["fps"] = round((game.frames - frames) / max(1e-6, time.monotonic() - began))
+            try:
+                end = game.wait_for(checks.RUN_END, RUN_TIMEOUT, "the run's end")
+            finally:
+                # Frames drawn a second during the run: a busy machine that draws few plays a coarser game.
+                result["fps"] = round((game.frames - frames) / max(1e-6, time.monotonic() - began))
+                waves = [match.group(1) for line in game.lines for match in [re.match(WAVE, line)] if match]
+                result["wave"] = max(waves, key=WAVE_ORDER.index) if waves else "0"
             result["outcome"] = end.group(1)
-            waves = [match.group(1) for line in game.lines for match in [re.match(WAVE, line)] if match]
-            result["wave"] = max(waves, key=WAVE_ORDER.index) if waves else "0"
             index, timed = game.find(RUN_TIME)
             if timed:
                 result["seconds"] = int(timed.group(1))

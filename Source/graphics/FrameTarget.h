@@ -14,8 +14,9 @@ public:
     FrameTarget& operator=(const FrameTarget&) = delete;
 
     // Makes the picture width x height, in the window's colour format (with alpha only when the window has it);
-    // nothing when it already is. Its content is undefined after a change. When the GL cannot make it (traced),
-    // frames are drawn straight into the window and the copy does nothing.
+    // nothing when it already is. Its content is undefined after a change. A size of 0 leaves no picture, and
+    // when the GL cannot make it (traced) there is none either: frames are then drawn straight into the window and
+    // the copy does nothing.
     void Fit(int width, int height, bool withAlpha);
     // Makes the picture the framebuffer drawn into and read from.
     void Bind() const;

@@ -1,6 +1,7 @@
 #include "platform/PlatformSystem.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -251,7 +252,12 @@ void PlatformSystem::ApplyViewport()
     PresentQueued();
     int alphaBits = 0;
     SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits);
-    frameTarget.Fit(windowWidth, windowHeight, alphaBits > 0);
+    // Through GLX on X11 the window takes draws without waiting for the server, and the copy into it costs a
+    // full-screen pass of the software renderer every frame: there frames go straight into the window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool throughGlx = driver && std::strcmp(driver, "x11") == 0 &&
+                            !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+    frameTarget.Fit(throughGlx ? 0 : windowWidth, throughGlx ? 0 : windowHeight, alphaBits > 0);
     glViewport(fit.x, fit.y, fit.width, fit.height);
 }
 

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/ComponentManager.h"
+#include "core/Engine.h"
 #include "core/Entity.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
@@ -19,9 +16,11 @@
 #include "gameplay/BehaviorSystem.h"
 #include "gameplay/Collider.h"
 #include "gameplay/Health.h"
+#include "gameplay/Physics.h"
 #include "scripting/LuaState.h"
 #include "support/GameScriptsFixture.h"
 #include "support/LuaChunk.h"
+#include "support/SdlKeys.h"
 #include "ui/ScoreCategory.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIObject.h"
@@ -59,7 +58,7 @@ protected:
         EXPECT_NE(entity, nullptr) << name;
         if (!entity)
             return 0;
-        ComponentManager::GetInstance()->GetTransform(entity->GetId())->SetPosition(glm::vec4(x, y, 0.0f, 1.0f));
+        ComponentManager::GetInstance()->GetTransform(entity->GetId())->SetPosition(x, y);
         MessageSystem::PostMessage(new NewEntity(entity));
         return entity->GetId();
     }
@@ -71,31 +70,13 @@ protected:
         ASSERT_TRUE(result) << result.message;
     }
 
-    static void Key(SDL_Scancode scancode, bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-
     // A key held for three frames, as a quick tap is.
     void Tap(SDL_Scancode scancode)
     {
-        Key(scancode, true);
+        PushKey(scancode, true);
         Frame(3);
-        Key(scancode, false);
+        PushKey(scancode, false);
         Frame();
-    }
-
-    static void TypeText(const std::string& text)
-    {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        std::strncpy(event.text.text, text.c_str(), sizeof(event.text.text) - 1);
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
     int Count(const std::string& key) const
@@ -182,9 +163,9 @@ TEST_F(GameRulesTest, TimeStopHoldsEnemiesStillForThreeSecondsThenTheyRecover)
     Spawn("Player", 0.0f, 0.0f);
     const int chaser = Spawn("chaser", 200.0f, 0.0f);
     Frame();
-    Key(SDL_SCANCODE_SPACE, true);
+    PushKey(SDL_SCANCODE_SPACE, true);
     Frame();
-    Key(SDL_SCANCODE_SPACE, false);
+    PushKey(SDL_SCANCODE_SPACE, false);
 
     // Seconds from the key on: when the chaser first stood still and when it first moved again.
     float stopped = -1.0f;
@@ -216,9 +197,9 @@ TEST_F(GameRulesTest, WickCannotBeTouchedForAQuarterSecondOfEveryDash)
     const int wick = Spawn("Player", 0.0f, 0.0f);
     Frame();
     ASSERT_TRUE(ColliderOn(wick));
-    Key(SDL_SCANCODE_LSHIFT, true);
+    PushKey(SDL_SCANCODE_LSHIFT, true);
     Frame();
-    Key(SDL_SCANCODE_LSHIFT, false);
+    PushKey(SDL_SCANCODE_LSHIFT, false);
     // Frames of 20 ms from the one that saw the key: off through 0.24 s, on again by 0.3 s.
     std::vector<bool> on;
     for (int frame = 0; frame < 16; ++frame)
@@ -299,7 +280,7 @@ TEST_F(GameRulesTest, TheNameTakesTwelveCharactersAndBackspaceTakesTheLastAway)
             if (key == "\b")
                 Tap(SDL_SCANCODE_BACKSPACE);
             else
-                TypeText(key);
+                PushText(key);
             Frame();
         }
         EXPECT_EQ(NameField(), c.shown);

@@ -66,7 +66,7 @@ TEST_F(TutorialTextTest, NoChunkBeginsWithASpaceOrPunctuationWhateverTheKeysAreC
 {
     const std::vector<std::string> keys = {"Left Shift", "Right Click", "Left Click", "Space", "Q", "A", "LB",
                                            "Triangle", "Keypad Enter", "Middle Click", "(none)", "Right Shift"};
-    for (const std::string& move : {"WASD", "the left stick"})
+    for (const std::string move : {"WASD", "the left stick"})
     {
         for (const std::string& key : keys)
         {

@@ -594,19 +594,30 @@ TEST(AudioDevice, TheDiskDriverReceivesTheMix)
     Sample sound;
     ASSERT_EQ(engine.CreateSoundFromSamples(samples.data(), Rate, 1, Rate, AudioMode::LoopNormal, &sound),
               AudioResult::Ok);
+    const auto written = [&file]
+    {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        return error ? std::uintmax_t{0} : size;
+    };
+    // The device has been writing silence since it opened, as much as a slow machine took to get here: only what it
+    // writes from now on can hold the sound.
     Voice channel;
     ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
-    // Wait for the device thread to write a few buffers; the bound only keeps a broken driver from hanging.
-    for (int i = 0; i < 3000 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 64 * 1024); ++i)
+    const std::uintmax_t before = written();
+    // Wait for the device thread to write a few buffers more; the bound only keeps a broken driver from hanging.
+    for (int i = 0; i < 3000 && written() < before + 64 * 1024; ++i)
         SDL_Delay(10);
     ASSERT_EQ(engine.Close(), AudioResult::Ok);
 
-    std::vector<int16_t> pcm(static_cast<size_t>(std::filesystem::file_size(file)) / 2);
+    std::vector<int16_t> pcm(static_cast<size_t>(written() - before) / 2);
     std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(before));
     in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
     ASSERT_GE(pcm.size(), 2048u);
     int loud = 0;
     for (int16_t s : pcm)
         loud += std::abs(s - 16384) <= 2 ? 1 : 0;
+    // A buffer mixed before the sound started may still be written after the mark.
     EXPECT_GT(loud, static_cast<int>(pcm.size() / 2));
 }
