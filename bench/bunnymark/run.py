@@ -100,6 +100,7 @@ def main():
     parser.add_argument("--frames", type=int, default=300)
     parser.add_argument("--paths", default="GLX,forced EGL", help="which of GLX and forced EGL to run")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
+    parser.add_argument("--timeout", type=int, default=300, help="seconds one run may take (more on a busy machine)")
     args = parser.parse_args()
     if not shutil.which("love"):
         sys.exit("love is not installed: tools/install-packages.sh love (for the comparison only)")
@@ -122,9 +123,9 @@ def main():
             peer = {name: [] for name, _ in paths}
             for _ in range(args.runs):
                 for name, egl in paths:
-                    ours[name].append(run([args.game], work, with_path(ours_env, egl), 300))
+                    ours[name].append(run([args.game], work, with_path(ours_env, egl), args.timeout))
                     peer[name].append(run(["love", os.path.join(mark["folder"], "love")], HERE,
-                                          with_path(peer_env, egl), 300))
+                                          with_path(peer_env, egl), args.timeout))
             for name, _ in paths:
                 rows[name].append((count, medians(ours[name]), medians(peer[name])))
                 print("%s N=%d %s ours %s peer %s" % (args.mark, count, name, ours[name], peer[name]),
