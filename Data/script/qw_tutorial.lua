@@ -325,6 +325,7 @@ steps.kronoStrike = {
         qw.goal = nil
         enemySpeed(60)
         s.struck = false
+        s.crowdSeen = false
     end,
     arrive = function()
         tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70, above)
@@ -336,7 +337,14 @@ steps.kronoStrike = {
         if counted("aoes") > 0 then
             s.struck = true
             qw.want = nil
-        elseif not s.struck then
+        elseif tutorial.aliveCount() > 0 then
+            s.crowdSeen = true
+        elseif s.crowdSeen then
+            -- Cleared by the sword alone: the crowd comes again until a Krono Strike is used.
+            s.crowdSeen = false
+            tutorial.spawnRing({ "chaser", "chaser", "bomber", "chaser", "chaser" }, 5, 70, above)
+        end
+        if not s.struck then
             -- Ask the autopilot for the strike once the crowd is close.
             local at = tutorial.playerPosition()
             local close = 0
