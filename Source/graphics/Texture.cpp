@@ -83,13 +83,6 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
-    else
-    {
-        // Pixel art keeps its texels sharp. One filter both ways also spares the software renderer working out,
-        // for every pixel, whether the picture is shrunk or grown.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
