@@ -27,6 +27,7 @@
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/HookErrorLine.h"
+#include "support/PrivateDisplay.h"
 #include "support/PushedEvents.h"
 #include "ui/UIText.h"
 
@@ -44,14 +45,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QUARRELWICK_SOURCE_DIR) / "Data"))
-        {
-            // The fixture's fonts folder already links to the game's.
-            if (entry.path().filename() == "fonts")
-                continue;
-            fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopyGameData();
         TimeSystem::SetClock([this] { return ticks; });
     }
 
@@ -60,6 +54,10 @@ protected:
         RenderFixture::TearDown();
         TimeSystem::SetClock(nullptr);
     }
+
+    // An X server of this test's own: the game pauses itself when its window loses the focus, which windows of
+    // tests running beside it on a shared display would take.
+    PrivateDisplay display;
 
     // Starts the game, goes straight to the game scene as Ctrl+R does, and plays until the trace holds a line
     // that starts with the text or the frames run out; true when the line came.

@@ -177,14 +177,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QUARRELWICK_SOURCE_DIR) / "Data"))
-        {
-            // The fixture's fonts folder already links to the game's.
-            if (entry.path().filename() == "fonts")
-                continue;
-            fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopyGameData();
         fs::create_directories(workspace->SaveFolder());
         TimeSystem::SetClock([this] { return ticks; });
     }

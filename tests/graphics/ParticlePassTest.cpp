@@ -125,14 +125,8 @@ TEST_F(ParticlePassTest, BatchedParticlesMatchDrawingThemOneByOnePixelForPixel)
     const std::vector<unsigned char> batched = drawWith(true);
 
     ASSERT_EQ(oneByOne.size(), batched.size());
-    std::size_t differing = 0;
-    std::size_t lit = 0;
-    for (std::size_t i = 0; i < oneByOne.size(); i += 4)
-    {
-        differing += std::equal(&oneByOne[i], &oneByOne[i] + 3, &batched[i]) ? 0 : 1;
-        lit += oneByOne[i] + oneByOne[i + 1] + oneByOne[i + 2] > 0 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
+    const FrameComparison comparison = CompareFrames(oneByOne, batched);
+    EXPECT_EQ(comparison.differing, 0u);
     // Many particles landed, so the comparison is not between two empty frames.
-    EXPECT_GT(lit, oneByOne.size() / 4 / 20);
+    EXPECT_GT(comparison.lit, oneByOne.size() / 4 / 20);
 }

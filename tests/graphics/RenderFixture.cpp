@@ -1,5 +1,6 @@
 #include "graphics/RenderFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,6 +101,28 @@ void RenderFixture::BreakShader(const std::string& fileName, const std::string& 
     fs::remove(folder);
     fs::copy(fs::path(QUARRELWICK_SOURCE_DIR) / "Source" / "Shaders", folder);
     workspace->WriteText(fs::path("Source") / "Shaders" / fileName, text);
+}
+
+void RenderFixture::CopyGameData()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QUARRELWICK_SOURCE_DIR) / "Data"))
+    {
+        if (entry.path().filename() == "fonts")
+            continue;
+        fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
+FrameComparison CompareFrames(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second)
+{
+    FrameComparison comparison;
+    for (std::size_t i = 0; i + 3 < first.size() && i + 3 < second.size(); i += 4)
+    {
+        comparison.differing += std::equal(&first[i], &first[i] + 3, &second[i]) ? 0 : 1;
+        comparison.lit += first[i] + first[i + 1] + first[i + 2] > 0 ? 1 : 0;
+    }
+    return comparison;
 }
 
 ::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance)

@@ -2,6 +2,7 @@
 // window; draws frames without swapping them so that the pixels can be read back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +41,20 @@ protected:
     static void HoldFocus();
     // Replaces the linked shader folder with a copy whose named file holds text.
     void BreakShader(const std::string& fileName, const std::string& text);
+    // Copies the game's own Data/ over the fixture's, all but the fonts folder, which the fixture already links.
+    void CopyGameData();
 
     int nextId = 100000;
 };
+
+// Two read-backs of one size compared pixel by pixel (RGB).
+struct FrameComparison
+{
+    std::size_t differing = 0;
+    // Pixels not black in the first frame, so that a test can tell it did not compare two empty frames.
+    std::size_t lit = 0;
+};
+FrameComparison CompareFrames(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second);
 
 // Colours within tolerance of each other, per channel.
 ::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance = 6);

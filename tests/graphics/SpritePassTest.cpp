@@ -344,16 +344,10 @@ TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     const std::vector<unsigned char> batched = drawWith(true);
 
     ASSERT_EQ(oneByOne.size(), batched.size());
-    std::size_t differing = 0;
-    std::size_t lit = 0;
-    for (std::size_t i = 0; i < oneByOne.size(); i += 4)
-    {
-        differing += std::equal(&oneByOne[i], &oneByOne[i] + 3, &batched[i]) ? 0 : 1;
-        lit += oneByOne[i] + oneByOne[i + 1] + oneByOne[i + 2] > 0 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
+    const FrameComparison comparison = CompareFrames(oneByOne, batched);
+    EXPECT_EQ(comparison.differing, 0u);
     // Most of the window is covered, so the comparison is not between two empty frames.
-    EXPECT_GT(lit, oneByOne.size() / 4 / 2);
+    EXPECT_GT(comparison.lit, oneByOne.size() / 4 / 2);
 }
 
 TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
@@ -392,10 +386,7 @@ TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
     const std::vector<unsigned char> oneByOne = ReadFrame();
 
     ASSERT_EQ(oneByOne.size(), batched.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < oneByOne.size(); i += 4)
-        differing += std::equal(&oneByOne[i], &oneByOne[i] + 3, &batched[i]) ? 0 : 1;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(CompareFrames(oneByOne, batched).differing, 0u);
     // A removed sprite's place is empty; a kept one's is not.
     EXPECT_TRUE(Near(At(PixelX(-0.85f), PixelY(-0.9f)), kBlack));
     EXPECT_FALSE(Near(At(PixelX(-0.95f), PixelY(-0.9f)), kBlack));
