@@ -8,8 +8,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUARRELWICK_SANITIZE=ON -D
 cmake --build "$build_dir" -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEO_X11_FORCE_EGL=1
-ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)")
 if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}"
+    exec xvfb-run -a -s "-screen 0 1280x720x24" tests/run_ctest.sh "$build_dir"
 fi
-exec "${ctest_cmd[@]}"
+exec tests/run_ctest.sh "$build_dir"
