@@ -8,6 +8,11 @@ an Xvfb of its own, and the table of wave reached, win or loss and run time per 
 plays with seed i (qw_seed.flag), so the same command replays the same enemy places, shots and teleports. Runs are
 played in real time as a person would, without god mode; a run takes up to five minutes.
 
+With --benchmark each game also times its frames unpaced (the game's own --benchmark figures) and the table gives
+the mean frame time of the run's heaviest stretch (its busiest 120 frames) beside the whole run's mean:
+
+    python3 tools/balance.py --pilots autopilot --runs 3 --parallel 1 --benchmark
+
 The targets the waves are tuned for: the novice reaches wave 3 in at least 7 of 10 runs and wins at most 3; the
 autopilot wins at least 8 of 10, each win within 3.5 to 5 minutes.
 """
@@ -29,6 +34,8 @@ import harness  # noqa: E402
 FLAGS = {"autopilot": "qw_autopilot.flag", "novice": "qw_novice.flag"}
 WAVE = r"^QW: wave (\S+)$"
 RUN_TIME = r"^QW: run time (\d+)$"
+BENCHMARK_MEAN = re.compile(r"^benchmark: \d+ frames, mean ([0-9.]+) ms/frame", re.M)
+BENCHMARK_HEAVIEST = re.compile(r"^benchmark: heaviest \d+ frames mean ([0-9.]+) ms/frame", re.M)
 WAVE_ORDER = ("0", "1", "2", "3", "3B", "4", "5", "5B")
 # A five-minute run drawn at three frames a second takes twenty minutes of the wall's time.
 RUN_TIMEOUT = 1800.0
@@ -52,9 +59,11 @@ class Quiet(harness.Game):
         pass
 
 
-def play(binary, source, pilot, seed):
-    """One seeded run: {pilot, seed, wave, outcome, seconds, fps} (outcome "win", "lose" or the failure)."""
-    result = {"pilot": pilot, "seed": seed, "wave": "0", "outcome": "?", "seconds": None, "fps": None}
+def play(binary, source, pilot, seed, benchmark=False):
+    """One seeded run: {pilot, seed, wave, outcome, seconds, fps, mean, heaviest} (outcome "win", "lose" or the
+    failure; mean and heaviest in ms per frame, with benchmark only)."""
+    result = {"pilot": pilot, "seed": seed, "wave": "0", "outcome": "?", "seconds": None, "fps": None,
+              "mean": None, "heaviest": None}
     try:
         with Quiet("balance-%s-%d" % (pilot, seed), binary, source) as game:
             open(os.path.join(game.work, FLAGS[pilot]), "w").close()
@@ -65,7 +74,7 @@ def play(binary, source, pilot, seed):
             game.wait_for(game.scene("MainMenu"), START_TIMEOUT, "main menu")
             game.click("MainMenu", "MainButtons", "Play", to="EnterName", timeout=START_TIMEOUT)
             game.type(pilot.upper())
-            game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=START_TIMEOUT, frames=60)
+            game.click("EnterName", "EnterNameButtons", "Begin", to="MVP", timeout=START_TIMEOUT)
             began, frames = time.monotonic(), game.frames
             try:
                 end = game.wait_for(checks.RUN_END, RUN_TIMEOUT, "the run's end")
@@ -78,10 +87,19 @@ def play(binary, source, pilot, seed):
             index, timed = game.find(RUN_TIME)
             if timed:
                 result["seconds"] = int(timed.group(1))
+            if benchmark:
+                # The figures are printed as the game shuts down.
+                game.quit()
+                with open(game.stdout_path, errors="replace") as output:
+                    printed = output.read()
+                for key, pattern in (("mean", BENCHMARK_MEAN), ("heaviest", BENCHMARK_HEAVIEST)):
+                    found = pattern.search(printed)
+                    result[key] = float(found.group(1)) if found else None
     except harness.CheckFailed as failure:
         result["outcome"] = "error: %s" % failure
-    say("%-9s seed %2d  wave %-2s  %-4s  %s  %s fps" % (pilot, seed, result["wave"], result["outcome"],
-                                                        clock(result["seconds"]), result["fps"]))
+    say("%-9s seed %2d  wave %-2s  %-4s  %s  %s fps%s" % (
+        pilot, seed, result["wave"], result["outcome"], clock(result["seconds"]), result["fps"],
+        "  mean %s ms, heaviest %s ms" % (result["mean"], result["heaviest"]) if benchmark else ""))
     return result
 
 
@@ -107,17 +125,21 @@ def summary(pilot, results):
     return line + "   [target: %s]" % TARGETS[pilot]
 
 
-def table(results):
-    rows = ["| pilot | seed | wave reached | result | run time | frames/s |", "|---|---|---|---|---|---|"]
+def table(results, benchmark):
+    head = "| pilot | seed | wave reached | result | run time | frames/s |"
+    if benchmark:
+        head += " mean ms/frame | heaviest 120 frames, ms/frame |"
+    rows = [head, "|---" * head.count(" | ") + "|---|"]
     for r in sorted(results, key=lambda r: (r["pilot"], r["seed"])):
-        rows.append("| %s | %d | %s | %s | %s | %s |" % (r["pilot"], r["seed"], r["wave"], r["outcome"],
-                                                       clock(r["seconds"]), r["fps"]))
+        row = "| %s | %d | %s | %s | %s | %s |" % (r["pilot"], r["seed"], r["wave"], r["outcome"],
+                                                 clock(r["seconds"]), r["fps"])
+        if benchmark:
+            row += " %s | %s |" % (r["mean"], r["heaviest"])
+        rows.append(row)
     return "\n".join(rows)
 
 
 def main():
-    # Each game renders in software under its Xvfb; one thread apiece keeps many games from fighting over cores.
-    os.environ.setdefault("LP_NUM_THREADS", "1")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "quarrelwick"),
                         help="the quarrelwick executable (an optimised build)")
@@ -125,7 +147,15 @@ def main():
     parser.add_argument("--first-seed", type=int, default=1, help="the seed of the first run")
     parser.add_argument("--pilots", default="novice,autopilot", help="comma-separated: novice, autopilot")
     parser.add_argument("--parallel", type=int, default=10, help="games played at once")
+    parser.add_argument("--benchmark", action="store_true",
+                        help="time the frames unpaced and give each run's heaviest stretch (use --parallel 1)")
     args = parser.parse_args()
+    if args.benchmark:
+        os.environ["QUARRELWICK_BENCHMARK"] = "999999"
+    else:
+        # Each game renders in software under its Xvfb; one thread apiece keeps many games from fighting over
+        # cores. Timed games keep the renderer's own thread count, as a player's game would.
+        os.environ.setdefault("LP_NUM_THREADS", "1")
     pilots = [p for p in args.pilots.split(",") if p]
     for pilot in pilots:
         if pilot not in FLAGS:
@@ -139,11 +169,11 @@ def main():
         os.makedirs(os.path.join(snapshot, "Source"))
         os.symlink(os.path.join(ROOT, "Source", "Shaders"), os.path.join(snapshot, "Source", "Shaders"))
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
-            results = list(pool.map(lambda job: play(args.game, snapshot, *job), jobs))
+            results = list(pool.map(lambda job: play(args.game, snapshot, *job, args.benchmark), jobs))
     finally:
         shutil.rmtree(snapshot, ignore_errors=True)
     print()
-    print(table(results))
+    print(table(results, args.benchmark))
     print()
     for pilot in pilots:
         print(summary(pilot, [r for r in results if r["pilot"] == pilot]))

@@ -33,6 +33,14 @@ void FrameBenchmark::Configure(int argc, char** argv)
     systemTotals.clear();
     milliseconds.clear();
     milliseconds.reserve(static_cast<std::size_t>(frames));
+    reported = false;
+    // A run that ends before its count (the window closed, a played game quit) still reports what it timed.
+    static bool reportAtExit = false;
+    if (frames > 0 && !reportAtExit)
+    {
+        reportAtExit = true;
+        std::atexit(&FrameBenchmark::Report);
+    }
 }
 
 void FrameBenchmark::AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent)
@@ -58,23 +66,52 @@ bool FrameBenchmark::FrameDone()
     last = now;
     if (static_cast<int>(milliseconds.size()) < frames)
         return false;
+    Report();
+    return true;
+}
+
+void FrameBenchmark::Report()
+{
+    if (reported || milliseconds.empty())
+        return;
+    reported = true;
+    const int timed = static_cast<int>(milliseconds.size());
     std::vector<double> sorted = milliseconds;
     std::sort(sorted.begin(), sorted.end());
     const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
     // The process's processor time over all its threads (the GL's rasterizer threads too): on a busy machine the
     // work a frame asks for, where the wall time also holds the waits for a turn on a core.
-    const double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / frames;
+    const double cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / timed;
     std::printf("benchmark: %d frames, mean %.3f ms/frame, median %.3f ms, slowest %.3f ms, cpu %.3f ms/frame\n",
-                frames, mean, sorted[sorted.size() / 2], sorted.back(), cpu);
+                timed, mean, sorted[sorted.size() / 2], sorted.back(), cpu);
+    // The heaviest stretch of a long run (a played game's busiest moment): single slow frames are hitches, this
+    // is the load the frame budget has to carry.
+    if (timed >= kHeaviestWindow)
+    {
+        double sum = std::accumulate(milliseconds.begin(), milliseconds.begin() + kHeaviestWindow, 0.0);
+        double heaviest = sum;
+        int heaviestEnd = kHeaviestWindow;
+        for (int i = kHeaviestWindow; i < timed; ++i)
+        {
+            sum += milliseconds[static_cast<std::size_t>(i)] - milliseconds[static_cast<std::size_t>(i - kHeaviestWindow)];
+            if (sum > heaviest)
+            {
+                heaviest = sum;
+                heaviestEnd = i + 1;
+            }
+        }
+        const double endsAt = std::accumulate(milliseconds.begin(), milliseconds.begin() + heaviestEnd, 0.0) / 1000.0;
+        std::printf("benchmark: heaviest %d frames mean %.3f ms/frame, ending %.1f s into the timed frames\n",
+                    kHeaviestWindow, heaviest / kHeaviestWindow, endsAt);
+    }
     // Systems under a hundredth of a millisecond per frame are left out.
     for (const SystemTotal& total : systemTotals)
     {
         const double perFrame =
-            std::chrono::duration<double, std::milli>(total.spent).count() / static_cast<double>(frames);
+            std::chrono::duration<double, std::milli>(total.spent).count() / static_cast<double>(timed);
         if (perFrame >= 0.01)
             std::printf("benchmark:   %s %s %.3f ms/frame\n", total.name.c_str(), total.render ? "render" : "update",
                         perFrame);
     }
     std::fflush(stdout);
-    return true;
 }

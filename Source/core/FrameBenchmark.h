@@ -1,5 +1,6 @@
 // Unpaced frame timing for benchmarks: asked for by "--benchmark <frames>" or QUARRELWICK_BENCHMARK=<frames>, it
-// turns vsync and frame pacing off, times the frames after a warm-up, prints the figures and ends the run.
+// turns vsync and frame pacing off, times the frames after a warm-up, prints the figures and ends the run (or
+// prints them at exit when the run ends first).
 #pragma once
 
 #include <chrono>
@@ -19,13 +20,18 @@ public:
     // figures, so a run shows where its frame goes.
     static void AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent);
     static bool IsTiming() { return IsOn() && seen >= kWarmUp; }
+    // Prints the figures of the frames timed so far, once.
+    static void Report();
 
     // Frames run untimed first: the scene's first frames load and spawn.
     static constexpr int kWarmUp = 60;
+    // Frames in the stretch reported as the run's heaviest.
+    static constexpr int kHeaviestWindow = 120;
 
 private:
     static inline int frames = 0;
     static inline int seen = 0;
+    static inline bool reported = false;
     static inline std::chrono::steady_clock::time_point last{};
     static inline std::vector<double> milliseconds;
     // Processor time when the timed frames began.

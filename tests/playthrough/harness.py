@@ -150,6 +150,7 @@ class Game:
         os.makedirs(self.save_root)
         self.trace_path = os.path.join(self.work, "Trace.log")
         self.stderr_path = os.path.join(self.scratch, "stderr.log")
+        self.stdout_path = os.path.join(self.scratch, "stdout.log")
         self.server = None
         self.process = None
         self.input = None
@@ -183,9 +184,8 @@ class Game:
         env.pop("SDL_VIDEODRIVER", None)
         if self.sanitized:
             env["LD_PRELOAD"] = sanitizer_preload(self.binary)
-        with open(self.stderr_path, "wb") as errors:
-            self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
-                                            stderr=errors)
+        with open(self.stdout_path, "wb") as output, open(self.stderr_path, "wb") as errors:
+            self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=output, stderr=errors)
         self.started = time.monotonic()
         self.input = XInput(self.server.display, pause=lambda: self.wait_frames(2))
         if not self.input.focus(WINDOW_TITLE, timeout=60.0 * self.patience):
