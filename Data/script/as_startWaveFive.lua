@@ -1,10 +1,10 @@
--- Wave 5: chasers 9, bombers 3, rangers 3, one every 2.1 s, at most 4 alive; Wick gets a heart back.
+-- Wave 5: chasers 9, bombers 3, rangers 3, one every 2.7 s, at most 4 alive; Wick gets a heart back.
 
 local qw = dofile("./Data/script/qw_util.lua")
 dofile("./Data/script/qw_wave.lua")(_ENV, {
     label = "5",
     counts = { chaser = 9, bomber = 3, ranger = 3 },
-    delay = 2.1,
+    delay = 2.7,
     alive = 4,
     heal = true,
 })
