@@ -36,8 +36,16 @@ struct StreamDocument
         rapidjson::Value* node = Current();
         if (!node || !node->IsObject())
             return nullptr;
-        auto found = node->FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
-        return found == node->MemberEnd() ? nullptr : &found->value;
+        // By index: rapidjson's iterator comparison is ambiguous under C++20's reversed operators.
+        const auto members = node->MemberBegin();
+        for (rapidjson::SizeType i = 0; i < node->MemberCount(); ++i)
+        {
+            auto& member = members[i];
+            if (member.name.GetStringLength() == key.size() &&
+                std::equal(key.begin(), key.end(), member.name.GetString()))
+                return &member.value;
+        }
+        return nullptr;
     }
 
     rapidjson::Value* Element(int index) const

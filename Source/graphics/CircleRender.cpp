@@ -31,7 +31,7 @@ CircleRender::CircleRender() : Renderer("CircleRender")
 
     // Every batched circle is the inscribed one, so each batch program gets it once.
     BuildBatchProgram("Source/Shaders/circle.vert", "Source/Shaders/circle.frag",
-                      [this](GLuint id)
+                      [](GLuint id)
                       { SetCircle(glGetUniformLocation(id, "radius"), glGetUniformLocation(id, "center")); });
     glUseProgram(0);
 }
