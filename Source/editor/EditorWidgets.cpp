@@ -19,7 +19,9 @@ bool EditorWidgets::List(const char* label, const std::vector<std::string>& entr
 {
     if (selected < 0 || selected >= static_cast<int>(entries.size()))
         selected = 0;
-    const char* preview = entries.empty() ? emptyPreview : entries[selected].c_str();
+    // An object may carry an empty name; its row still needs something to read and click.
+    const auto shown = [](const std::string& entry) { return entry.empty() ? "(unnamed)" : entry.c_str(); };
+    const char* preview = entries.empty() ? emptyPreview : shown(entries[selected]);
     if (width > 0.0f)
         ImGui::SetNextItemWidth(width);
     if (probe)
@@ -37,12 +39,12 @@ bool EditorWidgets::List(const char* label, const std::vector<std::string>& entr
         // Entries may repeat (two scenes of one name); the index keeps their ids apart.
         ImGui::PushID(i);
         const bool isSelected = i == selected;
-        if (ImGui::Selectable(entries[i].c_str(), isSelected))
+        if (ImGui::Selectable(shown(entries[i]), isSelected))
         {
             selected = i;
             picked = true;
         }
-        Record(entries[i]);
+        Record(shown(entries[i]));
         if (isSelected)
             ImGui::SetItemDefaultFocus();
         ImGui::PopID();

@@ -98,7 +98,8 @@ TEST_F(SceneEditorTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCa
         AddSceneFront(c.name);
         EXPECT_EQ(Stack(), (std::vector<std::string>{c.name, "SplashScreen"}));
         EXPECT_FALSE(Shown("Add Scene Front")) << "the modal closes";
-        Pick("Scenes", c.name);
+        // A scene without a name still has a row to read and pick.
+        Pick("Scenes", c.name.empty() ? "(unnamed)" : c.name);
         Click("Save Current Scene");
         EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"" + c.name + "\""));
         EXPECT_NE(Find(c.shown, 0, "Save Current Scene"), nullptr) << "the refusal stands beside the button";
