@@ -59,6 +59,7 @@ void ButtonSelectSystem::RefreshButtons()
 {
     buttons.clear();
     selected = -1;
+    pressedButton = nullptr;
     ComponentManager* components = ComponentManager::Existing();
     if (!components)
         return;
@@ -93,6 +94,8 @@ void ButtonSelectSystem::ForgetButton(const UIButton* button)
         return;
     const int index = static_cast<int>(found - self->buttons.begin());
     self->buttons.erase(found);
+    if (self->pressedButton == button)
+        self->pressedButton = nullptr;
     if (self->selected == index)
         self->selected = -1;
     else if (self->selected > index)
@@ -102,21 +105,35 @@ void ButtonSelectSystem::ForgetButton(const UIButton* button)
 void ButtonSelectSystem::Press(int state)
 {
     if (selected < 0 || selected >= static_cast<int>(buttons.size()))
-        return;
-    UIButton* button = buttons[static_cast<std::size_t>(selected)];
-    if (state == static_cast<int>(InputState::Pressed) && button->onClick)
     {
-        MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
-        button->onClick(button);
+        pressedButton = nullptr;
+        return;
     }
-    else if (state == static_cast<int>(InputState::Held) && button->onHold)
+    UIButton* button = buttons[static_cast<std::size_t>(selected)];
+    if (state == static_cast<int>(InputState::Pressed))
+    {
+        pressedButton = button;
+        if (button->onClick)
+        {
+            MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
+            button->onClick(button);
+        }
+        return;
+    }
+    if (button != pressedButton)
+        return;
+    if (state == static_cast<int>(InputState::Held) && button->onHold)
     {
         button->onHold(button);
     }
-    else if (state == static_cast<int>(InputState::Released) && button->onRelease)
+    else if (state == static_cast<int>(InputState::Released))
     {
-        MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
-        button->onRelease(button);
+        pressedButton = nullptr;
+        if (button->onRelease)
+        {
+            MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
+            button->onRelease(button);
+        }
     }
 }
 

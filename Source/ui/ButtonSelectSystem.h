@@ -40,4 +40,7 @@ private:
     // Not owned: the buttons of the live UI trees, lowest first.
     std::vector<UIButton*> buttons;
     int selected = -1;
+    // The button A went down on; hold and release reach only it, so a press begun in another scene or on another
+    // button never finishes on this one.
+    const UIButton* pressedButton = nullptr;
 };

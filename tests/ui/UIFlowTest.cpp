@@ -234,6 +234,73 @@ TEST_F(UIFlowTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
     EXPECT_EQ(Stack(), Names{"MainMenu"});
 }
 
+namespace
+{
+int heldCount = 0;
+int releasedCount = 0;
+void CountHold(UIButton*)
+{
+    ++heldCount;
+}
+void CountRelease(UIButton*)
+{
+    ++releasedCount;
+}
+} // namespace
+
+TEST_F(UIFlowTest, AHoldsAndReleasesOnlyTheButtonItWentDownOn)
+{
+    Open("MainMenu");
+    const std::vector<UIButton*>& listed = Select()->GetButtons();
+    ASSERT_EQ(listed.size(), 3u);
+    for (UIButton* button : listed)
+    {
+        button->onClick = nullptr;
+        button->onHold = &CountHold;
+        button->onRelease = &CountRelease;
+    }
+    enum class Between
+    {
+        Nothing,
+        SelectionMoved,
+        ButtonsListedAgain,
+    };
+    struct Case
+    {
+        const char* what;
+        // What happens between A going down on the lowest button and coming up.
+        Between between;
+        int held;
+        int released;
+    };
+    const Case cases[] = {
+        {"press, hold and release on one button", Between::Nothing, 1, 1},
+        {"the selection moved to another button", Between::SelectionMoved, 0, 0},
+        {"the buttons were listed again, as after a scene change", Between::ButtonsListedAgain, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        heldCount = releasedCount = 0;
+        Select()->SetSelected(0);
+        Pad(PadButton::A, InputState::Pressed);
+        if (c.between == Between::SelectionMoved)
+            Pad(PadButton::DpadUp, InputState::Pressed);
+        if (c.between == Between::ButtonsListedAgain)
+        {
+            Select()->RefreshButtons();
+            Select()->SetSelected(0);
+        }
+        Pad(PadButton::A, InputState::Held);
+        Pad(PadButton::A, InputState::Released);
+        EXPECT_EQ(heldCount, c.held);
+        EXPECT_EQ(releasedCount, c.released);
+    }
+    heldCount = releasedCount = 0;
+    Pad(PadButton::A, InputState::Released);
+    EXPECT_EQ(releasedCount, 0) << "a second release without a press";
+}
+
 TEST_F(UIFlowTest, EnableChildrenTogglesTheDirectChildrenTogether)
 {
     UIButton button;
