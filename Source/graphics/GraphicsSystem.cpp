@@ -33,13 +33,31 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 using Exemption = GraphicsSystem::Exemption;
 
+// How many objects ahead a pass over scattered ones asks for the next: enough to cover a miss to memory.
+constexpr std::size_t kAhead = 8;
+
+// Asks for every cache line of the object.
+template <class T> void PrefetchWhole(const T* object)
+{
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t line = 0; line < sizeof(T); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
 Exemption ExemptionOf(const std::string& name)
 {
-    if (StartsWith(name, "Player"))
-        return Exemption::Player;
-    if (StartsWith(name, "bullet") || StartsWith(name, "chaseEnemyAttack"))
-        return Exemption::Object;
-    return Exemption::None;
+    // Every entity's name is asked every pass: the first letter rules most of them out at once.
+    switch (name.empty() ? '\0' : name.front())
+    {
+    case 'P':
+        return StartsWith(name, "Player") ? Exemption::Player : Exemption::None;
+    case 'b':
+        return StartsWith(name, "bullet") ? Exemption::Object : Exemption::None;
+    case 'c':
+        return StartsWith(name, "chaseEnemyAttack") ? Exemption::Object : Exemption::None;
+    default:
+        return Exemption::None;
+    }
 }
 
 // Every scene entity's exemption by id, built once per pass into storage kept between passes: looking each
@@ -52,8 +70,13 @@ void FillExemptions(const SceneSystem* scenes, std::vector<Exemption>& exemption
         return;
     for (const Scene* scene : scenes->GetScenes())
     {
-        for (const Entity* entity : scene->GetEntities().entities)
+        const std::vector<Entity*>& entities = scene->GetEntities().entities;
+        for (std::size_t i = 0; i < entities.size(); ++i)
         {
+            // The entities lie all over the heap: asking ahead overlaps their cache misses.
+            if (i + kAhead < entities.size())
+                PrefetchWhole(entities[i + kAhead]);
+            const Entity* entity = entities[i];
             const int id = entity->GetId();
             if (id < 0)
                 continue;
@@ -147,8 +170,15 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
     Renderer* lastRenderer = nullptr;
     LastDrawn* last = nullptr;
     SpriteInstance instance;
-    for (const auto& [sprite, transform] : pairs)
+    for (std::size_t i = 0; i < pairs.size(); ++i)
     {
+        if (i + kAhead < pairs.size())
+        {
+            PrefetchWhole(pairs[i + kAhead].second);
+            PrefetchWhole(pairs[i + kAhead].first);
+        }
+        Sprite* const sprite = pairs[i].first;
+        Transform* const transform = pairs[i].second;
         if (!lastName || *lastName != sprite->renderer)
         {
             lastRenderer = assets->GetRenderer(sprite->renderer);
@@ -258,17 +288,43 @@ void GraphicsSystem::Render()
     if (!components)
         return;
     pairs.clear();
+    // While no component has left its store, a transform found last pass for the same id is still the one filed
+    // under it: the sprites mostly come in the same order, so the look-up is spared for all of them.
+    const unsigned removals = ComponentManager::GetRemovalCount();
+    const bool reuse = removals == foundAtRemovals && components == foundIn;
+    foundAtRemovals = removals;
+    foundIn = components;
+    std::size_t place = 0;
     auto walk = components->WalkOf<Sprite>();
     while (Sprite* sprite = walk.Next())
     {
-        if (Transform* transform = components->GetTransform(walk.Id()))
+        const int id = walk.Id();
+        Transform* transform = nullptr;
+        if (reuse && place < found.size() && found[place].id == id && found[place].transform)
+            transform = found[place].transform;
+        else
+            transform = components->GetTransform(id);
+        if (place < found.size())
+            found[place] = {id, transform};
+        else
+            found.push_back({id, transform});
+        ++place;
+        if (transform)
             pairs.emplace_back(sprite, transform);
     }
+    found.resize(place);
     // Stable: within a layer, sprites draw in entity order. Mostly one layer holds them all, and then the sort
     // and its buffer are spared.
-    const auto byLayer = [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; };
-    if (!std::is_sorted(pairs.begin(), pairs.end(), byLayer))
-        std::stable_sort(pairs.begin(), pairs.end(), byLayer);
+    bool sorted = true;
+    for (std::size_t i = 1; i < pairs.size() && sorted; ++i)
+    {
+        if (i + kAhead < pairs.size())
+            PrefetchWhole(pairs[i + kAhead].first);
+        sorted = pairs[i - 1].first->layer <= pairs[i].first->layer;
+    }
+    if (!sorted)
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; });
     FillExemptions(SceneSystem::Existing(), exemptions);
     if (batched)
         DrawBatched(pairs, exemptions, view, projection);

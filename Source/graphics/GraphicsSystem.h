@@ -10,6 +10,7 @@
 #include "core/System.h"
 #include "graphics/Renderer.h"
 
+class ComponentManager;
 class Sprite;
 class Transform;
 
@@ -44,4 +45,13 @@ private:
     // The pass's sprites and the exemptions by entity id, kept so that their storage lasts from frame to frame.
     std::vector<std::pair<Sprite*, Transform*>> pairs;
     std::vector<Exemption> exemptions;
+    // Each sprite's transform by the walk's order in the last pass, and what the look-ups were made in.
+    struct FoundTransform
+    {
+        int id;
+        Transform* transform;
+    };
+    std::vector<FoundTransform> found;
+    unsigned foundAtRemovals = 0;
+    const ComponentManager* foundIn = nullptr;
 };

@@ -178,7 +178,7 @@ void Renderer::BuildMesh(Mesh* newMesh, bool withLines)
                  GL_STATIC_DRAW);
 }
 
-void Renderer::BuildBatchVaos()
+void Renderer::PointBatchFields(const Batch& batch)
 {
     struct Field
     {
@@ -198,6 +198,21 @@ void Renderer::BuildBatchVaos()
         {2, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, playerPosition)},
         {3, offsetof(BatchVertex, instance) + offsetof(SpriteInstance, shading)},
     };
+    glBindVertexArray(batch.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    GLuint location = 0;
+    for (const Field& field : fields)
+    {
+        glVertexAttribPointer(location, field.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)));
+        glEnableVertexAttribArray(location);
+        ++location;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::BuildBatchVaos()
+{
     for (Batch& batch : batches)
     {
         glGenVertexArrays(1, &batch.vao);
@@ -205,19 +220,12 @@ void Renderer::BuildBatchVaos()
         glGenBuffers(1, &batch.indexBuffer);
         batch.indexCount = 0;
         batch.vertexCapacity = 0;
+        batch.vertexTotal = 0;
+        batch.mapped = nullptr;
         glBindVertexArray(batch.vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-        GLuint location = 0;
-        for (const Field& field : fields)
-        {
-            glVertexAttribPointer(location, field.size, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)));
-            glEnableVertexAttribArray(location);
-            ++location;
-        }
+        PointBatchFields(batch);
     }
-    glBindVertexArray(0);
 }
 
 void Renderer::DeleteMesh()
@@ -252,6 +260,8 @@ void Renderer::FreeMesh(bool withLines)
         batch.vao = batch.vertexBuffer = batch.indexBuffer = 0;
         batch.indexCount = 0;
         batch.vertexCapacity = 0;
+        batch.vertexTotal = 0;
+        batch.mapped = nullptr;
     }
     if (withLines)
         lineVao = lineIndexBuffer = 0;
@@ -382,9 +392,21 @@ void Renderer::SetPlayerPosition(const glm::vec4& position)
 
 void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection, BatchUse use)
 {
-    BatchOf(use).vertices.clear();
+    Batch& batch = BatchOf(use);
+    batch.vertexTotal = 0;
     if (!batchReady || !HasContext())
         return;
+    UnmapBatch(batch);
+    // The sprites are written where the GL reads them: no copy of the frame's vertices, and no second pass over
+    // them to upload. The last frame's contents are given up, so the driver need not keep them for its draws.
+    if (ready && batch.vao && batch.vertexCapacity > 0)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+        batch.mapped = static_cast<BatchVertex*>(
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.vertexCapacity) * sizeof(BatchVertex),
+                             GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+        batch.mappedFrom = 0;
+    }
     // The UI switches the one-by-one program to screen space and back; the batch follows whatever it holds.
     GLfloat screenSpace = 0.0f;
     glm::mat4 ortho(1.0f);
@@ -403,32 +425,81 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection, 
 
 int Renderer::AddToBatch(const SpriteInstance& instance, BatchUse use)
 {
-    std::vector<BatchVertex>& vertices = BatchOf(use).vertices;
+    Batch& batch = BatchOf(use);
     const int vertexCount = mesh ? mesh->GetVertexCount() : 0;
-    const int place = vertexCount ? static_cast<int>(vertices.size()) / vertexCount : 0;
-    const glm::vec4* positions = vertexCount ? mesh->GetVertices() : nullptr;
-    const glm::vec4* texCoords = vertexCount ? mesh->GetTexCoords() : nullptr;
-    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance. Grown
-    // once and written in place, which tens of thousands of sprites a frame notice.
-    const std::size_t start = vertices.size();
-    vertices.resize(start + static_cast<std::size_t>(vertexCount));
-    BatchVertex* written = vertices.data() + start;
+    const int place = vertexCount ? batch.vertexTotal / vertexCount : 0;
+    if (vertexCount == 0)
+        return place;
+    const int total = batch.vertexTotal + vertexCount;
+    // Without a program nothing is drawn, so only the places count.
+    if (!ready || !batchReady || !batch.vao || !HasContext())
+    {
+        batch.vertexTotal = total;
+        return place;
+    }
+    if (!batch.mapped || total > batch.vertexCapacity)
+        GrowBatch(batch, total);
+    if (!batch.mapped)
+        return place;
+    // The mesh copied once per sprite: the software renderer runs an instanced draw instance by instance.
+    const glm::vec4* positions = mesh->GetVertices();
+    const glm::vec4* texCoords = mesh->GetTexCoords();
+    BatchVertex* written = batch.mapped + (batch.vertexTotal - batch.mappedFrom);
     for (int v = 0; v < vertexCount; ++v)
     {
         written[v].position = glm::vec2(positions[v]);
         written[v].texCoord = glm::vec2(texCoords[v]);
         written[v].instance = instance;
     }
+    batch.vertexTotal = total;
     return place;
+}
+
+void Renderer::GrowBatch(Batch& batch, int vertices)
+{
+    // Doubled, so that a batch growing sprite by sprite moves its vertices a few times, not once per sprite.
+    const int capacity = std::max({vertices, 2 * batch.vertexCapacity, 1024});
+    const auto bytesOf = [](int count) { return static_cast<GLsizeiptr>(count) * sizeof(BatchVertex); };
+    UnmapBatch(batch);
+    GLuint grown = 0;
+    glGenBuffers(1, &grown);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, grown);
+    glBufferData(GL_COPY_WRITE_BUFFER, bytesOf(capacity), nullptr, GL_DYNAMIC_DRAW);
+    if (batch.vertexTotal > 0)
+    {
+        glBindBuffer(GL_COPY_READ_BUFFER, batch.vertexBuffer);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytesOf(batch.vertexTotal));
+    }
+    glDeleteBuffers(1, &batch.vertexBuffer);
+    batch.vertexBuffer = grown;
+    batch.vertexCapacity = capacity;
+    PointBatchFields(batch);
+    batch.mapped = static_cast<BatchVertex*>(glMapBufferRange(GL_ARRAY_BUFFER, bytesOf(batch.vertexTotal),
+                                                              bytesOf(capacity - batch.vertexTotal),
+                                                              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+    batch.mappedFrom = batch.vertexTotal;
+}
+
+void Renderer::UnmapBatch(Batch& batch)
+{
+    if (!batch.mapped)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    // False only when the display lost the buffer's store, which X11 and EGL do not do to a buffer.
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    batch.mapped = nullptr;
 }
 
 void Renderer::UploadBatches(BatchUse use)
 {
     Batch& batch = BatchOf(use);
-    if (!ready || !batchReady || batch.vertices.empty() || !batch.vao || !mesh || !HasContext())
+    if (!HasContext())
+        return;
+    UnmapBatch(batch);
+    if (!ready || !batchReady || batch.vertexTotal == 0 || !batch.vao || !mesh)
         return;
     const int vertexCount = mesh->GetVertexCount();
-    const int count = static_cast<int>(batch.vertices.size()) / vertexCount;
+    const int count = batch.vertexTotal / vertexCount;
     glBindVertexArray(batch.vao);
     const int indexCount = 3 * triangleCount * count;
     if (indexCount > batch.indexCount)
@@ -447,17 +518,6 @@ void Renderer::UploadBatches(BatchUse use)
                      indices.data(), GL_STATIC_DRAW);
         batch.indexCount = indexCount;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-    // The buffer keeps the largest batch's storage and is written over, so that the driver does not free and take
-    // megabytes afresh every frame.
-    const int vertices = static_cast<int>(batch.vertices.size());
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(BatchVertex));
-    if (vertices > batch.vertexCapacity)
-    {
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        batch.vertexCapacity = vertices;
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch.vertices.data());
     glBindVertexArray(0);
 }
 

@@ -188,20 +188,30 @@ private:
         glm::vec2 texCoord;
         SpriteInstance instance;
     };
-    // One use's batch: this frame's vertices (kept between frames for their storage), its layout, and buffers of
-    // the vertices and of the indices of as many sprites as the largest batch so far, both kept at that size.
+    // One use's batch: its layout and buffers of the vertices and of the indices, both kept between frames at the
+    // largest size needed so far. The frame's vertices are written straight into the vertex buffer, mapped from
+    // the batch's start until its upload; mapped points at vertex mappedFrom.
     struct Batch
     {
-        std::vector<BatchVertex> vertices;
         GLuint vao = 0;
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         int indexCount = 0;
         int vertexCapacity = 0;
+        // This frame's vertices so far.
+        int vertexTotal = 0;
+        BatchVertex* mapped = nullptr;
+        int mappedFrom = 0;
     };
     // By BatchUse.
     Batch batches[2];
     Batch& BatchOf(BatchUse use) { return batches[static_cast<int>(use)]; }
+    // Room for at least vertices in all in the batch's buffer, what is written so far kept, and the rest mapped.
+    static void GrowBatch(Batch& batch, int vertices);
+    // Ends the mapping, if any, so that the GL may draw from the buffer.
+    static void UnmapBatch(Batch& batch);
+    // Points the batch's layout at its vertex buffer.
+    static void PointBatchFields(const Batch& batch);
 
     // Programs and shaders keep their logs alike; notKind is traced for an id of neither the kind nor a context.
     static void PrintInfoLog(GLuint id, const char* notKind, PFNGLISPROGRAMPROC isKind,

@@ -37,6 +37,30 @@ const Pixel kBlack{0, 0, 0};
 
 class SpritePassTest : public RenderFixture
 {
+protected:
+    // One frame drawn batched or each sprite on its own, read back.
+    std::vector<unsigned char> FrameDrawn(bool batched)
+    {
+        GraphicsSystem::Existing()->batched = batched;
+        DrawFrame();
+        glFinish();
+        return ReadFrame();
+    }
+
+    // A frame drawn batched, then one by one: the pixels must be the same. Returns the comparison.
+    FrameComparison CompareBatchedWithOneByOne()
+    {
+        const std::vector<unsigned char> batched = FrameDrawn(true);
+        const std::vector<unsigned char> oneByOne = FrameDrawn(false);
+        if (oneByOne.size() != batched.size())
+        {
+            ADD_FAILURE() << "frames of " << oneByOne.size() << " and " << batched.size() << " bytes";
+            return {};
+        }
+        const FrameComparison comparison = CompareFrames(oneByOne, batched);
+        EXPECT_EQ(comparison.differing, 0u);
+        return comparison;
+    }
 };
 
 TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
@@ -377,17 +401,43 @@ TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
             components->RemoveEntity(ids[i]);
     }
 
-    DrawFrame();
-    glFinish();
-    const std::vector<unsigned char> batched = ReadFrame();
-    graphics->batched = false;
-    DrawFrame();
-    glFinish();
-    const std::vector<unsigned char> oneByOne = ReadFrame();
-
-    ASSERT_EQ(oneByOne.size(), batched.size());
-    EXPECT_EQ(CompareFrames(oneByOne, batched).differing, 0u);
+    CompareBatchedWithOneByOne();
     // A removed sprite's place is empty; a kept one's is not.
     EXPECT_TRUE(Near(At(PixelX(-0.85f), PixelY(-0.9f)), kBlack));
     EXPECT_FALSE(Near(At(PixelX(-0.95f), PixelY(-0.9f)), kBlack));
+}
+
+TEST_F(SpritePassTest, BatchThatOutgrowsItsBufferWithinAFrameKeepsTheSpritesWrittenBefore)
+{
+    StartWindowed();
+    // Far more sprites than a fresh batch buffer holds, in the first frame: the buffer grows several times while
+    // the frame is written, and every sprite written before a growth must still draw.
+    for (int i = 0; i < 1500; ++i)
+    {
+        const float x = -0.98f + 0.04f * static_cast<float>(i % 50);
+        const float y = -0.95f + 0.065f * static_cast<float>(i / 50);
+        const glm::vec4 tint(0.2f + 0.016f * static_cast<float>(i % 50), 0.3f + 0.02f * static_cast<float>(i / 50),
+                             1.0f - 0.1f * static_cast<float>(i % 7), 1.0f);
+        AddSprite(x, y, 0.03f, 0.05f, tint);
+    }
+    // A quarter of the window at least is covered.
+    EXPECT_GT(CompareBatchedWithOneByOne().lit, 1280u * 720u / 4u);
+}
+
+TEST_F(SpritePassTest, SpriteFollowsATransformThatReplacedItsOwnBetweenFrames)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(-0.5f, 0.0f, 0.2f, 0.2f, {1.0f, 1.0f, 1.0f, 1.0f});
+    DrawFrame();
+    ASSERT_FALSE(Near(At(PixelX(-0.5f), PixelY(0.0f)), kBlack));
+    // A new transform filed under the sprite's id: the next frame draws with it, not with the one it displaced.
+    auto* moved = static_cast<Transform*>(Transform::Create());
+    moved->SetId(sprite->GetId());
+    moved->SetPosition(0.5f, 0.0f);
+    moved->SetScale(0.2f, 0.2f);
+    ComponentManager::GetInstance()->AddComponent(moved);
+    DrawFrame();
+    glFinish();
+    EXPECT_TRUE(Near(At(PixelX(-0.5f), PixelY(0.0f)), kBlack));
+    EXPECT_FALSE(Near(At(PixelX(0.5f), PixelY(0.0f)), kBlack));
 }
