@@ -35,15 +35,28 @@ from xsession import XInput, XServer, game_workspace, start_game, stop_game, wri
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def wait_until(moment, started, trace):
-    """Sleeps until the moment: seconds after the start, or "<trace line>+<seconds>"."""
+def game_died(game):
+    """Ends the script with the exit code of a game that stopped before its shots: a signal's number as the shell
+    gives it (128 + n), and 1 for a game that quit cleanly too early."""
+    code = game.returncode
+    print("the game stopped early (exit %d)" % code, file=sys.stderr)
+    sys.exit(128 - code if code < 0 else code or 1)
+
+
+def wait_until(moment, started, trace, game):
+    """Sleeps until the moment: seconds after the start, or "<trace line>+<seconds>". Ends the script with the
+    game's exit code as soon as the game is found stopped: a dead game never writes the awaited line."""
+    def check_alive():
+        if game.poll() is not None:
+            game_died(game)
+
     try:
-        time.sleep(max(0.0, started + float(moment) - time.monotonic()))
-        return
+        deadline = started + float(moment)
+        line = None
     except ValueError:
-        pass
-    line, _, delay = moment.rpartition("+")
-    while True:
+        line, _, delay = moment.rpartition("+")
+    while line is not None:
+        check_alive()
         try:
             with open(trace, errors="replace") as log:
                 if line in log.read().splitlines():
@@ -51,7 +64,12 @@ def wait_until(moment, started, trace):
         except FileNotFoundError:
             pass
         time.sleep(0.1)
-    time.sleep(float(delay))
+    if line is not None:
+        deadline = time.monotonic() + float(delay)
+    while time.monotonic() < deadline:
+        check_alive()
+        time.sleep(min(0.1, max(0.0, deadline - time.monotonic())))
+    check_alive()
 
 
 def main():
@@ -91,25 +109,24 @@ def main():
         trace = os.path.join(work, "Trace.log")
         # With no window manager nothing focuses the window, and the game pauses a run in a window without focus.
         with XInput(server.display) as x:
-            x.focus("Quarrelwick")
+            if not x.focus("Quarrelwick", alive=lambda: game.poll() is None) and game.poll() is not None:
+                game_died(game)
             if keys:
-                wait_until(args.seconds, started, trace)
+                wait_until(args.seconds, started, trace, game)
                 for combo in keys:
                     x.key(combo)
                 pressed = time.monotonic()
             for moment, px, py in clicks:
-                wait_until(moment, started, trace)
+                wait_until(moment, started, trace, game)
                 x.move(px, py)
                 x.button(1, True)
                 time.sleep(0.1)
                 x.button(1, False)
         for when, path in shots:
             if single and keys:
-                time.sleep(max(0.0, pressed + args.after - time.monotonic()))
+                wait_until(str(pressed + args.after - started), started, trace, game)
             else:
-                wait_until(when, started, trace)
-            if game.poll() is not None:
-                raise SystemExit("the game stopped early (exit %d)" % game.returncode)
+                wait_until(when, started, trace, game)
             width, height, rows = server.frame()
             write_png(path, width, height, rows)
             print("wrote %s (%d x %d)" % (path, width, height))
