@@ -16,7 +16,8 @@ With --keys, the key combinations are pressed one after another through the X te
 --seconds; the single shot is then taken --after seconds later (ctrl+i opens the in-game editor, ctrl+r starts
 a run, ctrl+g makes Wick untouchable). Each --click presses the left mouse button at a window pixel at its
 moment, as a person does (about 100 ms), the clicks in the order given, after the keys and before the shots.
-With --autopilot, Wick plays by himself.
+With --autopilot, Wick plays by himself; with --novice, as a newcomer would (slower, so a wave's
+enemies stay on screen longer).
 
 The game runs in a temporary folder that links to the repository's Data/ and Source/Shaders/ (it reads both
 relative to its working directory), with its save folder there too, so its Trace.log and settings stay out of
@@ -82,6 +83,8 @@ def main():
     parser.add_argument("--keys", default="", help="comma-separated key combinations to press, such as ctrl+i")
     parser.add_argument("--after", type=float, default=1.0, help="how long the game draws after the keys")
     parser.add_argument("--autopilot", action="store_true", help="Wick plays by himself")
+    parser.add_argument("--novice", action="store_true",
+                        help="Wick plays by himself as a newcomer: slower, so more enemies stay on screen")
     parser.add_argument("--click", action="append", default=[], metavar="MOMENT@X,Y",
                         help="a left click at window pixel X,Y at that moment; may be repeated")
     args = parser.parse_args()
@@ -101,6 +104,8 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="quarrelwick-shot-")
     work = game_workspace(scratch, ROOT, args.autopilot)
+    if args.novice:
+        open(os.path.join(work, "qw_novice.flag"), "w").close()
     server = XServer(scratch)
     game = None
     try:
