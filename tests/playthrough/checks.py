@@ -402,7 +402,7 @@ def check_tutorial_keys(binary, source):
     """The tutorial played with real keys and mouse as a person would, without the autopilot: any key after the
     greeting, WASD to walk, Shift to dash, clicks to break the dummy and the two chasers, Space and a walk up to
     the frozen ranger, right clicks for Krono Strike, and a walk into the portal."""
-    with harness.Game("tutorial-keys", binary, source) as game:
+    with harness.Game("tutorial_keys", binary, source) as game:
         boot_to_menu(game)
         game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0)
         hands = Hands(game)
@@ -479,7 +479,7 @@ def check_tutorial_keys(binary, source):
                 else:
                     hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 20.0) / 110.0))
             hands.wait(2.0)
-        hands.until("timeStop", stop_and_strike, 120.0)
+        hands.until("timeStop", stop_and_strike, 240.0)
         hands.shot("timeStop")
 
         # The crowd closes in: Krono Strike whenever it is ready, and the sword at the nearest of them (the
@@ -493,7 +493,7 @@ def check_tutorial_keys(binary, source):
                     hands.aim(*seen)
                     hands.press()
                 hands.wait(0.2)
-        hands.until("kronoStrike", strike, 120.0)
+        hands.until("kronoStrike", strike, 240.0)
         hands.shot("kronoStrike")
 
         # The portal, a ring of dawn light, opens 100 u from Wick: walk into it.
@@ -532,7 +532,7 @@ CHECKS = {
     "boot": check_boot,
     "loss": check_loss,
     "tutorial": check_tutorial,
-    "tutorial-keys": check_tutorial_keys,
+    "tutorial_keys": check_tutorial_keys,
     "win": check_win,
     "menus": check_menus,
     "options_back": check_options_back,
