@@ -16,7 +16,8 @@ With --keys, the key combinations are pressed one after another through the X te
 --seconds; the single shot is then taken --after seconds later (ctrl+i opens the in-game editor, ctrl+r starts
 a run, ctrl+g makes Wick untouchable). Each --click presses the left mouse button at a window pixel at its
 moment, as a person does (about 100 ms), the clicks in the order given, after the keys and before the shots.
-With --autopilot, Wick plays by himself.
+With --autopilot, Wick plays by himself; with --novice, as a newcomer would (slower, so a wave's
+enemies stay on screen longer).
 
 The game runs in a temporary folder that links to the repository's Data/ and Source/Shaders/ (it reads both
 relative to its working directory), with its save folder there too, so its Trace.log and settings stay out of
@@ -35,15 +36,28 @@ from xsession import XInput, XServer, game_workspace, start_game, stop_game, wri
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def wait_until(moment, started, trace):
-    """Sleeps until the moment: seconds after the start, or "<trace line>+<seconds>"."""
+def game_died(game):
+    """Ends the script with the exit code of a game that stopped before its shots: a signal's number as the shell
+    gives it (128 + n), and 1 for a game that quit cleanly too early."""
+    code = game.returncode
+    print("the game stopped early (exit %d)" % code, file=sys.stderr)
+    sys.exit(128 - code if code < 0 else code or 1)
+
+
+def wait_until(moment, started, trace, game):
+    """Sleeps until the moment: seconds after the start, or "<trace line>+<seconds>". Ends the script with the
+    game's exit code as soon as the game is found stopped: a dead game never writes the awaited line."""
+    def check_alive():
+        if game.poll() is not None:
+            game_died(game)
+
     try:
-        time.sleep(max(0.0, started + float(moment) - time.monotonic()))
-        return
+        deadline = started + float(moment)
+        line = None
     except ValueError:
-        pass
-    line, _, delay = moment.rpartition("+")
-    while True:
+        line, _, delay = moment.rpartition("+")
+    while line is not None:
+        check_alive()
         try:
             with open(trace, errors="replace") as log:
                 if line in log.read().splitlines():
@@ -51,7 +65,12 @@ def wait_until(moment, started, trace):
         except FileNotFoundError:
             pass
         time.sleep(0.1)
-    time.sleep(float(delay))
+    if line is not None:
+        deadline = time.monotonic() + float(delay)
+    while time.monotonic() < deadline:
+        check_alive()
+        time.sleep(min(0.1, max(0.0, deadline - time.monotonic())))
+    check_alive()
 
 
 def main():
@@ -64,6 +83,8 @@ def main():
     parser.add_argument("--keys", default="", help="comma-separated key combinations to press, such as ctrl+i")
     parser.add_argument("--after", type=float, default=1.0, help="how long the game draws after the keys")
     parser.add_argument("--autopilot", action="store_true", help="Wick plays by himself")
+    parser.add_argument("--novice", action="store_true",
+                        help="Wick plays by himself as a newcomer: slower, so more enemies stay on screen")
     parser.add_argument("--click", action="append", default=[], metavar="MOMENT@X,Y",
                         help="a left click at window pixel X,Y at that moment; may be repeated")
     args = parser.parse_args()
@@ -83,6 +104,8 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="quarrelwick-shot-")
     work = game_workspace(scratch, ROOT, args.autopilot)
+    if args.novice:
+        open(os.path.join(work, "qw_novice.flag"), "w").close()
     server = XServer(scratch)
     game = None
     try:
@@ -91,25 +114,24 @@ def main():
         trace = os.path.join(work, "Trace.log")
         # With no window manager nothing focuses the window, and the game pauses a run in a window without focus.
         with XInput(server.display) as x:
-            x.focus("Quarrelwick")
+            if not x.focus("Quarrelwick", alive=lambda: game.poll() is None) and game.poll() is not None:
+                game_died(game)
             if keys:
-                wait_until(args.seconds, started, trace)
+                wait_until(args.seconds, started, trace, game)
                 for combo in keys:
                     x.key(combo)
                 pressed = time.monotonic()
             for moment, px, py in clicks:
-                wait_until(moment, started, trace)
+                wait_until(moment, started, trace, game)
                 x.move(px, py)
                 x.button(1, True)
                 time.sleep(0.1)
                 x.button(1, False)
         for when, path in shots:
             if single and keys:
-                time.sleep(max(0.0, pressed + args.after - time.monotonic()))
+                wait_until(str(pressed + args.after - started), started, trace, game)
             else:
-                wait_until(when, started, trace)
-            if game.poll() is not None:
-                raise SystemExit("the game stopped early (exit %d)" % game.returncode)
+                wait_until(when, started, trace, game)
             width, height, rows = server.frame()
             write_png(path, width, height, rows)
             print("wrote %s (%d x %d)" % (path, width, height))

@@ -33,30 +33,28 @@ def free_display():
     raise RuntimeError("no free X display number")
 
 
-def read_xwd(path):
-    """Pixels of an XWD dump (the format Xvfb keeps its screen in) as rows of RGB bytes, top row first."""
-    with open(path, "rb") as dump:
-        data = dump.read()
+def decode_xwd(data):
+    """The pixels of XWD data as (width, height, rows of RGB bytes), top row first."""
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     red_mask, green_mask, blue_mask, colors = fields[14], fields[15], fields[16], fields[19]
     if bits_per_pixel != 32:
         raise RuntimeError("unexpected XWD pixel size %d" % bits_per_pixel)
-    order = "<" if byte_order == 0 else ">"
+    # Each 8-bit channel is one byte of the 32-bit pixel: which byte follows from its mask and the byte order.
+    offsets = []
+    for mask in (red_mask, green_mask, blue_mask):
+        shift = (mask & -mask).bit_length() - 1
+        if mask >> shift != 0xFF or shift % 8:
+            raise RuntimeError("unexpected XWD channel mask %#x" % mask)
+        offsets.append(shift // 8 if byte_order == 0 else 3 - shift // 8)
     start = header_size + colors * 12
-
-    def shift(mask):
-        return (mask & -mask).bit_length() - 1
-
-    shifts = [shift(m) for m in (red_mask, green_mask, blue_mask)]
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
-        values = struct.unpack(order + "%dI" % width, line)
-        row = bytearray()
-        for value in values:
-            row.extend(((value >> shifts[0]) & 0xFF, (value >> shifts[1]) & 0xFF, (value >> shifts[2]) & 0xFF))
+        row = bytearray(width * 3)
+        for channel, offset in enumerate(offsets):
+            row[channel::3] = line[offset::4]
         rows.append(bytes(row))
     return width, height, rows
 
@@ -132,16 +130,21 @@ class XServer:
         raise RuntimeError("Xvfb did not start")
 
     def frame(self):
-        """The screen as (width, height, rows). The file changes while a frame is copied in; two equal reads
-        make a whole frame."""
-        width, height, rows = read_xwd(self.screen)
-        for _ in range(20):
-            time.sleep(0.1)
-            again = read_xwd(self.screen)
-            if again[2] == rows:
+        """The screen as (width, height, rows), as it is now. The file changes while a frame is copied in; two
+        equal reads a moment apart make a whole frame. The reads are of the raw file, so a game that animates
+        every frame is still caught close to the moment asked for."""
+        data = self._dump()
+        for _ in range(50):
+            time.sleep(0.01)
+            again = self._dump()
+            if again == data:
                 break
-            width, height, rows = again
-        return width, height, rows
+            data = again
+        return decode_xwd(data)
+
+    def _dump(self):
+        with open(self.screen, "rb") as dump:
+            return dump.read()
 
     def pixels(self):
         """The screen's raw pixel bytes as they are now (may be caught mid-frame): quick to compare."""
@@ -302,11 +305,12 @@ class XInput:
         self.x11.XFree(name)
         return title
 
-    def focus(self, title, timeout=30.0):
+    def focus(self, title, timeout=30.0, alive=lambda: True):
         """Gives the keyboard focus to the top-level window of that title, as a window manager would: without
-        one, nothing does, and a game may pause itself when its window is not focused. False after the timeout."""
+        one, nothing does, and a game may pause itself when its window is not focused. False after the timeout,
+        or at once when alive() says the window's program has stopped."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        while time.monotonic() < deadline and alive():
             for window in self._windows():
                 if self._title(window) != title:
                     continue

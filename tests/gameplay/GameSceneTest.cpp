@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -258,5 +259,56 @@ TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndS
     tapKey(SDL_SCANCODE_K);
     Play(12);
     EXPECT_EQ(Count(slash), slashes + 1) << "the rebound key";
+    ExpectNoScriptErrors();
+}
+
+// A candle prop that the camera brings under the HUD stays beneath it: the heart over it keeps its colour, while
+// round the heart the candle shows.
+TEST_F(GameSceneTest, ACandleUnderTheHudDrawsBeneathTheHearts)
+{
+    StartWindowed();
+    MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+    for (int i = 0; i < 100 && !Traced("QW: scene MVP"); ++i)
+        Play();
+    ASSERT_TRUE(Traced("QW: scene MVP"));
+    MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
+    Play(20);
+    const Entity* candle = SceneSystem::Existing()->GetEntityByName("CandleProp");
+    ASSERT_NE(candle, nullptr);
+    Transform* transform = ComponentManager::Existing()->GetTransform(candle->GetId());
+    ASSERT_NE(transform, nullptr);
+
+    // The second heart sits at (-310, 180) in UI units, 720 across the window; the view is 480 units wide.
+    const glm::vec2 heartUi(-310.0f, 180.0f);
+    const float width = static_cast<float>(PlatformSystem::Existing()->GetWindowWidth());
+    const float height = static_cast<float>(PlatformSystem::Existing()->GetWindowHeight());
+    const float pixelsPerUi = width / 720.0f;
+    const int heartX = static_cast<int>(width / 2.0f + heartUi.x * pixelsPerUi);
+    const int heartY = static_cast<int>(height / 2.0f - heartUi.y * pixelsPerUi);
+    const auto frameWithCandleAt = [&](const glm::vec2& offsetFromCamera)
+    {
+        const glm::vec3 camera = CameraSystem::Existing()->GetPosition();
+        transform->SetPosition(camera.x + offsetFromCamera.x, camera.y + offsetFromCamera.y);
+        Play();
+        std::vector<Pixel> pixels;
+        const int half = static_cast<int>(12.0f * pixelsPerUi);
+        for (int y = heartY - half; y <= heartY + half; y += 2)
+        {
+            for (int x = heartX - half; x <= heartX + half; x += 2)
+                pixels.push_back(At(x, y));
+        }
+        return std::make_pair(At(heartX, heartY), pixels);
+    };
+    const auto [heartOverCandle, aroundCandle] = frameWithCandleAt(heartUi * (480.0f / 720.0f));
+    const auto [heartOverFloor, aroundFloor] = frameWithCandleAt({0.0f, -1000.0f});
+
+    const auto same = [](const Pixel& a, const Pixel& b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    EXPECT_TRUE(same(heartOverCandle, heartOverFloor))
+        << "heart over the candle " << heartOverCandle.r << "," << heartOverCandle.g << "," << heartOverCandle.b
+        << ", over the floor " << heartOverFloor.r << "," << heartOverFloor.g << "," << heartOverFloor.b;
+    int candlePixels = 0;
+    for (std::size_t i = 0; i < aroundCandle.size(); ++i)
+        candlePixels += same(aroundCandle[i], aroundFloor[i]) ? 0 : 1;
+    EXPECT_GT(candlePixels, 10) << "the candle was not drawn round the heart";
     ExpectNoScriptErrors();
 }

@@ -317,14 +317,14 @@ class Hands:
         time.sleep(0.1)
         self.game.input.button(button, False)
 
-    def sighting(self, looks_like, nearest=False):
+    def sighting(self, looks_like, nearest=False, bottom=540):
         """Where on screen, in units from Wick, the pixels of a colour are (their middle, or the nearest of
-        them): a person's glance, from every other pixel above the dialogue box, right of the HUD and off Wick
-        himself. None when fewer than two are seen."""
+        them): a person's glance, from every other pixel above the dialogue box (or the bottom row given), right
+        of the HUD and off Wick himself. None when fewer than two are seen."""
         raw = self.game.server.pixels()
         stride = harness.WIDTH * 4
         found = []
-        for y in range(0, 540, 2):
+        for y in range(0, bottom, 2):
             row = raw[y * stride:(y + 1) * stride]
             for x in range(230 if y < 60 else 80, harness.WIDTH, 2):
                 # Xvfb keeps its pixels as blue, green, red, unused.
@@ -383,6 +383,16 @@ def ranger(r, g, b):
     return b > 120 and b > r + 25 and b > g + 70 and r > 70
 
 
+def greyed_ranger(r, g, b):
+    """The ranger while time stands still: the grey that spreads from Wick leaves a trace of its violet. Darker
+    greyed violets are left out: the walls' stones are of that tint in full colour."""
+    return b > r + 4 and b > g + 10 and b - r < 30 and r > 80
+
+
+def ranger_any_time(r, g, b):
+    return ranger(r, g, b) or greyed_ranger(r, g, b)
+
+
 def portal(r, g, b):
     """The exit portal's ring of dawn light."""
     return r > 240 and 195 < g < 232 and 90 < b < 150
@@ -392,9 +402,9 @@ def check_tutorial_keys(binary, source):
     """The tutorial played with real keys and mouse as a person would, without the autopilot: any key after the
     greeting, WASD to walk, Shift to dash, clicks to break the dummy and the two chasers, Space and a walk up to
     the frozen ranger, right clicks for Krono Strike, and a walk into the portal."""
-    with harness.Game("tutorial-keys", binary, source) as game:
+    with harness.Game("tutorial_keys", binary, source) as game:
         boot_to_menu(game)
-        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0, frames=60)
+        game.click("MainMenu", "MainButtons", "Tutorial", to="Tutorial", timeout=120.0)
         hands = Hands(game)
 
         hands.until("greeting", lambda: (hands.wait(1.0), game.key("Return")), 60.0)
@@ -435,27 +445,41 @@ def check_tutorial_keys(binary, source):
         hands.until("attack", attack, 120.0)
         hands.shot("attack")
 
-        # The ranger, violet, comes once Tallow has spoken: stop time, walk up to it and strike it.
+        # The ranger, violet, comes once Tallow has spoken: close in, stop time, walk up to it and strike it. With
+        # time stopped the screen turns grey, and the ranger is told by what is left of its colour. A ranger out
+        # of sight (Wick in a corner, the ranger behind the box or off the screen) is looked for from the middle
+        # of the courtyard, where the dummy stands.
         def stop_and_strike():
-            if hands.sighting(ranger) is None:
-                hands.wait(0.5)
+            seen = hands.sighting(ranger)
+            if seen is None:
+                dummy = hands.sighting(soot, bottom=harness.HEIGHT)
+                if dummy is not None and (dummy[0] ** 2 + dummy[1] ** 2) ** 0.5 > 40.0:
+                    hands.walk_towards(dummy[0], dummy[1], 0.3)
+                else:
+                    hands.wait(0.5)
+                return
+            distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
+            if distance > 110.0:
+                hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 100.0) / 110.0))
                 return
             game.key("space")
             hands.wait(0.3)
             began = time.monotonic()
             while time.monotonic() - began < 3.0:
-                seen = hands.sighting(ranger)
+                # The nearest of its pixels: close up, much of it is hidden by the clear space kept round Wick.
+                seen = hands.sighting(ranger_any_time, nearest=True)
                 if seen is None:
                     break
                 distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
-                if distance < 24.0:
+                if distance < 30.0:
                     hands.aim(*seen)
                     hands.press()
-                    hands.wait(0.2)
+                    hands.wait(0.15)
+                    hands.walk_towards(seen[0], seen[1], 0.1)
                 else:
-                    hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 16.0) / 110.0))
+                    hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 20.0) / 110.0))
             hands.wait(2.0)
-        hands.until("timeStop", stop_and_strike, 120.0)
+        hands.until("timeStop", stop_and_strike, 240.0)
         hands.shot("timeStop")
 
         # The crowd closes in: Krono Strike whenever it is ready, and the sword at the nearest of them (the
@@ -469,7 +493,7 @@ def check_tutorial_keys(binary, source):
                     hands.aim(*seen)
                     hands.press()
                 hands.wait(0.2)
-        hands.until("kronoStrike", strike, 120.0)
+        hands.until("kronoStrike", strike, 240.0)
         hands.shot("kronoStrike")
 
         # The portal, a ring of dawn light, opens 100 u from Wick: walk into it.
@@ -508,7 +532,7 @@ CHECKS = {
     "boot": check_boot,
     "loss": check_loss,
     "tutorial": check_tutorial,
-    "tutorial-keys": check_tutorial_keys,
+    "tutorial_keys": check_tutorial_keys,
     "win": check_win,
     "menus": check_menus,
     "options_back": check_options_back,
