@@ -412,11 +412,11 @@ TEST_F(ScriptTest, ALongCallWithinItsTimeoutRunsToTheEndAfterAStoppedOne)
 }
 
 // A quit request reaches a stuck call through SDL's queue: the call ends, and the engine stops.
-class RunawayQuitTest : public EngineFixture
+class RunawayQuitEngineTest : public EngineFixture
 {
 };
 
-TEST_F(RunawayQuitTest, ClosingTheWindowOrCtrlCEndsAStuckCallAndTheGameQuits)
+TEST_F(RunawayQuitEngineTest, ClosingTheWindowOrCtrlCEndsAStuckCallAndTheGameQuits)
 {
     struct Case
     {

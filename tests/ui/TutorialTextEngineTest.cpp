@@ -16,7 +16,7 @@ namespace
 {
 // Everything Tallow says in the tutorial, cut by the dialogue box with the game's settings: with any binding names, no chunk and no line of a chunk begins with a space or punctuation, no chunk
 // holds more than two lines, and no "/c" is left to be shown.
-class TutorialTextTest : public GameScriptsFixture
+class TutorialTextEngineTest : public GameScriptsFixture
 {
 protected:
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(TutorialTextTest, NoChunkBeginsWithASpaceOrPunctuationWhateverTheKeysAreCalled)
+TEST_F(TutorialTextEngineTest, NoChunkBeginsWithASpaceOrPunctuationWhateverTheKeysAreCalled)
 {
     const std::vector<std::string> keys = {"Left Shift", "Right Click", "Left Click", "Space", "Q", "A", "LB",
                                            "Triangle", "Keypad Enter", "Middle Click", "(none)", "Right Shift"};
@@ -98,7 +98,7 @@ TEST_F(TutorialTextTest, NoChunkBeginsWithASpaceOrPunctuationWhateverTheKeysAreC
     }
 }
 
-TEST_F(TutorialTextTest, TheStepsNameTheKeysTheyTeach)
+TEST_F(TutorialTextEngineTest, TheStepsNameTheKeysTheyTeach)
 {
     const std::vector<std::string> texts = Lines("Keypad Enter", "WASD");
     ASSERT_EQ(texts.size(), 7u);

@@ -24,7 +24,7 @@ namespace
 {
 // The background fixture: a "Player" the camera follows and the sheet "quadrants" (red, green over blue, yellow)
 // behind it, in white. Frames last 50 ms of the test's clock.
-class BackgroundSystemTest : public RenderFixture
+class BackgroundSystemEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "background"; }
@@ -98,7 +98,7 @@ bool ExpectedAt(const glm::vec2& world, Pixel& colour)
 }
 } // namespace
 
-TEST_F(BackgroundSystemTest, PatternStaysFixedInTheWorldWhileTheCameraMoves)
+TEST_F(BackgroundSystemEngineTest, PatternStaysFixedInTheWorldWhileTheCameraMoves)
 {
     StartWindowed();
     const BackgroundSystem* background = BackgroundSystem::Existing();
@@ -144,7 +144,7 @@ TEST_F(BackgroundSystemTest, PatternStaysFixedInTheWorldWhileTheCameraMoves)
     EXPECT_GT(changed, 0);
 }
 
-TEST_F(BackgroundSystemTest, TextureWindowFollowsTheCameraPosition)
+TEST_F(BackgroundSystemEngineTest, TextureWindowFollowsTheCameraPosition)
 {
     StartWindowed();
     const BackgroundSystem* background = BackgroundSystem::Existing();
@@ -168,7 +168,7 @@ TEST_F(BackgroundSystemTest, TextureWindowFollowsTheCameraPosition)
     }
 }
 
-TEST_F(BackgroundSystemTest, EmptyTextureNameLeavesAPlainQuadInTheBackgroundColour)
+TEST_F(BackgroundSystemEngineTest, EmptyTextureNameLeavesAPlainQuadInTheBackgroundColour)
 {
     StartWindowed();
     BackgroundSystem::SetBackgroundTexture("");
@@ -180,7 +180,7 @@ TEST_F(BackgroundSystemTest, EmptyTextureNameLeavesAPlainQuadInTheBackgroundColo
     EXPECT_EQ(BackgroundSystem::GetBackgroundTextureName(), "");
 }
 
-TEST_F(BackgroundSystemTest, ScreenToWorldGivesTheLowerLeftCornerOfTheView)
+TEST_F(BackgroundSystemEngineTest, ScreenToWorldGivesTheLowerLeftCornerOfTheView)
 {
     StartWindowed();
     MovePlayer(140.0f, 36.0f);
@@ -192,7 +192,7 @@ TEST_F(BackgroundSystemTest, ScreenToWorldGivesTheLowerLeftCornerOfTheView)
     EXPECT_NEAR(corner.y, camera->GetPosition().y - halfHeight, 0.05f);
 }
 
-TEST_F(BackgroundSystemTest, APlainBackgroundPaintsExactlyWhatItsQuadWould)
+TEST_F(BackgroundSystemEngineTest, APlainBackgroundPaintsExactlyWhatItsQuadWould)
 {
     struct Case
     {

@@ -9,7 +9,7 @@
 #include "core/Transform.h"
 #include "editor/EditorHarness.h"
 
-class SceneEditorTest : public EditorHarness
+class SceneEditorEngineTest : public EditorHarness
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(SceneEditorTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
+TEST_F(SceneEditorEngineTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
 {
     Click("Transform");
     Type("Position", "7.5", false, 0, "", 0.1f);
@@ -59,7 +59,7 @@ TEST_F(SceneEditorTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
     EXPECT_FLOAT_EQ(components->GetTransform(readBack->GetId())->position.x, 7.5f);
 }
 
-TEST_F(SceneEditorTest, NewScenesGoOnTopAndAreRemovedByName)
+TEST_F(SceneEditorEngineTest, NewScenesGoOnTopAndAreRemovedByName)
 {
     AddSceneFront("Pause");
     EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
@@ -77,7 +77,7 @@ TEST_F(SceneEditorTest, NewScenesGoOnTopAndAreRemovedByName)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
 }
 
-TEST_F(SceneEditorTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCannotBeAFileIsRefused)
+TEST_F(SceneEditorEngineTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCannotBeAFileIsRefused)
 {
     struct Case
     {
@@ -108,7 +108,7 @@ TEST_F(SceneEditorTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCa
     }
 }
 
-TEST_F(SceneEditorTest, RemoveSceneTakesTheSelectedOneOfTwoScenesWithOneName)
+TEST_F(SceneEditorEngineTest, RemoveSceneTakesTheSelectedOneOfTwoScenesWithOneName)
 {
     for (int chosen = 0; chosen < 2; ++chosen)
     {
@@ -129,7 +129,7 @@ TEST_F(SceneEditorTest, RemoveSceneTakesTheSelectedOneOfTwoScenesWithOneName)
     }
 }
 
-TEST_F(SceneEditorTest, TheLastSceneIsNotRemovedAndTheEditorSaysWhy)
+TEST_F(SceneEditorEngineTest, TheLastSceneIsNotRemovedAndTheEditorSaysWhy)
 {
     const std::string why = "The last scene cannot be removed: the game stops without a scene.";
     EXPECT_TRUE(Shown(why));
@@ -141,7 +141,7 @@ TEST_F(SceneEditorTest, TheLastSceneIsNotRemovedAndTheEditorSaysWhy)
     EXPECT_FALSE(Shown(why));
 }
 
-TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
+TEST_F(SceneEditorEngineTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
 {
     Pick("Scene Files", "scn_Tutorial.json");
     const int before = Entity::LastId();
@@ -164,7 +164,7 @@ TEST_F(SceneEditorTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
     EXPECT_TRUE(IsLive(guideId));
 }
 
-TEST_F(SceneEditorTest, ABuiltSceneWhoseNameIsEmptiedGoesOnTheStackWithTheEmptyName)
+TEST_F(SceneEditorEngineTest, ABuiltSceneWhoseNameIsEmptiedGoesOnTheStackWithTheEmptyName)
 {
     Pick("Scene Files", "scn_Tutorial.json");
     Click("Build Scene");
@@ -175,7 +175,7 @@ TEST_F(SceneEditorTest, ABuiltSceneWhoseNameIsEmptiedGoesOnTheStackWithTheEmptyN
     EXPECT_TRUE(IsLive(guideId));
 }
 
-TEST_F(SceneEditorTest, CancellingABuiltSceneDeletesItsEntities)
+TEST_F(SceneEditorEngineTest, CancellingABuiltSceneDeletesItsEntities)
 {
     Pick("Scene Files", "scn_Tutorial.json");
     const int before = Entity::LastId();
@@ -189,7 +189,7 @@ TEST_F(SceneEditorTest, CancellingABuiltSceneDeletesItsEntities)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
 }
 
-TEST_F(SceneEditorTest, ArchetypesAreSavedUnderTheirBaseName)
+TEST_F(SceneEditorEngineTest, ArchetypesAreSavedUnderTheirBaseName)
 {
     std::unique_ptr<Object> clone(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_Bomber.json"));
     ASSERT_NE(clone, nullptr);
@@ -205,7 +205,7 @@ TEST_F(SceneEditorTest, ArchetypesAreSavedUnderTheirBaseName)
     EXPECT_NE(workspace->ReadText("Data/ent_Bomber.json").find("\"name\": \"Bomber\""), std::string::npos);
 }
 
-TEST_F(SceneEditorTest, TheChosenArchetypeStaysChosenWhileOthersAreCached)
+TEST_F(SceneEditorEngineTest, TheChosenArchetypeStaysChosenWhileOthersAreCached)
 {
     ObjectFactory* factory = ObjectFactory::GetInstance();
     auto cache = [this, factory](const std::string& name)

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 // The rules of a run as the game's own scripts and archetypes play them: the whole engine on the "rules" fixture
 // (the name field of the name screen) with the rest of the real data folder beside it, 20 ms a frame.
-class GameRulesTest : public GameScriptsFixture
+class GameRulesEngineTest : public GameScriptsFixture
 {
 protected:
     std::string FixtureName() const override { return "rules"; }
@@ -93,7 +93,7 @@ protected:
     ScoreSystem* scores = nullptr;
 };
 
-TEST_F(GameRulesTest, AKillIsScoredByTheEnemysOwnTimeThenByTheLastDamage)
+TEST_F(GameRulesEngineTest, AKillIsScoredByTheEnemysOwnTimeThenByTheLastDamage)
 {
     struct Case
     {
@@ -139,7 +139,7 @@ TEST_F(GameRulesTest, AKillIsScoredByTheEnemysOwnTimeThenByTheLastDamage)
     }
 }
 
-TEST_F(GameRulesTest, AHitOnWickResetsTheComboMultiplier)
+TEST_F(GameRulesEngineTest, AHitOnWickResetsTheComboMultiplier)
 {
     const int wick = Spawn("Player", 0.0f, 0.0f);
     Frame();
@@ -159,7 +159,7 @@ TEST_F(GameRulesTest, AHitOnWickResetsTheComboMultiplier)
     EXPECT_EQ(scores->score - score, 5) << "the next kill counts from x1 again";
 }
 
-TEST_F(GameRulesTest, TimeStopHoldsEnemiesStillForThreeSecondsThenTheyRecover)
+TEST_F(GameRulesEngineTest, TimeStopHoldsEnemiesStillForThreeSecondsThenTheyRecover)
 {
     Spawn("Player", 0.0f, 0.0f);
     const int chaser = Spawn("chaser", 200.0f, 0.0f);
@@ -193,7 +193,7 @@ TEST_F(GameRulesTest, TimeStopHoldsEnemiesStillForThreeSecondsThenTheyRecover)
     EXPECT_LT(recovered - moving, 1.0f);
 }
 
-TEST_F(GameRulesTest, WickCannotBeTouchedForAQuarterSecondOfEveryDash)
+TEST_F(GameRulesEngineTest, WickCannotBeTouchedForAQuarterSecondOfEveryDash)
 {
     const int wick = Spawn("Player", 0.0f, 0.0f);
     Frame();
@@ -217,7 +217,7 @@ TEST_F(GameRulesTest, WickCannotBeTouchedForAQuarterSecondOfEveryDash)
     EXPECT_TRUE(on[began + 15]) << "still untouchable 300 ms after the dash began";
 }
 
-TEST_F(GameRulesTest, ASwordSwatBackOfARangersShotScoresThirty)
+TEST_F(GameRulesEngineTest, ASwordSwatBackOfARangersShotScoresThirty)
 {
     const int wick = Spawn("Player", 0.0f, 0.0f);
     const int bullet = Spawn("bullet", 40.0f, 0.0f);
@@ -254,7 +254,7 @@ std::string NameField()
     return shown;
 }
 
-TEST_F(GameRulesTest, TheNameTakesTwelveCharactersAndBackspaceTakesTheLastAway)
+TEST_F(GameRulesEngineTest, TheNameTakesTwelveCharactersAndBackspaceTakesTheLastAway)
 {
     struct Case
     {

@@ -35,11 +35,11 @@ int PixelY(float y)
 const Pixel kBlack{0, 0, 0};
 } // namespace
 
-class SpritePassTest : public RenderFixture
+class SpritePassEngineTest : public RenderFixture
 {
 };
 
-TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
+TEST_F(SpritePassEngineTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
 {
     struct Case
     {
@@ -71,7 +71,7 @@ TEST_F(SpritePassTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
     }
 }
 
-TEST_F(SpritePassTest, LayersDrawLowestFirstWithNegativeLayersLast)
+TEST_F(SpritePassEngineTest, LayersDrawLowestFirstWithNegativeLayersLast)
 {
     StartWindowed();
     // Added in the opposite order to their layers, so that list order cannot pass for layer order.
@@ -85,7 +85,7 @@ TEST_F(SpritePassTest, LayersDrawLowestFirstWithNegativeLayersLast)
     EXPECT_TRUE(Near(At(PixelX(0.4f), PixelY(0.0f)), {255, 0, 0}));
 }
 
-TEST_F(SpritePassTest, SheetFrameSamplesItsCellCountingRowsUpFromThePictureBottom)
+TEST_F(SpritePassEngineTest, SheetFrameSamplesItsCellCountingRowsUpFromThePictureBottom)
 {
     // The fixture sheet's cells as drawn (tools/make_images.py) are red, green, blue, yellow over cyan, magenta,
     // white, orange. The frame formula starts rows at v = 1, which the repeating texture wraps to the picture's
@@ -110,7 +110,7 @@ TEST_F(SpritePassTest, SheetFrameSamplesItsCellCountingRowsUpFromThePictureBotto
     }
 }
 
-TEST_F(SpritePassTest, SheetWithoutRowsDrawsItsFramesAsOneRow)
+TEST_F(SpritePassEngineTest, SheetWithoutRowsDrawsItsFramesAsOneRow)
 {
     StartWindowed();
     // "rows" is missing, so it reads 0 and counts as one row: frame 1 shows column 1 over the whole height.
@@ -125,7 +125,7 @@ TEST_F(SpritePassTest, SheetWithoutRowsDrawsItsFramesAsOneRow)
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(-0.2f)), {255, 0, 255}));
 }
 
-TEST_F(SpritePassTest, ImagesOfOneToFourChannelsShowTheirRowsInPlace)
+TEST_F(SpritePassEngineTest, ImagesOfOneToFourChannelsShowTheirRowsInPlace)
 {
     struct Case
     {
@@ -160,7 +160,7 @@ TEST_F(SpritePassTest, ImagesOfOneToFourChannelsShowTheirRowsInPlace)
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.825f)), {0, 64, 255}, 10));
 }
 
-TEST_F(SpritePassTest, TextSpriteSourceDrawsItsGlyphsInItsColour)
+TEST_F(SpritePassEngineTest, TextSpriteSourceDrawsItsGlyphsInItsColour)
 {
     StartWindowed();
     Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 0.5f, glm::vec4(1.0f));
@@ -187,7 +187,7 @@ TEST_F(SpritePassTest, TextSpriteSourceDrawsItsGlyphsInItsColour)
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.4f)), kBlack));
 }
 
-TEST_F(SpritePassTest, GlyphTextureOfAFontDrawsThroughSetTextureId)
+TEST_F(SpritePassEngineTest, GlyphTextureOfAFontDrawsThroughSetTextureId)
 {
     StartWindowed();
     Font* font = AssetLibrary::GetInstance()->GetFont("glyphs");
@@ -222,7 +222,7 @@ TEST_F(SpritePassTest, GlyphTextureOfAFontDrawsThroughSetTextureId)
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.6f)), kBlack, 20));
 }
 
-TEST_F(SpritePassTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
+TEST_F(SpritePassEngineTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
 {
     BreakShader("solid.frag", "#version 330 core\nthis is not a shader\n");
     StartWindowed();
@@ -238,7 +238,7 @@ TEST_F(SpritePassTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
     EXPECT_FALSE(AssetLibrary::GetInstance()->GetRenderer("SolidRender")->IsReady());
 }
 
-TEST_F(SpritePassTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
+TEST_F(SpritePassEngineTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 {
     StartWindowed();
     SceneSystem::Existing()->LoadScene("Greyout");
@@ -263,7 +263,7 @@ TEST_F(SpritePassTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
     EXPECT_FLOAT_EQ(player[0], -0.6f);
 }
 
-TEST_F(SpritePassTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
+TEST_F(SpritePassEngineTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
 {
     StartWindowed();
     GraphicsSystem* graphics = GraphicsSystem::Existing();
@@ -279,7 +279,7 @@ TEST_F(SpritePassTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
     EXPECT_EQ(graphics->view, moved);
 }
 
-TEST_F(SpritePassTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
+TEST_F(SpritePassEngineTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
 {
     StartWindowed();
     Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 1.0f, 0.0f, 1.0f});
@@ -298,7 +298,7 @@ TEST_F(SpritePassTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
     EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
 }
 
-TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
+TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
 {
     StartWindowed();
     // The player and its exempt objects among the grey-out's victims.
@@ -350,7 +350,7 @@ TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     EXPECT_GT(comparison.lit, oneByOne.size() / 4 / 2);
 }
 
-TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
+TEST_F(SpritePassEngineTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
 {
     StartWindowed();
     // A full frame, then one with most of its sprites gone: the batch buffers keep the larger frame's size, and

@@ -18,7 +18,7 @@
 
 namespace
 {
-class SceneSystemTest : public SceneFixture
+class SceneSystemEngineTest : public SceneFixture
 {
 protected:
     void Post(Message* message) { MessageSystem::PostMessage(message); }
@@ -66,7 +66,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SceneSystemTest, ASwitchReplacesOnlyTheBaseSceneAtTheNextUpdate)
+TEST_F(SceneSystemEngineTest, ASwitchReplacesOnlyTheBaseSceneAtTheNextUpdate)
 {
     scenes->LoadScene("Verdix");
     const std::vector<Entity*> splashEntities = scenes->GetScene("SplashScreen")->GetEntities().entities;
@@ -86,7 +86,7 @@ TEST_F(SceneSystemTest, ASwitchReplacesOnlyTheBaseSceneAtTheNextUpdate)
     EXPECT_EQ(components->GetEntityIds().size(), 2u) << "Verdix's panel and the menu's title";
 }
 
-TEST_F(SceneSystemTest, OfTwoSwitchesInOneFrameOnlyTheSecondIsInstalled)
+TEST_F(SceneSystemEngineTest, OfTwoSwitchesInOneFrameOnlyTheSecondIsInstalled)
 {
     Post(new SwitchScene("MainMenu"));
     const int firstTitle = scenes->GetPendingScene()->GetEntities().FindEntityId("Title");
@@ -100,7 +100,7 @@ TEST_F(SceneSystemTest, OfTwoSwitchesInOneFrameOnlyTheSecondIsInstalled)
     EXPECT_EQ(CountLines("Switching Scenes: Next(Options)"), 1u);
 }
 
-TEST_F(SceneSystemTest, ASwitchWithAnEmptyNameStopsTheEngineAfterThisFrame)
+TEST_F(SceneSystemEngineTest, ASwitchWithAnEmptyNameStopsTheEngineAfterThisFrame)
 {
     Post(new SwitchScene(""));
     EXPECT_FALSE(scenes->IsRunning());
@@ -109,7 +109,7 @@ TEST_F(SceneSystemTest, ASwitchWithAnEmptyNameStopsTheEngineAfterThisFrame)
     EXPECT_FALSE(engine->IsRunning());
 }
 
-TEST_F(SceneSystemTest, RemoveSceneTakesOutTheNamedSceneOnly)
+TEST_F(SceneSystemEngineTest, RemoveSceneTakesOutTheNamedSceneOnly)
 {
     scenes->LoadScene("Options");
     scenes->LoadScene("Pause");
@@ -121,7 +121,7 @@ TEST_F(SceneSystemTest, RemoveSceneTakesOutTheNamedSceneOnly)
     EXPECT_EQ(Stack(), std::vector<std::string>{"Pause"});
 }
 
-TEST_F(SceneSystemTest, RemovingTheQuitDialogFadesAndQuitsAfterSixTenthsOfASecond)
+TEST_F(SceneSystemEngineTest, RemovingTheQuitDialogFadesAndQuitsAfterSixTenthsOfASecond)
 {
     scenes->LoadScene("Verdix");
     TimeSystem::GetFrameTime()->timeScale = 0.0f;
@@ -136,7 +136,7 @@ TEST_F(SceneSystemTest, RemovingTheQuitDialogFadesAndQuitsAfterSixTenthsOfASecon
     EXPECT_FALSE(scenes->IsRunning());
 }
 
-TEST_F(SceneSystemTest, AnImmediateReplaceSwapsTheSlotAndAFadingOneStartsTheTransition)
+TEST_F(SceneSystemEngineTest, AnImmediateReplaceSwapsTheSlotAndAFadingOneStartsTheTransition)
 {
     scenes->LoadScene("Options");
     Post(new ReplaceScene("MainMenu", "Options"));
@@ -157,7 +157,7 @@ TEST_F(SceneSystemTest, AnImmediateReplaceSwapsTheSlotAndAFadingOneStartsTheTran
     EXPECT_FALSE(IsLive(firstTransitioner));
 }
 
-TEST_F(SceneSystemTest, EscapeInAGameplaySceneTogglesThePauseOverlay)
+TEST_F(SceneSystemEngineTest, EscapeInAGameplaySceneTogglesThePauseOverlay)
 {
     EnterGameplay();
     const std::size_t queued = Queued();
@@ -178,7 +178,7 @@ TEST_F(SceneSystemTest, EscapeInAGameplaySceneTogglesThePauseOverlay)
     EXPECT_EQ(Queued(), queued + 1) << "the unpause sound";
 }
 
-TEST_F(SceneSystemTest, TheControllersBackStartAndMiscButtonsPauseToo)
+TEST_F(SceneSystemEngineTest, TheControllersBackStartAndMiscButtonsPauseToo)
 {
     EnterGameplay();
     struct Case
@@ -201,7 +201,7 @@ TEST_F(SceneSystemTest, TheControllersBackStartAndMiscButtonsPauseToo)
     }
 }
 
-TEST_F(SceneSystemTest, EscapeInAMenuGoesBackUnlessATransitionRuns)
+TEST_F(SceneSystemEngineTest, EscapeInAMenuGoesBackUnlessATransitionRuns)
 {
     SceneHistory = {"MainMenu"};
     CurrentSceneName = "Options";
@@ -219,7 +219,7 @@ TEST_F(SceneSystemTest, EscapeInAMenuGoesBackUnlessATransitionRuns)
     EXPECT_EQ(Queued(), queued + 1) << "the menu switch back";
 }
 
-TEST_F(SceneSystemTest, ASwitchWhilePausedDropsTheOverlayAtOnceAndReplacesOnlyTheBase)
+TEST_F(SceneSystemEngineTest, ASwitchWhilePausedDropsTheOverlayAtOnceAndReplacesOnlyTheBase)
 {
     EnterGameplay();
     scenes->LoadScene("Options");
@@ -235,7 +235,7 @@ TEST_F(SceneSystemTest, ASwitchWhilePausedDropsTheOverlayAtOnceAndReplacesOnlyTh
     EXPECT_EQ(CountLines("Switching Scenes: Next(MainMenu)"), 1u);
 }
 
-TEST_F(SceneSystemTest, ASceneThatCannotBeBuiltLeavesTheStackAndThePendingSwitchAlone)
+TEST_F(SceneSystemEngineTest, ASceneThatCannotBeBuiltLeavesTheStackAndThePendingSwitchAlone)
 {
     workspace->WriteText("scn_Outside.json", R"({"scene": {"name": "Outside", "container": []}})");
     Post(new SwitchScene("MainMenu"));
@@ -256,7 +256,7 @@ TEST_F(SceneSystemTest, ASceneThatCannotBeBuiltLeavesTheStackAndThePendingSwitch
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenu"});
 }
 
-TEST_F(SceneSystemTest, NewEntitiesJoinTheBaseOrTheNamedSceneAndOrphansAreRemoved)
+TEST_F(SceneSystemEngineTest, NewEntitiesJoinTheBaseOrTheNamedSceneAndOrphansAreRemoved)
 {
     scenes->LoadScene("Pause");
     Entity* joiner = MakeLiveEntity();
@@ -284,7 +284,7 @@ TEST_F(SceneSystemTest, NewEntitiesJoinTheBaseOrTheNamedSceneAndOrphansAreRemove
     EXPECT_EQ(components->GetTransform(strayId), nullptr);
 }
 
-TEST_F(SceneSystemTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNextUpdate)
+TEST_F(SceneSystemEngineTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNextUpdate)
 {
     scenes->LoadScene("MainMenu");
     Entity* title = scenes->GetEntityByName("Title");
@@ -306,7 +306,7 @@ TEST_F(SceneSystemTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNextUpda
     EXPECT_EQ(components->GetTransform(titleId), nullptr);
 }
 
-TEST_F(SceneSystemTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpdateThatFollows)
+TEST_F(SceneSystemEngineTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpdateThatFollows)
 {
     scenes->LoadScene("MainMenu");
     Entity* early = MakeLiveEntity();
@@ -322,7 +322,7 @@ TEST_F(SceneSystemTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpdateTha
     EXPECT_NE(scenes->GetEntityByName("Title"), nullptr);
 }
 
-TEST_F(SceneSystemTest, RepeatedLookUpsSeeRenamesNewcomersAndSceneChanges)
+TEST_F(SceneSystemEngineTest, RepeatedLookUpsSeeRenamesNewcomersAndSceneChanges)
 {
     scenes->LoadScene("MainMenu");
     Entity* logo = scenes->GetEntityByName("Logo");
@@ -362,7 +362,7 @@ TEST_F(SceneSystemTest, RepeatedLookUpsSeeRenamesNewcomersAndSceneChanges)
     EXPECT_EQ(scenes->GetEntity(title->GetId()), title);
 }
 
-TEST_F(SceneSystemTest, LookUpsSearchTheStackFromTheTop)
+TEST_F(SceneSystemEngineTest, LookUpsSearchTheStackFromTheTop)
 {
     scenes->LoadScene("MainMenu");
     scenes->LoadScene("MVP");
@@ -376,7 +376,7 @@ TEST_F(SceneSystemTest, LookUpsSearchTheStackFromTheTop)
     EXPECT_EQ(scenes->GetActiveScene()->GetName(), "SplashScreen");
 }
 
-TEST_F(SceneSystemTest, InsertPlacesAnEditorSceneBeforeANamedOneOrAtTheBottom)
+TEST_F(SceneSystemEngineTest, InsertPlacesAnEditorSceneBeforeANamedOneOrAtTheBottom)
 {
     scenes->LoadScene("MainMenu");
     Scene* stray = Scene::Create();
@@ -389,7 +389,7 @@ TEST_F(SceneSystemTest, InsertPlacesAnEditorSceneBeforeANamedOneOrAtTheBottom)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"MainMenu", "Scene", "SplashScreen", "Scene"}));
 }
 
-TEST_F(SceneSystemTest, ATransitionHandsItsScriptsTheirArgumentsInOrder)
+TEST_F(SceneSystemEngineTest, ATransitionHandsItsScriptsTheirArgumentsInOrder)
 {
     scenes->LoadScene("MainMenu");
     Post(new ReplaceScene("Options", "MainMenu", 1.5f, glm::vec4(0, 0, 0, 1), true, true, false));
@@ -407,7 +407,7 @@ TEST_F(SceneSystemTest, ATransitionHandsItsScriptsTheirArgumentsInOrder)
                                                              "as_removeScene(TransitionOut&In,0.05,true)"}));
 }
 
-TEST_F(SceneSystemTest, ATransitionScriptThatFailsIsTracedAndLeftOut)
+TEST_F(SceneSystemEngineTest, ATransitionScriptThatFailsIsTracedAndLeftOut)
 {
     std::filesystem::remove(workspace->Root() / "Data/script/as_fadeIn.lua");
     Post(new ReplaceScene("Options", "SplashScreen", 1.5f, glm::vec4(0, 0, 0, 1), true, true, false));

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // The game's own transition scripts from ./Data/script/, run on the "Transitioner" of a small scene set:
 // SplashScreen is replaced by Next through fadeOut, fadeIn and removeScene, as a fading ReplaceScene sets up.
-class TransitionScriptsTest : public EngineFixture
+class TransitionScriptsEngineTest : public EngineFixture
 {
 protected:
     std::string FixtureName() const override { return "transition"; }
@@ -62,7 +62,7 @@ protected:
     std::uint64_t ticks = 0;
 };
 
-TEST_F(TransitionScriptsTest, FadeOutReplacesFadeInFinishesAndRemoveSceneCleansUp)
+TEST_F(TransitionScriptsEngineTest, FadeOutReplacesFadeInFinishesAndRemoveSceneCleansUp)
 {
     ASSERT_TRUE(engine->IsRunning());
     SceneSystem* scenes = SceneSystem::GetInstance();
@@ -95,7 +95,7 @@ TEST_F(TransitionScriptsTest, FadeOutReplacesFadeInFinishesAndRemoveSceneCleansU
         EXPECT_EQ(line.find("Script Error"), std::string::npos) << line;
 }
 
-TEST_F(TransitionScriptsTest, AFadingReplaceSceneRunsEndToEnd)
+TEST_F(TransitionScriptsEngineTest, AFadingReplaceSceneRunsEndToEnd)
 {
     ASSERT_TRUE(engine->IsRunning());
     MessageSystem::PostMessage(

@@ -18,7 +18,7 @@
 #include "platform/PlatformSystem.h"
 #include "support/ScreenPixel.h"
 
-TEST(PlatformViewportFit, LargestCentredSixteenByNine)
+TEST(PlatformViewportFitTest, LargestCentredSixteenByNine)
 {
     struct Case
     {
@@ -44,7 +44,7 @@ TEST(PlatformViewportFit, LargestCentredSixteenByNine)
     }
 }
 
-TEST(PlatformFramePacing, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
+TEST(PlatformFramePacingTest, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
 {
     struct Case
     {
@@ -83,7 +83,7 @@ TEST(PlatformFramePacing, WaitsOutTheFrameAndStartsAfreshWhenFarBehind)
     }
 }
 
-class PlatformSystemTest : public RenderFixture
+class PlatformSystemEngineTest : public RenderFixture
 {
 protected:
     bool TraceHas(const std::string& text) const
@@ -97,7 +97,7 @@ protected:
     }
 };
 
-TEST_F(PlatformSystemTest, OpensTheWindowedGameWindowWithAWholeViewport)
+TEST_F(PlatformSystemEngineTest, OpensTheWindowedGameWindowWithAWholeViewport)
 {
     StartWindowed();
     const PlatformSystem* platform = PlatformSystem::Existing();
@@ -115,7 +115,7 @@ TEST_F(PlatformSystemTest, OpensTheWindowedGameWindowWithAWholeViewport)
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
-TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
+TEST_F(PlatformSystemEngineTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
 {
     StartEngine();
     ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr);
@@ -131,7 +131,7 @@ TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
               std::string::npos);
 }
 
-TEST_F(PlatformSystemTest, AnUnreadableSettingsFileIsSetAsideAndMistypedValuesReadAsWindowed)
+TEST_F(PlatformSystemEngineTest, AnUnreadableSettingsFileIsSetAsideAndMistypedValuesReadAsWindowed)
 {
     struct Case
     {
@@ -195,7 +195,7 @@ void ExpectLetterbox(int width, int height)
 }
 } // namespace
 
-TEST_F(PlatformSystemTest, NoLetterboxBarsAtSixteenByNine)
+TEST_F(PlatformSystemEngineTest, NoLetterboxBarsAtSixteenByNine)
 {
     StartWindowed();
     AddSprite(0.0f, 0.0f, 2.0f, 2.0f, glm::vec4(1.0f));
@@ -203,7 +203,7 @@ TEST_F(PlatformSystemTest, NoLetterboxBarsAtSixteenByNine)
     ExpectLetterbox(1280, 720);
 }
 
-TEST_F(PlatformSystemTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
+TEST_F(PlatformSystemEngineTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
 {
     // SDL's offscreen driver has one 1024 x 768 display mode, which borderless full screen takes.
     const char* previous = std::getenv("SDL_VIDEODRIVER");
@@ -225,7 +225,7 @@ TEST_F(PlatformSystemTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
         unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST_F(PlatformSystemTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQueuedFrameIsShownFirst)
+TEST_F(PlatformSystemEngineTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQueuedFrameIsShownFirst)
 {
     // Windowed at 1280 x 720, then full screen on the offscreen driver's 1024 x 768 display.
     const char* previous = std::getenv("SDL_VIDEODRIVER");
@@ -255,7 +255,7 @@ TEST_F(PlatformSystemTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQue
         unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST_F(PlatformSystemTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
+TEST_F(PlatformSystemEngineTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
 {
     StartWindowed();
     PlatformSystem* platform = PlatformSystem::Existing();
@@ -266,7 +266,7 @@ TEST_F(PlatformSystemTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
     EXPECT_FALSE(platform->HandleMessage(std::unique_ptr<Message>(new DebugDraw()).get()));
 }
 
-TEST_F(PlatformSystemTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsTheEngine)
+TEST_F(PlatformSystemEngineTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsTheEngine)
 {
     static std::vector<Uint32> seen;
     seen.clear();
@@ -287,7 +287,7 @@ TEST_F(PlatformSystemTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsThe
     EXPECT_FALSE(engine->IsRunning());
 }
 
-TEST_F(PlatformSystemTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
+TEST_F(PlatformSystemEngineTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
 {
     // GLX under Xvfb has no swap control; EGL (which the other tests use) has.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -305,7 +305,7 @@ TEST_F(PlatformSystemTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
     EXPECT_EQ(platform->GetFramePeriod(), SDL_GetPerformanceFrequency() / 60);
 }
 
-TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
+TEST_F(PlatformSystemEngineTest, WithSwapControlTheLoopNeverSleeps)
 {
     setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
     StartWindowed();
@@ -316,7 +316,7 @@ TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
     EXPECT_FALSE(TraceHas("Unable to set VSync"));
 }
 
-TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
+TEST_F(PlatformSystemEngineTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
 {
     StartWindowed();
     PlatformSystem* platform = PlatformSystem::Existing();
@@ -350,7 +350,7 @@ TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
     EXPECT_TRUE(Near(screen(), {0, 255, 0}));
 }
 
-TEST_F(PlatformSystemTest, TheWindowShowsTheWholeFrameEvenWhenItEndsWithAScissorBoxOn)
+TEST_F(PlatformSystemEngineTest, TheWindowShowsTheWholeFrameEvenWhenItEndsWithAScissorBoxOn)
 {
     StartWindowed();
     PlatformSystem* platform = PlatformSystem::Existing();

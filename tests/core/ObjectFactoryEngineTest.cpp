@@ -16,7 +16,7 @@
 
 namespace
 {
-class ObjectFactoryTest : public SceneFixture
+class ObjectFactoryEngineTest : public SceneFixture
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ObjectFactoryTest, AnArchetypeFileIsParsedOnceAndClonedOnEveryRequest)
+TEST_F(ObjectFactoryEngineTest, AnArchetypeFileIsParsedOnceAndClonedOnEveryRequest)
 {
     const std::size_t mark = TraceLines().size();
     std::unique_ptr<Object> first(factory->BuildFromFile("entity", "ent_Chaser.json"));
@@ -74,7 +74,7 @@ TEST_F(ObjectFactoryTest, AnArchetypeFileIsParsedOnceAndClonedOnEveryRequest)
         components->RemoveEntity(entity->GetId());
 }
 
-TEST_F(ObjectFactoryTest, TypeNamesAreExactAndCaseSensitive)
+TEST_F(ObjectFactoryEngineTest, TypeNamesAreExactAndCaseSensitive)
 {
     workspace->WriteText("Data/ent_Probe.json", R"({"transform": {"rotation": 30.0}})");
     struct Case
@@ -103,7 +103,7 @@ TEST_F(ObjectFactoryTest, TypeNamesAreExactAndCaseSensitive)
     }
 }
 
-TEST_F(ObjectFactoryTest, AMissingArchetypeIsNotCachedAndIsTriedAgain)
+TEST_F(ObjectFactoryEngineTest, AMissingArchetypeIsNotCachedAndIsTriedAgain)
 {
     const std::size_t mark = TraceLines().size();
     EXPECT_EQ(factory->BuildFromFile("entity", "ent_Late.json"), nullptr);
@@ -118,7 +118,7 @@ TEST_F(ObjectFactoryTest, AMissingArchetypeIsNotCachedAndIsTriedAgain)
     components->RemoveEntity(static_cast<Entity*>(late.get())->GetId());
 }
 
-TEST_F(ObjectFactoryTest, NamesThatWouldLeaveTheDataFolderAreRefusedBeforeAnyFileIsOpened)
+TEST_F(ObjectFactoryEngineTest, NamesThatWouldLeaveTheDataFolderAreRefusedBeforeAnyFileIsOpened)
 {
     // A real file one level up, which a careless join would reach.
     workspace->WriteText("ent_Outside.json", R"({"entity": {"name": "Outside", "components": {}}})");
@@ -142,7 +142,7 @@ TEST_F(ObjectFactoryTest, NamesThatWouldLeaveTheDataFolderAreRefusedBeforeAnyFil
     EXPECT_TRUE(factory->GetArchetypes().count("ent_Bomber.json")) << "the plain name still works";
 }
 
-TEST_F(ObjectFactoryTest, ScenesAreBuiltFromTheFileEveryTime)
+TEST_F(ObjectFactoryEngineTest, ScenesAreBuiltFromTheFileEveryTime)
 {
     std::unique_ptr<Object> first(factory->BuildFromFile("scene", "scn_MainMenu.json"));
     std::unique_ptr<Object> second(factory->BuildFromFile("scene", "scn_MainMenu.json"));

@@ -55,7 +55,7 @@ private:
 // with 100 health, a "Spike" circle of radius 12 shifted by its offset to (0, -40) that takes 1 health from what
 // it touches every frame, and a rotated "Wall" box of 40 x 30 at (-120, 50). The camera stays on the player at
 // the origin. Keys reach SDL's queue; frames last 50 ms of the test's clock.
-class DebugShortcutsTest : public RenderFixture
+class DebugShortcutsEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "debug"; }
@@ -166,7 +166,7 @@ const Pixel kBlue{0, 0, 255};
 const Pixel kBlack{0, 0, 0};
 } // namespace
 
-TEST_F(DebugShortcutsTest, CtrlGraveDrawsEveryColliderOutlineOverTheSpritesAndASecondHidesThem)
+TEST_F(DebugShortcutsEngineTest, CtrlGraveDrawsEveryColliderOutlineOverTheSpritesAndASecondHidesThem)
 {
     Draw();
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kBlue)) << "no outlines before the shortcut";
@@ -202,7 +202,7 @@ TEST_F(DebugShortcutsTest, CtrlGraveDrawsEveryColliderOutlineOverTheSpritesAndAS
     EXPECT_FALSE(ColourAround(-140.0f, 50.0f, kRed));
 }
 
-TEST_F(DebugShortcutsTest, CtrlGTogglesThePlayersDamageAndItsOutlineTurnsGreenMeanwhile)
+TEST_F(DebugShortcutsEngineTest, CtrlGTogglesThePlayersDamageAndItsOutlineTurnsGreenMeanwhile)
 {
     const int start = PlayerHealth();
     Frame(4);
@@ -228,7 +228,7 @@ TEST_F(DebugShortcutsTest, CtrlGTogglesThePlayersDamageAndItsOutlineTurnsGreenMe
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kRed));
 }
 
-TEST_F(DebugShortcutsTest, CtrlRRestartsTheGameSceneAndCtrlMGoesToTheMainMenu)
+TEST_F(DebugShortcutsEngineTest, CtrlRRestartsTheGameSceneAndCtrlMGoesToTheMainMenu)
 {
     Shortcut(SDL_SCANCODE_R);
     EXPECT_EQ(Take(), std::vector<std::string>{"SwitchScene MVP"});
@@ -239,7 +239,7 @@ TEST_F(DebugShortcutsTest, CtrlRRestartsTheGameSceneAndCtrlMGoesToTheMainMenu)
     EXPECT_EQ(BaseScene(), "MainMenu");
 }
 
-TEST_F(DebugShortcutsTest, CtrlReturnTogglesFullScreenAndBack)
+TEST_F(DebugShortcutsEngineTest, CtrlReturnTogglesFullScreenAndBack)
 {
     ASSERT_FALSE(PlatformSystem::IsFullscreen());
     Shortcut(SDL_SCANCODE_RETURN);
@@ -250,7 +250,7 @@ TEST_F(DebugShortcutsTest, CtrlReturnTogglesFullScreenAndBack)
     EXPECT_FALSE(PlatformSystem::IsFullscreen());
 }
 
-TEST_F(DebugShortcutsTest, CtrlIOpensTheEditorAloneAndTheOutlinesThenTakeItOver)
+TEST_F(DebugShortcutsEngineTest, CtrlIOpensTheEditorAloneAndTheOutlinesThenTakeItOver)
 {
     const EditorSystem* editor = EditorSystem::Existing();
     ASSERT_FALSE(editor->IsVisible());
@@ -269,7 +269,7 @@ TEST_F(DebugShortcutsTest, CtrlIOpensTheEditorAloneAndTheOutlinesThenTakeItOver)
     EXPECT_EQ(Take(), (std::vector<std::string>{"DebugDraw", "DebugDraw"}));
 }
 
-TEST_F(DebugShortcutsTest, CtrlFFastForwardsAndCtrlPFreesTheCameraWithoutSendingAnything)
+TEST_F(DebugShortcutsEngineTest, CtrlFFastForwardsAndCtrlPFreesTheCameraWithoutSendingAnything)
 {
     Shortcut(SDL_SCANCODE_F);
     EXPECT_EQ(TimeSystem::GetFrameTime()->timeScale, 2.5f);
@@ -282,7 +282,7 @@ TEST_F(DebugShortcutsTest, CtrlFFastForwardsAndCtrlPFreesTheCameraWithoutSending
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(DebugShortcutsTest, HoldingTheKeysFiresEachShortcutOnce)
+TEST_F(DebugShortcutsEngineTest, HoldingTheKeysFiresEachShortcutOnce)
 {
     Key(SDL_SCANCODE_LCTRL, true);
     Key(SDL_SCANCODE_GRAVE, true);
@@ -315,11 +315,12 @@ struct NoShortcutCase
     SDL_Scancode key;
 };
 
-class DebugShortcutsNoFireTest : public DebugShortcutsTest, public ::testing::WithParamInterface<NoShortcutCase>
+class DebugShortcutsNoFireEngineTest : public DebugShortcutsEngineTest,
+                                       public ::testing::WithParamInterface<NoShortcutCase>
 {
 };
 
-TEST_P(DebugShortcutsNoFireTest, SendsNothing)
+TEST_P(DebugShortcutsNoFireEngineTest, SendsNothing)
 {
     const NoShortcutCase& row = GetParam();
     if (row.controlFirst)
@@ -341,7 +342,7 @@ TEST_P(DebugShortcutsNoFireTest, SendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, DebugShortcutsNoFireTest,
+    Keys, DebugShortcutsNoFireEngineTest,
     ::testing::Values(
         NoShortcutCase{
             .name = "KeyAlone", .control = SDL_SCANCODE_UNKNOWN, .controlFirst = false, .key = SDL_SCANCODE_GRAVE},

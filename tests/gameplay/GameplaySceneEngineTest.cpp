@@ -27,7 +27,7 @@ const std::string kDt = "0.10000000149012";
 // spawner with limit 3, an entity attached to the ball, and two touching circles of which one has an "onExit"
 // that raises an error. The Lua scripts append what they are called with to events.txt. Frames last 0.1 s, the longest
 // frame time the engine hands on, from the third on (the first two measure nothing yet).
-class GameplaySceneTest : public EngineFixture
+class GameplaySceneEngineTest : public EngineFixture
 {
 protected:
     std::string FixtureName() const override { return "gameplay"; }
@@ -76,7 +76,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GameplaySceneTest, MovingCircleStartsStaysAndExitsThroughATriggerBox)
+TEST_F(GameplaySceneEngineTest, MovingCircleStartsStaysAndExitsThroughATriggerBox)
 {
     ASSERT_NE(Id("Ball"), 0);
     ASSERT_NE(Id("Crate"), 0);
@@ -103,7 +103,7 @@ TEST_F(GameplaySceneTest, MovingCircleStartsStaysAndExitsThroughATriggerBox)
     EXPECT_EQ(Components().GetTransform(Id("Orphan"))->position, glm::vec4(-7, 7, 0, 1));
 }
 
-TEST_F(GameplaySceneTest, AnErrorInTheUnprotectedExitIsTracedAndTheGameGoesOn)
+TEST_F(GameplaySceneEngineTest, AnErrorInTheUnprotectedExitIsTracedAndTheGameGoesOn)
 {
     Frames(2);
     ASSERT_EQ(Events({"Post onStart"}).size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(GameplaySceneTest, AnErrorInTheUnprotectedExitIsTracedAndTheGameGoesOn)
     EXPECT_EQ(Components().GetCollider(Id("Bumper"))->GetContacts(), std::vector<int>{0});
 }
 
-TEST_F(GameplaySceneTest, SpawnerWithLimitThreeSpawnsExactlyThreeAndSwitchesOff)
+TEST_F(GameplaySceneEngineTest, SpawnerWithLimitThreeSpawnsExactlyThreeAndSwitchesOff)
 {
     Spawner* spawner = Components().GetSpawner(Id("Spawner"));
     ASSERT_NE(spawner, nullptr);
@@ -145,7 +145,7 @@ TEST_F(GameplaySceneTest, SpawnerWithLimitThreeSpawnsExactlyThreeAndSwitchesOff)
     EXPECT_FALSE(spawner->GetIsActive());
 }
 
-TEST_F(GameplaySceneTest, DamageInsideTheImmunityWindowIsIgnored)
+TEST_F(GameplaySceneEngineTest, DamageInsideTheImmunityWindowIsIgnored)
 {
     const int target = Id("Target");
     Health* health = Components().GetHealth(target);
@@ -166,7 +166,7 @@ TEST_F(GameplaySceneTest, DamageInsideTheImmunityWindowIsIgnored)
     EXPECT_EQ(Events({"Target"}), (std::vector<std::string>{"Target onDmg 4", "Target onDmg 2"}));
 }
 
-TEST_F(GameplaySceneTest, EnableGodModeTogglesTheNamedEntitysCollider)
+TEST_F(GameplaySceneEngineTest, EnableGodModeTogglesTheNamedEntitysCollider)
 {
     const Collider* collider = Components().GetCollider(Id("Ball"));
     ASSERT_NE(collider, nullptr);

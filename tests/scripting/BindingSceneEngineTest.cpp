@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 // The whole engine on the "bindings" scene: Player, three enemies stored ranger, bomber, chaser, and Grunt, whose
 // health runs the game's own hs_default. Scripts run in the engine's Lua state between frames.
-class BindingSceneTest : public EngineFixture
+class BindingSceneEngineTest : public EngineFixture
 {
 protected:
     std::string FixtureName() const override { return "bindings"; }
@@ -86,7 +86,7 @@ protected:
 };
 } // namespace
 
-TEST_F(BindingSceneTest, ScriptsFindTheEntitiesAndScenesLoadedFromTheSceneFile)
+TEST_F(BindingSceneEngineTest, ScriptsFindTheEntitiesAndScenesLoadedFromTheSceneFile)
 {
     const int player = SceneSystem::GetInstance()->GetEntityId("Player");
     ASSERT_NE(player, 0);
@@ -114,7 +114,7 @@ TEST_F(BindingSceneTest, ScriptsFindTheEntitiesAndScenesLoadedFromTheSceneFile)
     });
 }
 
-TEST_F(BindingSceneTest, TheWorldCoordinateIsTheBackgroundsCornerOfTheView)
+TEST_F(BindingSceneEngineTest, TheWorldCoordinateIsTheBackgroundsCornerOfTheView)
 {
     ASSERT_TRUE(Run("corner = getWorldCoord()"));
     const glm::vec3 corner = Global<glm::vec3>("corner");
@@ -126,7 +126,7 @@ TEST_F(BindingSceneTest, TheWorldCoordinateIsTheBackgroundsCornerOfTheView)
     EXPECT_LT(corner.y, camera.y);
 }
 
-TEST_F(BindingSceneTest, AnEntityItsSceneDeletedGivesAnErrorAndFindEnemyMovesOn)
+TEST_F(BindingSceneEngineTest, AnEntityItsSceneDeletedGivesAnErrorAndFindEnemyMovesOn)
 {
     ASSERT_TRUE(Run("chaser = Scene.findEnemy() chaserTransform = compManager:getTransform(chaser:getId()) "
                     "chaser:destroy() assert(chaser:isDestroyed())"));
@@ -139,7 +139,7 @@ TEST_F(BindingSceneTest, AnEntityItsSceneDeletedGivesAnErrorAndFindEnemyMovesOn)
     });
 }
 
-TEST_F(BindingSceneTest, AnEntityBuiltFromItsArchetypeJoinsTheActiveSceneAndKeepsItsHandle)
+TEST_F(BindingSceneEngineTest, AnEntityBuiltFromItsArchetypeJoinsTheActiveSceneAndKeepsItsHandle)
 {
     ASSERT_TRUE(Run(R"(
         spark = factory.entityBuild("ent_Spark.json")
@@ -165,7 +165,7 @@ TEST_F(BindingSceneTest, AnEntityBuiltFromItsArchetypeJoinsTheActiveSceneAndKeep
     });
 }
 
-TEST_F(BindingSceneTest, TheDefaultHealthScriptDestroysItsEntityWhenItsHealthRunsOut)
+TEST_F(BindingSceneEngineTest, TheDefaultHealthScriptDestroysItsEntityWhenItsHealthRunsOut)
 {
     ASSERT_NE(SceneSystem::GetInstance()->GetEntityId("Grunt"), 0);
     ASSERT_TRUE(Run("postMessage(Message.ChangeHealth(-1, getEntityId('Grunt')))"));
@@ -175,7 +175,7 @@ TEST_F(BindingSceneTest, TheDefaultHealthScriptDestroysItsEntityWhenItsHealthRun
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 }
 
-TEST_F(BindingSceneTest, InputQueriesFollowInjectedEvents)
+TEST_F(BindingSceneEngineTest, InputQueriesFollowInjectedEvents)
 {
     const auto key = [](bool down)
     {
@@ -221,7 +221,7 @@ TEST_F(BindingSceneTest, InputQueriesFollowInjectedEvents)
     EXPECT_EQ(world.z, 0.0f);
 }
 
-TEST_F(BindingSceneTest, CameraZoomIsSetFromScripts)
+TEST_F(BindingSceneEngineTest, CameraZoomIsSetFromScripts)
 {
     Frame(2);
     const float dt = TimeSystem::GetFrameTime()->dt;
@@ -236,7 +236,7 @@ TEST_F(BindingSceneTest, CameraZoomIsSetFromScripts)
 
 // A scripted keeper makes objects of all three ownership kinds every frame while the behaviour system collects
 // garbage every frame; AddressSanitizer and the leak check see every object freed exactly once.
-TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveTheCollectionEveryFrame)
+TEST_F(BindingSceneEngineTest, ThreeOwnershipKindsSurviveTheCollectionEveryFrame)
 {
     ASSERT_TRUE(Run("queueMessage(Message.NewEntity(factory.entityBuild('ent_Keeper.json')), 0)"));
     Frame(30);
@@ -254,7 +254,7 @@ TEST_F(BindingSceneTest, ThreeOwnershipKindsSurviveTheCollectionEveryFrame)
 
 // The behaviour system's collection is a generational step with a full cycle every few frames: what Lua drops
 // goes within that many frames, whether it was dropped young or after living long enough to grow old.
-TEST_F(BindingSceneTest, WhatLuaDropsIsCollectedWithinAFewFrames)
+TEST_F(BindingSceneEngineTest, WhatLuaDropsIsCollectedWithinAFewFrames)
 {
     ASSERT_TRUE(
         Run("collected = {} "
@@ -271,7 +271,7 @@ TEST_F(BindingSceneTest, WhatLuaDropsIsCollectedWithinAFewFrames)
 
 // No script finalizer here, so only the engine objects Lua owns keep the full cycle running: one that grew old
 // before the script dropped it is still destroyed within a few frames.
-TEST_F(BindingSceneTest, EngineObjectsLuaOwnsAreDestroyedWithinAFewFramesOfBeingDropped)
+TEST_F(BindingSceneEngineTest, EngineObjectsLuaOwnsAreDestroyedWithinAFewFramesOfBeingDropped)
 {
     const int before = LuaOwnedObjectCount();
     ASSERT_TRUE(Run("kept = Transform.new() copy = Transform.new(kept) position = vec2(1, 2)"));
@@ -284,7 +284,7 @@ TEST_F(BindingSceneTest, EngineObjectsLuaOwnsAreDestroyedWithinAFewFramesOfBeing
     EXPECT_EQ(LuaOwnedObjectCount(), before);
 }
 
-TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenHandedOver)
+TEST_F(BindingSceneEngineTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenHandedOver)
 {
     RunCases({
         {"the run-time name", "player = Scene.getEntityByName('Player') "
@@ -318,7 +318,7 @@ TEST_F(BindingSceneTest, EntitiesAnswerTheirMembersAndNewOnesJoinASceneOnlyWhenH
 // A scripted owner makes Lua-owned entities every frame and collects fully at the end of each: those it drops go
 // with their components, those it hands to the scene are the scene's alone. AddressSanitizer and the leak check
 // see every entity and component deleted exactly once.
-TEST_F(BindingSceneTest, EntitiesLuaOwnsGoWithTheCollectionUnlessHandedToAScene)
+TEST_F(BindingSceneEngineTest, EntitiesLuaOwnsGoWithTheCollectionUnlessHandedToAScene)
 {
     const int owned = LuaOwnedObjectCount();
     ASSERT_TRUE(Run("queueMessage(Message.NewEntity(factory.entityBuild('ent_Owner.json')), 0)"));
@@ -352,7 +352,7 @@ TEST_F(BindingSceneTest, EntitiesLuaOwnsGoWithTheCollectionUnlessHandedToAScene)
 
 // Handed over, the script's value stays a reference to the entity while it exists, and a use after the scene
 // deleted it is an error; collecting the value leaves the entity to its scene either way.
-TEST_F(BindingSceneTest, AHandedOverEntityIsAReferenceUntilItsSceneDeletesIt)
+TEST_F(BindingSceneEngineTest, AHandedOverEntityIsAReferenceUntilItsSceneDeletesIt)
 {
     const int owned = LuaOwnedObjectCount();
     ASSERT_TRUE(Run("gone = Entity.new(Scene.getEntityByName('Grunt')) kept = Entity.new() "

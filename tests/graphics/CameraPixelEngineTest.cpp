@@ -14,7 +14,7 @@ namespace
 {
 // The camera fixture: a green "Marker" at the world origin and a red "Player" at (40, -20), both 10 units square,
 // seen through the camera's own matrices in a 1280 x 720 window. Frames last 50 ms of the test's clock.
-class CameraPixelTest : public RenderFixture
+class CameraPixelEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "camera"; }
@@ -61,7 +61,7 @@ const Pixel kGreen{0, 255, 0};
 const Pixel kBlack{0, 0, 0};
 } // namespace
 
-TEST_F(CameraPixelTest, SpritesMoveOnScreenAsTheCameraFollowsThePlayer)
+TEST_F(CameraPixelEngineTest, SpritesMoveOnScreenAsTheCameraFollowsThePlayer)
 {
     StartWindowed();
     Frame();
@@ -97,7 +97,7 @@ TEST_F(CameraPixelTest, SpritesMoveOnScreenAsTheCameraFollowsThePlayer)
     EXPECT_TRUE(Near(At(640 + 20, 360), kBlack)) << "the player is 10 units wide";
 }
 
-TEST_F(CameraPixelTest, ZoomingOutShrinksTheSpritesOnScreen)
+TEST_F(CameraPixelEngineTest, ZoomingOutShrinksTheSpritesOnScreen)
 {
     StartWindowed();
     for (int i = 0; i < 40; ++i)

@@ -17,7 +17,7 @@
 #include "ui/UIText.h"
 #include "ui/UIWindow.h"
 
-class UIBlueprintTest : public EditorHarness
+class UIBlueprintEngineTest : public EditorHarness
 {
 protected:
     // A default blueprint of either record builds the same plain node.
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(UIBlueprintTest, DefaultBlueprintsBuildAPlainNode)
+TEST_F(UIBlueprintEngineTest, DefaultBlueprintsBuildAPlainNode)
 {
     {
         SCOPED_TRACE("UIObjectBlueprint");
@@ -52,7 +52,7 @@ TEST_F(UIBlueprintTest, DefaultBlueprintsBuildAPlainNode)
     }
 }
 
-TEST_F(UIBlueprintTest, BuildingLeavesTheBlueprintForTheNextTree)
+TEST_F(UIBlueprintEngineTest, BuildingLeavesTheBlueprintForTheNextTree)
 {
     UIObjectBlueprint blueprint;
     blueprint.uiType = 3;
@@ -80,12 +80,12 @@ TEST_F(UIBlueprintTest, BuildingLeavesTheBlueprintForTheNextTree)
 }
 
 // "New Component" on the workshop's "Everything", which has every kind but a UI tree.
-class NewComponentUITest : public UIBlueprintTest
+class NewComponentUIEngineTest : public UIBlueprintEngineTest
 {
 protected:
     void SetUp() override
     {
-        UIBlueprintTest::SetUp();
+        UIBlueprintEngineTest::SetUp();
         scenes->LoadScene("Workshop");
         Frame();
         everything = scenes->GetEntityByName("Everything");
@@ -96,7 +96,7 @@ protected:
     Entity* everything = nullptr;
 };
 
-TEST_F(NewComponentUITest, AButtonTreeIsBuiltFromTheFormsBlueprint)
+TEST_F(NewComponentUIEngineTest, AButtonTreeIsBuiltFromTheFormsBlueprint)
 {
     Click("Components", 0, "Add New Component");
     ASSERT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"UIObject"}));
@@ -151,7 +151,7 @@ TEST_F(NewComponentUITest, AButtonTreeIsBuiltFromTheFormsBlueprint)
 }
 
 // "New entity" in the splash scene with an animation, a particle emitter and a UI window.
-TEST_F(UIBlueprintTest, NewEntityGetsAnimationParticlesAndAUIWindow)
+TEST_F(UIBlueprintEngineTest, NewEntityGetsAnimationParticlesAndAUIWindow)
 {
     Frame();
     Click("Create New Entity");

@@ -18,7 +18,7 @@
 namespace
 {
 // Particles drawn with identity camera matrices, so that world units are clip space.
-class ParticlePassTest : public RenderFixture
+class ParticlePassEngineTest : public RenderFixture
 {
 protected:
     ParticleEmitter* AddEmitter(float x, float y, float rotation, const glm::vec4& color, const char* renderer)
@@ -57,7 +57,7 @@ protected:
 const Pixel kBlack{0, 0, 0};
 } // namespace
 
-TEST_F(ParticlePassTest, ParticlesDrawAtTheirPositionTurnedAndScaledInTheEmitterColour)
+TEST_F(ParticlePassEngineTest, ParticlesDrawAtTheirPositionTurnedAndScaledInTheEmitterColour)
 {
     StartWindowed();
     AddEmitter(-0.5f, 0.0f, 0.0f, {0.0f, 1.0f, 0.0f, 1.0f}, "SolidRender");
@@ -80,7 +80,7 @@ TEST_F(ParticlePassTest, ParticlesDrawAtTheirPositionTurnedAndScaledInTheEmitter
     EXPECT_TRUE(Near(at(0.0f, 0.5f), kBlack));
 }
 
-TEST_F(ParticlePassTest, BatchedParticlesMatchDrawingThemOneByOnePixelForPixel)
+TEST_F(ParticlePassEngineTest, BatchedParticlesMatchDrawingThemOneByOnePixelForPixel)
 {
     StartWindowed();
     // Emitters of both renderers in turn, textured or not, tinted, faded, turned and scattered, so that the runs

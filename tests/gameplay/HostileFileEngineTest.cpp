@@ -169,7 +169,7 @@ std::vector<HostileFile> Rows()
 }
 
 // The game on its own data, played at 50 ms a frame.
-class HostileGameTest : public RenderFixture
+class HostileGameEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "minimal"; }
@@ -224,11 +224,11 @@ protected:
     std::uint64_t ticks = 1000;
 };
 
-class HostileFileTest : public HostileGameTest, public ::testing::WithParamInterface<HostileFile>
+class HostileFileEngineTest : public HostileGameEngineTest, public ::testing::WithParamInterface<HostileFile>
 {
 };
 
-TEST_P(HostileFileTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAside)
+TEST_P(HostileFileEngineTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAside)
 {
     const HostileFile& row = GetParam();
     const fs::path path = PathOf(row);
@@ -289,7 +289,7 @@ TEST_P(HostileFileTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAside)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileEngineTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<HostileFile>& info)
                          {
                              std::string name = info.param.what;
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(Rows()),
 
 // A game left running fills no disk: past its bound Trace.log moves to Trace.log.1 and starts again, and the game
 // goes on.
-TEST_F(HostileGameTest, ALongRunMovesTheTraceAsideAtItsBound)
+TEST_F(HostileGameEngineTest, ALongRunMovesTheTraceAsideAtItsBound)
 {
     constexpr std::size_t kBound = 8 * 1024;
     Trace::SetSizeLimit(kBound);

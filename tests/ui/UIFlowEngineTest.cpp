@@ -22,7 +22,7 @@ using Names = std::vector<std::string>;
 // The engine without a window on small menu scenes: MainMenu (three selectable buttons at y 50, 0 and -50 and
 // one that is not selectable), Options (volume and rebind buttons with good and too-short names), and
 // Controls, Credits, Verdix and Pause with one back button each.
-class UIFlowTest : public SceneFixture
+class UIFlowEngineTest : public SceneFixture
 {
 protected:
     std::string FixtureName() const override { return "ui"; }
@@ -47,7 +47,7 @@ protected:
     ButtonSelectSystem* Select() const { return ButtonSelectSystem::Existing(); }
 };
 
-TEST_F(UIFlowTest, TheActionTableHoldsTwentyFiveNamesEachWithItsOwnHandler)
+TEST_F(UIFlowEngineTest, TheActionTableHoldsTwentyFiveNamesEachWithItsOwnHandler)
 {
     const UIActionTable& table = UISystem::GetActions();
     EXPECT_EQ(table.size(), 25u);
@@ -65,7 +65,7 @@ TEST_F(UIFlowTest, TheActionTableHoldsTwentyFiveNamesEachWithItsOwnHandler)
     EXPECT_EQ(UISystem::GetActionName(nullptr), "");
 }
 
-TEST_F(UIFlowTest, SubMenusGoBackThroughTheHistoryAndStopWhenItIsEmpty)
+TEST_F(UIFlowEngineTest, SubMenusGoBackThroughTheHistoryAndStopWhenItIsEmpty)
 {
     Open("MainMenu");
     ASSERT_EQ(CurrentSceneName, "MainMenu");
@@ -98,7 +98,7 @@ TEST_F(UIFlowTest, SubMenusGoBackThroughTheHistoryAndStopWhenItIsEmpty)
     }
 }
 
-TEST_F(UIFlowTest, VolumeButtonsClampStepAndRepeatWhileHeld)
+TEST_F(UIFlowEngineTest, VolumeButtonsClampStepAndRepeatWhileHeld)
 {
     // Written between two runs: the engine writes its own settings when it stops.
     StopEngine();
@@ -134,7 +134,7 @@ TEST_F(UIFlowTest, VolumeButtonsClampStepAndRepeatWhileHeld)
     EXPECT_NEAR(AudioSystem::GetVolume(1), 0.35f, 1e-5f);
 }
 
-TEST_F(UIFlowTest, NamesShorterThanTheirPrefixGiveATraceLineAndNoAction)
+TEST_F(UIFlowEngineTest, NamesShorterThanTheirPrefixGiveATraceLineAndNoAction)
 {
     Open("Options");
     UIButton* shortVolume = Button("volumeShort");
@@ -158,7 +158,7 @@ TEST_F(UIFlowTest, NamesShorterThanTheirPrefixGiveATraceLineAndNoAction)
     EXPECT_EQ(InputSystem::Existing()->GetRebindAction(), "Attack");
 }
 
-TEST_F(UIFlowTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)
+TEST_F(UIFlowEngineTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)
 {
     Open("MainMenu");
     const std::vector<UIButton*>& buttons = Select()->GetButtons();
@@ -185,7 +185,7 @@ TEST_F(UIFlowTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)
     EXPECT_EQ(Select()->GetSelected(), -1) << "a scene change drops the selection";
 }
 
-TEST_F(UIFlowTest, TheBButtonClosesWhateverMenuIsOpen)
+TEST_F(UIFlowEngineTest, TheBButtonClosesWhateverMenuIsOpen)
 {
     Open("MainMenu");
     Pad(PadButton::B, InputState::Pressed);
@@ -208,7 +208,7 @@ TEST_F(UIFlowTest, TheBButtonClosesWhateverMenuIsOpen)
     EXPECT_EQ(Stack(), Names{"Options"}) << "B does nothing while the rebind popup is shown";
 }
 
-TEST_F(UIFlowTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
+TEST_F(UIFlowEngineTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
 {
     Open("MainMenu");
     ASSERT_EQ(Select()->GetButtons().size(), 3u);
@@ -234,7 +234,7 @@ TEST_F(UIFlowTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
     EXPECT_EQ(Stack(), Names{"MainMenu"});
 }
 
-TEST_F(UIFlowTest, EnableChildrenTogglesTheDirectChildrenTogether)
+TEST_F(UIFlowEngineTest, EnableChildrenTogglesTheDirectChildrenTogether)
 {
     UIButton button;
     for (bool enabled : {false, true, false})
@@ -251,7 +251,7 @@ TEST_F(UIFlowTest, EnableChildrenTogglesTheDirectChildrenTogether)
         EXPECT_TRUE(child->IsEnabled());
 }
 
-TEST_F(UIFlowTest, EnableMessagesSwitchWholeTreesAndSingleChildren)
+TEST_F(UIFlowEngineTest, EnableMessagesSwitchWholeTreesAndSingleChildren)
 {
     Open("MainMenu");
     UIObject* root = components->GetUI(scenes->GetEntityId("MainButtons"));

@@ -15,9 +15,9 @@
 
 namespace fs = std::filesystem;
 
-using EditorFrameTest = EditorHarness;
+using EditorFrameEngineTest = EditorHarness;
 
-TEST_F(EditorFrameTest, HiddenAtStartAndToggledByViewDearImGuiOnly)
+TEST_F(EditorFrameEngineTest, HiddenAtStartAndToggledByViewDearImGuiOnly)
 {
     EXPECT_FALSE(editor->IsVisible());
     MessageSystem::PostMessage(new ViewDearImGui());
@@ -30,7 +30,7 @@ TEST_F(EditorFrameTest, HiddenAtStartAndToggledByViewDearImGuiOnly)
     EXPECT_FALSE(editor->IsVisible());
 }
 
-TEST_F(EditorFrameTest, ConfiguresKeyboardAndGamepadNavigation)
+TEST_F(EditorFrameEngineTest, ConfiguresKeyboardAndGamepadNavigation)
 {
     const ImGuiConfigFlags flags = ImGui::GetIO().ConfigFlags;
     EXPECT_TRUE(flags & ImGuiConfigFlags_NavEnableKeyboard);
@@ -38,7 +38,7 @@ TEST_F(EditorFrameTest, ConfiguresKeyboardAndGamepadNavigation)
     EXPECT_FALSE(editor->HasBackends()) << "without a window there is nothing to draw the overlay with";
 }
 
-TEST_F(EditorFrameTest, FirstShowHasOnlyTheSceneEditorTickedAndTheFileEditorOpensOnItsBox)
+TEST_F(EditorFrameEngineTest, FirstShowHasOnlyTheSceneEditorTickedAndTheFileEditorOpensOnItsBox)
 {
     Frame();
     ASSERT_TRUE(Shown("Save Active Scene"));
@@ -52,7 +52,7 @@ TEST_F(EditorFrameTest, FirstShowHasOnlyTheSceneEditorTickedAndTheFileEditorOpen
 }
 
 // Frames of the test's own that leave the "Debug" window where the developer puts it.
-class DebugWindowDragTest : public EditorHarness
+class DebugWindowDragEngineTest : public EditorHarness
 {
 protected:
     void FreeFrame()
@@ -81,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(DebugWindowDragTest, TheDebugWindowMovesByItsTitleBarOrBodyAndResizesByItsCorner)
+TEST_F(DebugWindowDragEngineTest, TheDebugWindowMovesByItsTitleBarOrBodyAndResizesByItsCorner)
 {
     ImGui::SetNextWindowSize(ImVec2(560.0f, 480.0f), ImGuiCond_FirstUseEver);
     FreeFrame();
@@ -109,7 +109,7 @@ TEST_F(DebugWindowDragTest, TheDebugWindowMovesByItsTitleBarOrBodyAndResizesByIt
     EXPECT_FLOAT_EQ(debug->Size.y, size.y + 60.0f);
 }
 
-class FileEditorTest : public EditorHarness
+class FileEditorEngineTest : public EditorHarness
 {
 protected:
     void SetUp() override
@@ -122,7 +122,7 @@ protected:
     std::string Notes() const { return workspace->ReadText("Data/notes.txt"); }
 };
 
-TEST_F(FileEditorTest, OpenTwiceLoadsOnceAndEachSaveAddsOneLineEnd)
+TEST_F(FileEditorEngineTest, OpenTwiceLoadsOnceAndEachSaveAddsOneLineEnd)
 {
     Click("Open File");
     Click("Open File");
@@ -135,7 +135,7 @@ TEST_F(FileEditorTest, OpenTwiceLoadsOnceAndEachSaveAddsOneLineEnd)
     EXPECT_EQ(Notes(), "first line\nsecond line\n\n\n");
 }
 
-TEST_F(FileEditorTest, TypedTextIsSaved)
+TEST_F(FileEditorEngineTest, TypedTextIsSaved)
 {
     Click("Open File");
     Type("input text", "replaced", false);
@@ -143,7 +143,7 @@ TEST_F(FileEditorTest, TypedTextIsSaved)
     EXPECT_EQ(Notes(), "replaced\n");
 }
 
-TEST_F(FileEditorTest, SaveEditsWithNothingLoadedLeavesTheFileAlone)
+TEST_F(FileEditorEngineTest, SaveEditsWithNothingLoadedLeavesTheFileAlone)
 {
     Click("Save Edits");
     EXPECT_EQ(Notes(), "first line\nsecond line");
@@ -155,7 +155,7 @@ TEST_F(FileEditorTest, SaveEditsWithNothingLoadedLeavesTheFileAlone)
     EXPECT_EQ(Notes(), "first line\nsecond line");
 }
 
-TEST_F(FileEditorTest, AnEmptyFolderHasNothingToOpenOrSave)
+TEST_F(FileEditorEngineTest, AnEmptyFolderHasNothingToOpenOrSave)
 {
     // As if ./Data/script had held no file at start-up.
     FileDirectory* files = FileDirectory::GetInstance();
@@ -170,7 +170,7 @@ TEST_F(FileEditorTest, AnEmptyFolderHasNothingToOpenOrSave)
     EXPECT_FALSE(fs::exists(workspace->Root() / "Data/script/orphan"));
 }
 
-TEST_F(FileEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo)
+TEST_F(FileEditorEngineTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     // A folder where the temporary file would go makes the write fail.
     fs::create_directory(workspace->Root() / "Data/notes.txt.tmp");
@@ -183,7 +183,7 @@ TEST_F(FileEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_TRUE(TraceHas("Editor Could Not Save: " + (workspace->Root() / "Data/notes.txt").string()));
 }
 
-TEST_F(EditorFrameTest, SaveActiveSceneWritesTheBaseSceneFile)
+TEST_F(EditorFrameEngineTest, SaveActiveSceneWritesTheBaseSceneFile)
 {
     Frame();
     workspace->WriteText("Data/scn_SplashScreen.json.bak", workspace->ReadText("Data/scn_SplashScreen.json"));
@@ -195,7 +195,7 @@ TEST_F(EditorFrameTest, SaveActiveSceneWritesTheBaseSceneFile)
     EXPECT_NE(saved.find("Crate"), std::string::npos);
 }
 
-TEST_F(EditorFrameTest, AFailedSceneSaveKeepsTheOldFile)
+TEST_F(EditorFrameEngineTest, AFailedSceneSaveKeepsTheOldFile)
 {
     Frame();
     const std::string before = workspace->ReadText("Data/scn_SplashScreen.json");
@@ -213,7 +213,7 @@ struct NameCase
     bool accepted;
 };
 
-TEST(EditorNames, RefusesNamesThatCouldLeaveTheDataFolder)
+TEST(EditorNamesTest, RefusesNamesThatCouldLeaveTheDataFolder)
 {
     TempWorkspace workspace;
     TraceCapture trace(workspace);

@@ -53,7 +53,7 @@ using Names = std::vector<std::string>;
 
 // The whole game on its own data in a 1280 x 720 window, 50 ms a frame: a player walks through the menus with
 // the mouse or with a game controller, and the saved settings hold what was changed.
-class MenuWalkthroughTest : public RenderFixture
+class MenuEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "minimal"; }
@@ -222,7 +222,7 @@ protected:
     bool holdFocus = false;
 };
 
-TEST_F(MenuWalkthroughTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
+TEST_F(MenuEngineTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
 {
     ReachMainMenu();
 
@@ -263,7 +263,7 @@ TEST_F(MenuWalkthroughTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits
     EXPECT_EQ(input["Attack"]["Key"].GetInt(), SDL_SCANCODE_Q);
 }
 
-TEST_F(MenuWalkthroughTest, WithTheControllerAloneTheSamePathWorks)
+TEST_F(MenuEngineTest, WithTheControllerAloneTheSamePathWorks)
 {
     VirtualPad pad;
     ReachMainMenu();
@@ -338,7 +338,7 @@ TEST_F(MenuWalkthroughTest, WithTheControllerAloneTheSamePathWorks)
 
 namespace
 {
-TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
+TEST_F(MenuEngineTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
 {
     ReachMainMenu();
     const UIButton* play = FindButton("Play");
@@ -377,7 +377,7 @@ namespace
 // A menu over the game (Pause, Options, Controls, Verdix) used to draw under the tutorial's dialogue box, which
 // hid Options' Back button; the rebind popup let the rows behind it show through. Panels now draw above the
 // game's layers, opaque, over a dim veil.
-TEST_F(MenuWalkthroughTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
+TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
 {
     ReachMainMenu();
     MessageSystem::QueueMessage(new MakeSceneDialogue("Tallow", "A word before you go.", true, 0), 0.0f);
@@ -456,11 +456,11 @@ struct StaleScene
     const char* name;
 };
 
-class StaleSceneTest : public MenuWalkthroughTest, public ::testing::WithParamInterface<StaleScene>
+class StaleSceneEngineTest : public MenuEngineTest, public ::testing::WithParamInterface<StaleScene>
 {
 };
 
-TEST_P(StaleSceneTest, ReachedThroughBackItFadesToTheMainMenu)
+TEST_P(StaleSceneEngineTest, ReachedThroughBackItFadesToTheMainMenu)
 {
     const std::string scene = GetParam().name;
     ReachMainMenu();
@@ -488,7 +488,7 @@ TEST_P(StaleSceneTest, ReachedThroughBackItFadesToTheMainMenu)
     EXPECT_EQ(ScoreSystem::GetScore(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuWalkthroughTest, StaleSceneTest,
+INSTANTIATE_TEST_SUITE_P(MenuEngineTest, StaleSceneEngineTest,
                          ::testing::Values(StaleScene{"Pause"}, StaleScene{"ScoreBreakdown"}, StaleScene{"Win"},
                                            StaleScene{"Lose"}),
                          [](const ::testing::TestParamInfo<StaleScene>& info) { return std::string(info.param.name); });
@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(MenuWalkthroughTest, StaleSceneTest,
 namespace
 {
 // One click lands once: on the button it began over, in the menu that button belongs to.
-TEST_F(MenuWalkthroughTest, APlainClickPressesItsButtonAndNoClickPressesTheButtonOfTheNextMenu)
+TEST_F(MenuEngineTest, APlainClickPressesItsButtonAndNoClickPressesTheButtonOfTheNextMenu)
 {
     ReachMainMenu();
     Click("Options", "", 0);
@@ -531,19 +531,19 @@ TEST_F(MenuWalkthroughTest, APlainClickPressesItsButtonAndNoClickPressesTheButto
 namespace
 {
 // The editor shown over the game with real events: what it takes, the game never sees.
-class EditorOverGameTest : public MenuWalkthroughTest
+class EditorOverGameEngineTest : public MenuEngineTest
 {
 protected:
     void SetUp() override
     {
-        MenuWalkthroughTest::SetUp();
+        MenuEngineTest::SetUp();
         holdFocus = true;
         EditorWidgets::SetProbe([this](const EditorWidgets::Drawn& item) { drawn.push_back(item); });
     }
     void TearDown() override
     {
         EditorWidgets::SetProbe(nullptr);
-        MenuWalkthroughTest::TearDown();
+        MenuEngineTest::TearDown();
     }
 
     // Ctrl+I, tapped between two frames.
@@ -605,7 +605,7 @@ protected:
     std::vector<EditorWidgets::Drawn> drawn;
 };
 
-TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGame)
+TEST_F(EditorOverGameEngineTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGame)
 {
     ReachMainMenu();
     ShowEditor();
@@ -643,7 +643,7 @@ TEST_F(EditorOverGameTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGa
     ExpectMenu({"MainMenu"}, "MainMenu", {});
 }
 
-TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheGame)
+TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheGame)
 {
     ReachMainMenu();
     EnterGame();
@@ -687,7 +687,7 @@ TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLea
 
 namespace
 {
-TEST_F(MenuWalkthroughTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
+TEST_F(MenuEngineTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
 {
     StopEngine();
     StartWindowed(true);

@@ -16,7 +16,7 @@
 
 // Every panel, section and modal drawn at least once with ImGui's assertions live; the harness also checks in
 // every frame that no two widgets share an id.
-class EditorPanelsTest : public EditorHarness
+class EditorPanelsEngineTest : public EditorHarness
 {
 protected:
     void SetUp() override
@@ -33,7 +33,7 @@ protected:
     int id = 0;
 };
 
-TEST_F(EditorPanelsTest, EveryComponentSectionOpensAndEditsItsComponent)
+TEST_F(EditorPanelsEngineTest, EveryComponentSectionOpensAndEditsItsComponent)
 {
     ASSERT_EQ(Find("Entities")->label, "Entities");
     for (const char* section : {"Transform", "Health", "Physics", "Collider", "Rigidbody", "Sprite", "Animation",
@@ -80,7 +80,7 @@ TEST_F(EditorPanelsTest, EveryComponentSectionOpensAndEditsItsComponent)
     EXPECT_EQ(list->PendingCount(), 2u);
 }
 
-TEST_F(EditorPanelsTest, EveryWindowAndModalDraws)
+TEST_F(EditorPanelsEngineTest, EveryWindowAndModalDraws)
 {
     Click("File Editor");
     Click("Archetype Editor");
@@ -131,12 +131,12 @@ TEST_F(EditorPanelsTest, EveryWindowAndModalDraws)
     Click("Cancel", 0, "Add Comp");
 }
 
-class UIInspectorTest : public EditorPanelsTest
+class UIInspectorEngineTest : public EditorPanelsEngineTest
 {
 protected:
     void SetUp() override
     {
-        EditorPanelsTest::SetUp();
+        EditorPanelsEngineTest::SetUp();
         const Entity* panel = scenes->GetEntityByName("Panel");
         ASSERT_NE(panel, nullptr);
         root = components->GetUI(panel->GetId());
@@ -157,7 +157,7 @@ protected:
     UIObject* root = nullptr;
 };
 
-TEST_F(UIInspectorTest, ButtonActionsAreLookedUpByName)
+TEST_F(UIInspectorEngineTest, ButtonActionsAreLookedUpByName)
 {
     EXPECT_TRUE(Shown("UI Color"));
     EXPECT_FALSE(Shown("OnClick")) << "the root is a plain node";
@@ -171,7 +171,7 @@ TEST_F(UIInspectorTest, ButtonActionsAreLookedUpByName)
     EXPECT_FALSE(button->changeColor);
 }
 
-TEST_F(UIInspectorTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)
+TEST_F(UIInspectorEngineTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)
 {
     Type("Fade", "0.5", false, 0, "Enabled", 0.2f);
     EXPECT_FLOAT_EQ(root->fade, 0.5f);

@@ -31,7 +31,7 @@ using Texts = std::vector<std::string>;
 // The "actions" scene: "Plain" with a blocking P1 that finishes after two updates and a non-blocking P2; "Slow"
 // with one non-blocking action and a Time component; two clones of the archetype "Actor", each with one action
 // that finishes after its first update.
-class BehaviorSystemTest : public EngineFixture
+class BehaviorSystemEngineTest : public EngineFixture
 {
 protected:
     std::string FixtureName() const override { return "actions"; }
@@ -97,7 +97,7 @@ protected:
     std::vector<Entry> frame;
 };
 
-TEST_F(BehaviorSystemTest, ActionListsRunFrameByFrameWithBlockingAndTheTimeScaler)
+TEST_F(BehaviorSystemEngineTest, ActionListsRunFrameByFrameWithBlockingAndTheTimeScaler)
 {
     ASSERT_TRUE(engine->IsRunning());
     Entity* slow = SceneSystem::GetInstance()->GetEntityByName("Slow");
@@ -125,7 +125,7 @@ TEST_F(BehaviorSystemTest, ActionListsRunFrameByFrameWithBlockingAndTheTimeScale
     EXPECT_TRUE(sawTime);
 }
 
-TEST_F(BehaviorSystemTest, APushFrontMessageQueuesABlockingActionInFront)
+TEST_F(BehaviorSystemEngineTest, APushFrontMessageQueuesABlockingActionInFront)
 {
     Frame();
     MessageSystem::PostMessage(new PushFront("Plain", "marker", true));

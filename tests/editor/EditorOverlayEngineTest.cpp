@@ -11,11 +11,11 @@
 #include "platform/PlatformSystem.h"
 
 // The whole engine in a real window: the editor draws through its back ends over the game's frame.
-class EditorOverlayTest : public RenderFixture
+class EditorOverlayEngineTest : public RenderFixture
 {
 };
 
-TEST_F(EditorOverlayTest, ViewDearImGuiShowsTheDebugWindowOverTheRunningGameAndHidesItAgain)
+TEST_F(EditorOverlayEngineTest, ViewDearImGuiShowsTheDebugWindowOverTheRunningGameAndHidesItAgain)
 {
     StartWindowed();
     EditorSystem* editor = EditorSystem::Existing();

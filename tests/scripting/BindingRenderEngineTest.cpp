@@ -25,7 +25,7 @@ int PixelY(float y)
 const Pixel kBlack{0, 0, 0};
 
 // Scripts change what the sprite pass draws: the frame buffer is read back after each change.
-class BindingRenderTest : public RenderFixture
+class BindingRenderEngineTest : public RenderFixture
 {
 protected:
     LuaResult Run(const std::string& code) const
@@ -35,7 +35,7 @@ protected:
 };
 } // namespace
 
-TEST_F(BindingRenderTest, TransformsSpritesAndRenderersSetFromScriptsChangeThePixels)
+TEST_F(BindingRenderEngineTest, TransformsSpritesAndRenderersSetFromScriptsChangeThePixels)
 {
     StartWindowed();
     const int id = nextId;
@@ -77,7 +77,7 @@ TEST_F(BindingRenderTest, TransformsSpritesAndRenderersSetFromScriptsChangeThePi
     ASSERT_TRUE(Run("for _, renderer in ipairs(assetLibrary:GetRenderers()) do renderer:SetGrayscale(0, 0) end"));
 }
 
-TEST_F(BindingRenderTest, GetRenderersListsEveryRendererMadeSoFar)
+TEST_F(BindingRenderEngineTest, GetRenderersListsEveryRendererMadeSoFar)
 {
     StartWindowed();
     // Renderers are made on first request; any unknown name gives a plain one.

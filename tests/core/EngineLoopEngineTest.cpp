@@ -55,11 +55,11 @@ std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_
 }
 } // namespace
 
-class EngineLoopTest : public EngineFixture
+class EngineLoopEngineTest : public EngineFixture
 {
 };
 
-TEST_F(EngineLoopTest, ListsTheTwentySevenSystemsOnceEachInTheirFixedOrder)
+TEST_F(EngineLoopEngineTest, ListsTheTwentySevenSystemsOnceEachInTheirFixedOrder)
 {
     StartEngine();
     const auto& systems = engine->GetSystems();
@@ -72,7 +72,7 @@ TEST_F(EngineLoopTest, ListsTheTwentySevenSystemsOnceEachInTheirFixedOrder)
     }
 }
 
-TEST_F(EngineLoopTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
+TEST_F(EngineLoopEngineTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
 {
     // A SwitchScene without a name stops the scene system, so the loop's stop test ends the run after one frame.
     StartEngine();
@@ -88,7 +88,7 @@ TEST_F(EngineLoopTest, TraceShowsInitializeOneFrameAndTerminateInListOrder)
     EXPECT_EQ(Slice(lines, 81, 27), Prefixed("Terminate: "));
 }
 
-TEST_F(EngineLoopTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
+TEST_F(EngineLoopEngineTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
 {
     StartEngine();
     StopEngine();
@@ -98,7 +98,7 @@ TEST_F(EngineLoopTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
     EXPECT_EQ(engine->GetSystems().size(), kSystemNames.size());
 }
 
-TEST(EngineTraceTest, RunsWithoutATraceFileWhenItCannotBeOpened)
+TEST(EngineTraceEngineTest, RunsWithoutATraceFileWhenItCannotBeOpened)
 {
     TempWorkspace workspace("minimal");
     // A directory in the way makes the trace file impossible to open.
@@ -113,7 +113,7 @@ TEST(EngineTraceTest, RunsWithoutATraceFileWhenItCannotBeOpened)
     EXPECT_TRUE(std::filesystem::is_directory(workspace.Root() / "Trace.log"));
 }
 
-TEST(EngineStartUpTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFrame)
+TEST(EngineStartUpEngineTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFrame)
 {
     // No Data folder: the file directory refuses to start, so the engine stops in an orderly way.
     TempWorkspace workspace;
@@ -131,7 +131,7 @@ TEST(EngineStartUpTest, AFailedInitializeStillInitialisesEverySystemAndRunsNoFra
     EXPECT_EQ(loopLines, expected);
 }
 
-TEST(EngineTraceTest, AnEngineKilledWithSIGABRTLeavesEveryFrameBeforeItInTheTrace)
+TEST(EngineTraceEngineTest, AnEngineKilledWithSIGABRTLeavesEveryFrameBeforeItInTheTrace)
 {
     constexpr int kFrames = 3;
     TempWorkspace workspace("minimal");

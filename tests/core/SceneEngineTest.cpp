@@ -21,7 +21,7 @@
 
 namespace
 {
-class SceneTest : public SceneFixture
+class SceneEngineTest : public SceneFixture
 {
 protected:
     std::unique_ptr<Scene> Build(const std::string& name)
@@ -62,7 +62,7 @@ private:
 };
 } // namespace
 
-TEST_F(SceneTest, StartUpBuildsTheSplashSceneWithInlineAndArchetypeEntitiesLive)
+TEST_F(SceneEngineTest, StartUpBuildsTheSplashSceneWithInlineAndArchetypeEntitiesLive)
 {
     ASSERT_EQ(Stack(), std::vector<std::string>{"SplashScreen"});
     const std::vector<Entity*>& entities = scenes->GetActiveScene()->GetEntities().entities;
@@ -86,7 +86,7 @@ TEST_F(SceneTest, StartUpBuildsTheSplashSceneWithInlineAndArchetypeEntitiesLive)
     EXPECT_LT(built, initialized);
 }
 
-TEST_F(SceneTest, ReferenceOverridesApplyOnlyWhatTheyCanRead)
+TEST_F(SceneEngineTest, ReferenceOverridesApplyOnlyWhatTheyCanRead)
 {
     std::unique_ptr<Scene> scene = Build("Overrides");
     ASSERT_NE(scene, nullptr);
@@ -120,7 +120,7 @@ TEST_F(SceneTest, ReferenceOverridesApplyOnlyWhatTheyCanRead)
     EXPECT_EQ(CountLines("Failed to Open File to Read: ent_.json"), 1u);
 }
 
-TEST_F(SceneTest, AWrittenSceneReadsBackToTheSameJson)
+TEST_F(SceneEngineTest, AWrittenSceneReadsBackToTheSameJson)
 {
     std::unique_ptr<Scene> scene = Build("Level");
     ASSERT_NE(scene, nullptr);
@@ -136,7 +136,7 @@ TEST_F(SceneTest, AWrittenSceneReadsBackToTheSameJson)
     EXPECT_EQ(workspace->ReadText("Data/scn_LevelCopy.json"), workspace->ReadText("Data/scn_LevelCopy2.json"));
 }
 
-TEST_F(SceneTest, TheWriterTellsReferencesFromInlineEntitiesByTheListedArchetypeFiles)
+TEST_F(SceneEngineTest, TheWriterTellsReferencesFromInlineEntitiesByTheListedArchetypeFiles)
 {
     // Listed at start-up: Bomber. Made during the run, so not listed: Fresh.
     workspace->WriteText("Data/ent_Fresh.json", R"({"entity": {"name": "Fresh", "components": {}}})");
@@ -163,7 +163,7 @@ TEST_F(SceneTest, TheWriterTellsReferencesFromInlineEntitiesByTheListedArchetype
     EXPECT_STREQ(container[3]["entity"]["name"].GetString(), "");
 }
 
-TEST_F(SceneTest, ANamelessSceneAndAnOverlayWithoutBackgroundKeys)
+TEST_F(SceneEngineTest, ANamelessSceneAndAnOverlayWithoutBackgroundKeys)
 {
     std::unique_ptr<Scene> nameless = Build("Nameless");
     ASSERT_NE(nameless, nullptr);
@@ -183,7 +183,7 @@ TEST_F(SceneTest, ANamelessSceneAndAnOverlayWithoutBackgroundKeys)
 
 // After a run the camera stood where the player fell, often zoomed by a punch, and the menus' background moved
 // with it; a scene that brings its own background starts the view at the origin at the usual height.
-TEST_F(SceneTest, ASceneWithItsOwnBackgroundStartsTheCameraAtTheOrigin)
+TEST_F(SceneEngineTest, ASceneWithItsOwnBackgroundStartsTheCameraAtTheOrigin)
 {
     workspace->WriteText("Data/scn_Yard.json", R"({"scene": {"name": "Yard", "backgroundTexture": "",
         "container": [{"entity": {"name": "Player", "components": {"transform": {
@@ -212,7 +212,7 @@ TEST_F(SceneTest, ASceneWithItsOwnBackgroundStartsTheCameraAtTheOrigin)
     EXPECT_EQ(camera->GetZoom(), 135.0f);
 }
 
-TEST_F(SceneTest, DeletingASceneRemovesItsEntitiesLastFirstWithTheirComponents)
+TEST_F(SceneEngineTest, DeletingASceneRemovesItsEntitiesLastFirstWithTheirComponents)
 {
     workspace->WriteText("Data/scn_Three.json", R"({"scene": {"name": "Three", "container": [
         {"entity": {"name": "A", "components": {"transform": {}}}},
@@ -240,7 +240,7 @@ TEST_F(SceneTest, DeletingASceneRemovesItsEntitiesLastFirstWithTheirComponents)
     }
 }
 
-TEST_F(SceneTest, ANewEntityMessageHandsTheEntityToTheScene)
+TEST_F(SceneEngineTest, ANewEntityMessageHandsTheEntityToTheScene)
 {
     Scene scene;
     auto* entity = new Entity();
@@ -252,7 +252,7 @@ TEST_F(SceneTest, ANewEntityMessageHandsTheEntityToTheScene)
     EXPECT_FALSE(scene.HandleMessage(&other));
 }
 
-TEST_F(SceneTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
+TEST_F(SceneEngineTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
 {
     workspace->WriteText("Data/scn_Directors.json", R"({"scene": {"name": "Directors", "container": [
         {"entityFile": "Director", "fade": 0.25, "health": 3,

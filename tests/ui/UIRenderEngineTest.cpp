@@ -16,7 +16,7 @@
 namespace
 {
 // The UI pass on a 1280 x 720 window, where the UI unit (x, y) lands on pixel (640 + 1.778x, 360 - 1.778y).
-class UIRenderTest : public RenderFixture
+class UIRenderEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "ui"; }
@@ -47,7 +47,7 @@ protected:
     static bool IsGreen(const Pixel& pixel) { return pixel.g > 150 && pixel.r < 90 && pixel.b < 90; }
 };
 
-TEST_F(UIRenderTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
+TEST_F(UIRenderEngineTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
 {
     StartWindowed();
     auto* button = new UIButton();
@@ -74,7 +74,7 @@ TEST_F(UIRenderTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
     EXPECT_TRUE(Near(At(centreX + 55, 360), {0, 0, 0}));
 }
 
-TEST_F(UIRenderTest, TextAlignmentPlacesTheLineAgainstItsCentrePoint)
+TEST_F(UIRenderEngineTest, TextAlignmentPlacesTheLineAgainstItsCentrePoint)
 {
     StartWindowed();
     auto* text = new UIText();

@@ -18,7 +18,7 @@
 #include "graphics/SpriteSourceText.h"
 #include "graphics/Texture.h"
 
-class AssetLibraryTest : public RenderFixture
+class AssetLibraryEngineTest : public RenderFixture
 {
 protected:
     bool TraceHas(const std::string& text) const
@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(AssetLibraryTest, RenderersAreMadeOnceByNameAndUnknownNamesArePlain)
+TEST_F(AssetLibraryEngineTest, RenderersAreMadeOnceByNameAndUnknownNamesArePlain)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -91,7 +91,7 @@ TEST_F(AssetLibraryTest, RenderersAreMadeOnceByNameAndUnknownNamesArePlain)
     EXPECT_EQ(assets->GetRenderer("CircleRender")->lineCount, 0);
 }
 
-TEST_F(AssetLibraryTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
+TEST_F(AssetLibraryEngineTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
 {
     struct Case
     {
@@ -128,7 +128,7 @@ TEST_F(AssetLibraryTest, SpriteSourcesComeFromTheCatalogueUnderTheirKey)
     EXPECT_EQ(assets->GetCatalogue()->GetStackDepth(), 1u);
 }
 
-TEST_F(AssetLibraryTest, ImageFiltersFollowTheLinearFlag)
+TEST_F(AssetLibraryEngineTest, ImageFiltersFollowTheLinearFlag)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -146,7 +146,7 @@ TEST_F(AssetLibraryTest, ImageFiltersFollowTheLinearFlag)
     }
 }
 
-TEST_F(AssetLibraryTest, MissingImageIsTracedAndStillGivesASource)
+TEST_F(AssetLibraryEngineTest, MissingImageIsTracedAndStillGivesASource)
 {
     StartWindowed();
     SpriteSource* source = AssetLibrary::GetInstance()->GetSpriteSource("missingImage");
@@ -155,7 +155,7 @@ TEST_F(AssetLibraryTest, MissingImageIsTracedAndStillGivesASource)
     EXPECT_TRUE(TraceHas("[Render]Failed to load texture: Data/images/none.png"));
 }
 
-TEST_F(AssetLibraryTest, FontsRasteriseTheirGlyphsInTheirColour)
+TEST_F(AssetLibraryEngineTest, FontsRasteriseTheirGlyphsInTheirColour)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -202,7 +202,7 @@ TEST_F(AssetLibraryTest, FontsRasteriseTheirGlyphsInTheirColour)
     EXPECT_EQ(assets->GetFont("absent"), nullptr);
 }
 
-TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
+TEST_F(AssetLibraryEngineTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
 {
     StartWindowed();
     Font* font = AssetLibrary::GetInstance()->GetFont("broken");
@@ -218,7 +218,7 @@ TEST_F(AssetLibraryTest, FontThatCannotBeOpenedIsTracedAndHasNoGlyphs)
 
 // The menu face's old-style figures make "100%" read "IOO%"; a font may take its digits (and its hyphen-minus)
 // from a second file.
-TEST_F(AssetLibraryTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
+TEST_F(AssetLibraryEngineTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -261,7 +261,7 @@ TEST_F(AssetLibraryTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
 }
 
 // HUD and score texts lay a dark rim round their letters, so that they read over a pale floor as well as a dark one.
-TEST_F(AssetLibraryTest, OutlinedFontsGrowEachGlyphByItsRimInDarkInk)
+TEST_F(AssetLibraryEngineTest, OutlinedFontsGrowEachGlyphByItsRimInDarkInk)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -297,7 +297,7 @@ TEST_F(AssetLibraryTest, OutlinedFontsGrowEachGlyphByItsRimInDarkInk)
     EXPECT_EQ(at(0, 0)[3], 0);
 }
 
-TEST_F(AssetLibraryTest, ColoursOutsideZeroToOneAreClampedBeforeTheyBecomeBytes)
+TEST_F(AssetLibraryEngineTest, ColoursOutsideZeroToOneAreClampedBeforeTheyBecomeBytes)
 {
     StartWindowed();
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -333,7 +333,7 @@ TEST_F(AssetLibraryTest, ColoursOutsideZeroToOneAreClampedBeforeTheyBecomeBytes)
     }
 }
 
-TEST_F(AssetLibraryTest, GrayscaleIsStoredAsGivenAndSentClamped)
+TEST_F(AssetLibraryEngineTest, GrayscaleIsStoredAsGivenAndSentClamped)
 {
     struct Case
     {
@@ -354,7 +354,7 @@ TEST_F(AssetLibraryTest, GrayscaleIsStoredAsGivenAndSentClamped)
     }
 }
 
-TEST(RendererFrameCell, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
+TEST(RendererFrameCellTest, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
 {
     struct Case
     {
@@ -380,7 +380,7 @@ TEST(RendererFrameCell, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
     }
 }
 
-TEST(TextureFormat, ChannelCountsGetMatchingPixelFormats)
+TEST(TextureFormatTest, ChannelCountsGetMatchingPixelFormats)
 {
     EXPECT_EQ(Texture::FormatForChannels(1), static_cast<GLenum>(GL_RED));
     EXPECT_EQ(Texture::FormatForChannels(2), static_cast<GLenum>(GL_RG));
@@ -388,7 +388,7 @@ TEST(TextureFormat, ChannelCountsGetMatchingPixelFormats)
     EXPECT_EQ(Texture::FormatForChannels(4), static_cast<GLenum>(GL_RGBA));
 }
 
-class SpriteReadTest : public RenderFixture
+class SpriteReadEngineTest : public RenderFixture
 {
 protected:
     // Reads the sprite from {"sprite": json} in a data-folder file.
@@ -404,7 +404,7 @@ protected:
     }
 };
 
-TEST_F(SpriteReadTest, KeysMissingOrOfTheWrongKindGiveTheReadersDefaults)
+TEST_F(SpriteReadEngineTest, KeysMissingOrOfTheWrongKindGiveTheReadersDefaults)
 {
     StartWindowed();
     std::unique_ptr<Sprite> bare(ReadSprite("{ \"fade\": 1 }"));

@@ -21,7 +21,7 @@
 
 namespace
 {
-class AudioRunTest : public EngineFixture
+class AudioEngineTest : public EngineFixture
 {
 protected:
     std::string FixtureName() const override { return "audio"; }
@@ -109,7 +109,7 @@ protected:
 };
 } // namespace
 
-TEST_F(AudioRunTest, AButtonClickReachesTheOutputDevice)
+TEST_F(AudioEngineTest, AButtonClickReachesTheOutputDevice)
 {
     UseDiskDriver();
     ASSERT_NO_FATAL_FAILURE(PlayClickAndStop());
@@ -118,7 +118,7 @@ TEST_F(AudioRunTest, AButtonClickReachesTheOutputDevice)
     EXPECT_GT(PeakOfOutput(), 1000);
 }
 
-TEST_F(AudioRunTest, WithTheSoundEffectsGroupAtZeroTheSameRunWritesSilence)
+TEST_F(AudioEngineTest, WithTheSoundEffectsGroupAtZeroTheSameRunWritesSilence)
 {
     std::filesystem::create_directories(workspace->SaveFolder());
     workspace->WriteText(workspace->SaveFolder() / "sys_AudioSystem.json",
@@ -130,7 +130,7 @@ TEST_F(AudioRunTest, WithTheSoundEffectsGroupAtZeroTheSameRunWritesSilence)
     EXPECT_EQ(PeakOfOutput(), 0);
 }
 
-TEST_F(AudioRunTest, WithoutAnyAudioDeviceTheGameStartsAndSaysSoOnce)
+TEST_F(AudioEngineTest, WithoutAnyAudioDeviceTheGameStartsAndSaysSoOnce)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     StartEngine();

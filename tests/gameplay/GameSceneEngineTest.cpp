@@ -37,7 +37,7 @@ namespace
 {
 // The game scene "MVP" on the game's own data, 50 ms a frame: the combat scripts (player, enemies, waves, HUD)
 // run for real, and every hook error the engine traces fails the test.
-class GameSceneTest : public RenderFixture
+class GameSceneEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "minimal"; }
@@ -143,7 +143,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GameSceneTest, TheAutopilotInGodModeClearsTheFirstWaveAndTheDirectorStartsTheSecond)
+TEST_F(GameSceneEngineTest, TheAutopilotInGodModeClearsTheFirstWaveAndTheDirectorStartsTheSecond)
 {
     std::ofstream(workspace->Root() / "qw_autopilot.flag").put('\n');
     ASSERT_TRUE(PlayUntil("QW: wave 2", 1600, true)) << Checkpoints();
@@ -155,7 +155,7 @@ TEST_F(GameSceneTest, TheAutopilotInGodModeClearsTheFirstWaveAndTheDirectorStart
 
 // The breakdown of a lost run used to say "Run Complete", over a menu background that stood where Wick fell,
 // zoomed by the punch of his last hit.
-TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRunOver)
+TEST_F(GameSceneEngineTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRunOver)
 {
     ASSERT_TRUE(PlayUntil("QW: run end lose score=", 1200)) << Checkpoints();
     EXPECT_FALSE(Traced("QW: wave 2"));
@@ -177,7 +177,7 @@ TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRun
 
 // Wick played by hand, with real key and mouse events and no autopilot. Quick taps, pressed and released between
 // two frames, count as well as held presses.
-TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndStrike)
+TEST_F(GameSceneEngineTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndStrike)
 {
     StartWindowed();
     MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);

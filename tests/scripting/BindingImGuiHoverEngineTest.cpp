@@ -19,7 +19,7 @@ namespace
 {
 // The whole engine in a real window under Xvfb: the mouse is moved with SDL, which moves the X pointer, so both
 // the game's input and the editor's back end see it as they would a user's.
-class BindingImGuiHoverTest : public RenderFixture
+class BindingImGuiHoverEngineTest : public RenderFixture
 {
 protected:
     void SetUp() override
@@ -51,7 +51,7 @@ protected:
     static void ToggleEditor() { MessageSystem::PostMessage(new ViewDearImGui()); }
 };
 
-TEST_F(BindingImGuiHoverTest, TrueOnlyWhileTheShownEditorIsUnderTheMouse)
+TEST_F(BindingImGuiHoverEngineTest, TrueOnlyWhileTheShownEditorIsUnderTheMouse)
 {
     // Where the "Debug" window opens, before the editor has drawn a frame and while it is hidden.
     MoveMouse(120, 120);

@@ -17,7 +17,7 @@
 #include "graphics/ParticleEmitter.h"
 
 // The Scene Editor on the base scene with "Crate" (box collider, attachment, health, physics) selected.
-class EntityEditorTest : public EditorHarness
+class EntityEditorEngineTest : public EditorHarness
 {
 protected:
     void SetUp() override
@@ -41,7 +41,7 @@ protected:
     int crateId = 0;
 };
 
-TEST_F(EntityEditorTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce)
+TEST_F(EntityEditorEngineTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce)
 {
     Click("Remove Entity");
     EXPECT_TRUE(TraceHas("Entity: " + std::to_string(crateId) + " Removed through Entity Editor"));
@@ -52,7 +52,7 @@ TEST_F(EntityEditorTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce)
     EXPECT_EQ(Entities()[0]->GetBaseName(), "Player");
 }
 
-TEST_F(EntityEditorTest, SavingAnEntityWritesItsArchetypeFile)
+TEST_F(EntityEditorEngineTest, SavingAnEntityWritesItsArchetypeFile)
 {
     Click("Save Entity");
     EXPECT_TRUE(TraceHas("Serilzation of File: Crate#" + std::to_string(crateId) + ".json"));
@@ -61,7 +61,7 @@ TEST_F(EntityEditorTest, SavingAnEntityWritesItsArchetypeFile)
     EXPECT_NE(saved.find("boxCollider"), std::string::npos);
 }
 
-TEST_F(EntityEditorTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
+TEST_F(EntityEditorEngineTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
 {
     Type("Entity Name", "../Boss");
     EXPECT_EQ(crate->GetName(), "../Boss");
@@ -76,7 +76,7 @@ TEST_F(EntityEditorTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
     EXPECT_NE(workspace->ReadText("Data/ent_Boss.json").find("\"name\": \"Boss\""), std::string::npos);
 }
 
-TEST_F(EntityEditorTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
+TEST_F(EntityEditorEngineTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
 {
     Click("Health");
     Health* health = components->GetHealth(crateId);
@@ -92,7 +92,7 @@ TEST_F(EntityEditorTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
     EXPECT_EQ(health->GetScript().GetName(), "hs_missing");
 }
 
-TEST_F(EntityEditorTest, ClosingASectionRemovesThatComponentOnly)
+TEST_F(EntityEditorEngineTest, ClosingASectionRemovesThatComponentOnly)
 {
     ASSERT_TRUE(Shown("Physics"));
     Click("Physics close");
@@ -102,7 +102,7 @@ TEST_F(EntityEditorTest, ClosingASectionRemovesThatComponentOnly)
     EXPECT_TRUE(Shown("Health"));
 }
 
-TEST_F(EntityEditorTest, SectionsSharingALabelEditTheirOwnComponent)
+TEST_F(EntityEditorEngineTest, SectionsSharingALabelEditTheirOwnComponent)
 {
     Click("Collider");
     Click("Attachment");
@@ -119,7 +119,7 @@ TEST_F(EntityEditorTest, SectionsSharingALabelEditTheirOwnComponent)
     EXPECT_EQ(box->GetColliderTag(), "wall");
 }
 
-TEST_F(EntityEditorTest, PhysicsFieldsAreEditedLive)
+TEST_F(EntityEditorEngineTest, PhysicsFieldsAreEditedLive)
 {
     Click("Physics");
     Type("Velocity", "3", false, 0, "Physics", 0.1f);
@@ -128,11 +128,11 @@ TEST_F(EntityEditorTest, PhysicsFieldsAreEditedLive)
     EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->mass, 2.5f);
 }
 
-class CreationFormTest : public EntityEditorTest
+class CreationFormEngineTest : public EntityEditorEngineTest
 {
 };
 
-TEST_F(CreationFormTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedComponents)
+TEST_F(CreationFormEngineTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedComponents)
 {
     const std::size_t before = Entities().size();
     Click("Create New Entity");
@@ -161,7 +161,7 @@ TEST_F(CreationFormTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedCom
     EXPECT_EQ(health->GetScript().GetName(), "hs_default");
 }
 
-TEST_F(CreationFormTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
+TEST_F(CreationFormEngineTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
 {
     const std::size_t before = Entities().size();
     Click("Create New Entity");
@@ -174,7 +174,7 @@ TEST_F(CreationFormTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
     EXPECT_FALSE(Shown("Entity Name : ")) << "the form closes";
 }
 
-TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCollider)
+TEST_F(CreationFormEngineTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCollider)
 {
     Entity* player = scenes->GetEntityByName("Player");
     Pick("Entities", player->GetName());
@@ -199,7 +199,7 @@ TEST_F(CreationFormTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCol
     EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
 }
 
-TEST_F(CreationFormTest, NewComponentAddsAnAnimationAndAParticleEmitter)
+TEST_F(CreationFormEngineTest, NewComponentAddsAnAnimationAndAParticleEmitter)
 {
     Click("Add New Component");
     for (const char* kind : {"Animation", "ParticleEmitter"})
@@ -242,7 +242,7 @@ TEST_F(CreationFormTest, NewComponentAddsAnAnimationAndAParticleEmitter)
     EXPECT_TRUE(Shown("ParticleEmitter")) << "the inspector shows the new emitter";
 }
 
-TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
+TEST_F(CreationFormEngineTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
 {
     Click("Add New Component");
     Pick("Components", "ActionList", 0, "Add New Component");
@@ -267,7 +267,7 @@ TEST_F(CreationFormTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
     EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_fadeIn");
 }
 
-TEST_F(CreationFormTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFinished)
+TEST_F(CreationFormEngineTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFinished)
 {
     const std::size_t before = Entities().size();
     Pick("Entity Files", "ent_Bomber.json");
@@ -282,7 +282,7 @@ TEST_F(CreationFormTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFinished)
     EXPECT_TRUE(IsLive(id));
 }
 
-TEST_F(CreationFormTest, CancellingAnEntityBuiltFromAFileDeletesIt)
+TEST_F(CreationFormEngineTest, CancellingAnEntityBuiltFromAFileDeletesIt)
 {
     const std::size_t before = Entities().size();
     Pick("Entity Files", "ent_Bomber.json");
