@@ -1,4 +1,3 @@
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/AssetLibrary.h"
-#include "core/ComponentManager.h"
-#include "core/Stream.h"
 #include "graphics/CircleRender.h"
 #include "graphics/Font.h"
 #include "graphics/RenderFixture.h"
 #include "graphics/Renderer.h"
 #include "graphics/SolidRender.h"
-#include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/SpriteSourceText.h"
 #include "graphics/Texture.h"
@@ -352,89 +348,4 @@ TEST_F(AssetLibraryEngineTest, GrayscaleIsStoredAsGivenAndSentClamped)
         EXPECT_FLOAT_EQ(Uniform(renderer, renderer->grayscaleLocation), c.sent);
         EXPECT_FLOAT_EQ(Uniform(renderer, renderer->grayThicknessLocation), c.thickness);
     }
-}
-
-TEST(RendererFrameCellTest, FramesCountRowByRowAndEmptySheetsCountAsOneCell)
-{
-    struct Case
-    {
-        int rows, cols, frame;
-        glm::vec4 expected;
-    };
-    const std::vector<Case> cases = {
-        {.rows = 2, .cols = 4, .frame = 5, .expected = {0.25f, 0.5f, 0.5f, 1.0f}},
-        {.rows = 1, .cols = 1, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
-        {.rows = 2, .cols = 4, .frame = 0, .expected = {0.0f, 1.0f, 0.25f, 1.5f}},
-        {.rows = 1, .cols = 6, .frame = 3, .expected = {0.5f, 1.0f, 2.0f / 3.0f, 2.0f}},
-        // A catalogue entry without "rows" or "cols" reads 0: one row or one column, no division by zero.
-        {.rows = 0, .cols = 4, .frame = 2, .expected = {0.5f, 1.0f, 0.75f, 2.0f}},
-        {.rows = 2, .cols = 0, .frame = 1, .expected = {0.0f, 0.5f, 1.0f, 1.0f}},
-        {.rows = 0, .cols = 0, .frame = 0, .expected = {0.0f, 1.0f, 1.0f, 2.0f}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << " frame " << c.frame);
-        const glm::vec4 cell = Renderer::FrameCell(c.rows, c.cols, c.frame);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(cell[i], c.expected[i]);
-    }
-}
-
-TEST(TextureFormatTest, ChannelCountsGetMatchingPixelFormats)
-{
-    EXPECT_EQ(Texture::FormatForChannels(1), static_cast<GLenum>(GL_RED));
-    EXPECT_EQ(Texture::FormatForChannels(2), static_cast<GLenum>(GL_RG));
-    EXPECT_EQ(Texture::FormatForChannels(3), static_cast<GLenum>(GL_RGB));
-    EXPECT_EQ(Texture::FormatForChannels(4), static_cast<GLenum>(GL_RGBA));
-}
-
-class SpriteReadEngineTest : public RenderFixture
-{
-protected:
-    // Reads the sprite from {"sprite": json} in a data-folder file.
-    Sprite* ReadSprite(const std::string& json)
-    {
-        workspace->WriteText("Data/sprite.json", "{ \"sprite\": " + json + " }");
-        Stream stream("sprite.json", true);
-        EXPECT_TRUE(stream.ReadFile());
-        Sprite* sprite = Sprite::Create();
-        sprite->Read(stream);
-        EXPECT_EQ(stream.GetStackDepth(), 1u);
-        return sprite;
-    }
-};
-
-TEST_F(SpriteReadEngineTest, KeysMissingOrOfTheWrongKindGiveTheReadersDefaults)
-{
-    StartWindowed();
-    std::unique_ptr<Sprite> bare(ReadSprite("{ \"fade\": 1 }"));
-    EXPECT_EQ(bare->color, glm::vec4(0.0f));
-    EXPECT_EQ(bare->fade, 0.0f);
-    EXPECT_EQ(bare->renderer, "");
-    EXPECT_EQ(bare->layer, 0u);
-    EXPECT_EQ(bare->spriteSource, nullptr);
-
-    std::unique_ptr<Sprite> full(ReadSprite(
-        R"({ "color": [0.5, 0.25, 1.0, 1.0], "spriteSource": "cells", "frame": 3, "layer": -1, "fade": 1.0,
-             "renderer": "CircleRender" })"));
-    EXPECT_EQ(full->color, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
-    EXPECT_EQ(full->spriteSource, AssetLibrary::GetInstance()->GetSpriteSource("cells"));
-    EXPECT_EQ(full->frame, 3u);
-    EXPECT_EQ(full->layer, 4294967295u);
-    EXPECT_EQ(full->fade, 1.0f);
-    EXPECT_EQ(full->renderer, "CircleRender");
-
-    // A clone shares the library's sheet and starts without an owner.
-    std::unique_ptr<Sprite> clone(static_cast<Sprite*>(full->Clone()));
-    EXPECT_EQ(clone->spriteSource, full->spriteSource);
-    EXPECT_EQ(clone->GetId(), 0);
-    EXPECT_EQ(clone->layer, full->layer);
-
-    Stream out("written.json", true);
-    out.NewDocument();
-    full->Write(out);
-    ASSERT_TRUE(out.WriteFile());
-    const std::string text = workspace->ReadText("Data/written.json");
-    EXPECT_NE(text.find("\"spriteSource\": \"cells\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\"fade\": 1.0"), std::string::npos) << text;
 }

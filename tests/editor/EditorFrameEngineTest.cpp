@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <memory>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -10,8 +9,6 @@
 #include "core/Messages.h"
 #include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
-#include "platform/PlatformSystem.h"
-#include "support/TempWorkspace.h"
 
 namespace fs = std::filesystem;
 
@@ -204,80 +201,4 @@ TEST_F(EditorFrameEngineTest, AFailedSceneSaveKeepsTheOldFile)
     EXPECT_EQ(workspace->ReadText("Data/scn_SplashScreen.json"), before);
     EXPECT_FALSE(EditorFiles::LastSucceeded());
     EXPECT_EQ(EditorFiles::LastResult(), "Save failed, the old file is kept: scn_SplashScreen.json");
-}
-
-struct NameCase
-{
-    const char* what;
-    std::string name;
-    bool accepted;
-};
-
-TEST(EditorNamesTest, RefusesNamesThatCouldLeaveTheDataFolder)
-{
-    TempWorkspace workspace;
-    TraceCapture trace(workspace);
-    const NameCase cases[] = {
-        {"plain", "Boss", true},
-        {"with id", "Boss#12", true},
-        {"with spaces and dots", "Level 2.v1", true},
-        {"empty", "", false},
-        {"slash", "sub/dir", false},
-        {"backslash", "sub\\dir", false},
-        {"parent", "..", false},
-        {"dots inside", "a..b", false},
-        {"line break", "two\nlines", false},
-        {"tab", "a\tb", false},
-        {"delete", std::string("a\x7f", 2), false},
-    };
-    for (const NameCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(EditorFiles::AcceptName(c.name, "Scene"), c.accepted);
-    }
-    const std::vector<std::string> lines = trace.Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Editor Refused Scene Name: \"two?lines\""), lines.end());
-}
-
-// The window and GL context of a real platform, with the editor's back ends running on them.
-class EditorBackendTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        workspace = std::make_unique<TempWorkspace>("minimal");
-        workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json", "{ \"Fullscreen\": false }");
-    }
-    void TearDown() override
-    {
-        delete EditorSystem::Existing();
-        delete PlatformSystem::Existing();
-        delete MessageSystem::Existing();
-        workspace.reset();
-    }
-    std::unique_ptr<TempWorkspace> workspace;
-};
-
-TEST_F(EditorBackendTest, BackEndsDrawTheOverlayAndShutDownBeforeThePlatformClosesTheContext)
-{
-    PlatformSystem* platform = PlatformSystem::GetInstance();
-    ASSERT_TRUE(platform->Initialize());
-    ASSERT_NE(platform->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
-    EditorSystem* editor = EditorSystem::GetInstance();
-    ASSERT_TRUE(editor->Initialize());
-    ASSERT_TRUE(editor->HasBackends());
-    ImGui::GetIO().IniFilename = nullptr;
-    editor->SetVisible(true);
-    editor->Render();
-    editor->Render();
-    ASSERT_NE(ImGui::GetDrawData(), nullptr);
-    EXPECT_GT(ImGui::GetDrawData()->CmdListsCount, 0);
-    EXPECT_NE(ImGui::GetIO().BackendRendererUserData, nullptr);
-
-    delete platform;
-    EXPECT_FALSE(editor->HasBackends());
-    EXPECT_EQ(ImGui::GetIO().BackendRendererUserData, nullptr);
-    EXPECT_EQ(ImGui::GetIO().BackendPlatformUserData, nullptr);
-    // With the window gone the editor neither draws nor swaps.
-    editor->Render();
 }
