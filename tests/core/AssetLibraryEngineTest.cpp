@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AssetLibrary.h"
+#include "core/Stream.h"
 #include "graphics/CircleRender.h"
 #include "graphics/Font.h"
 #include "graphics/RenderFixture.h"

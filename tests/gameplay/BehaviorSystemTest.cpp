@@ -8,6 +8,7 @@
 #include "core/ComponentManager.h"
 #include "core/Messages.h"
 #include "core/Time.h"
+#include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/BehaviorSystem.h"
 #include "scripting/LuaTable.h"

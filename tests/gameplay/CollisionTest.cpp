@@ -310,20 +310,17 @@ TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
     const int a = world.Add(3, 3, {Circle(1), new Physics()});
     world.Add(3, 3, {Circle(1)});
 
+    // Seed 1234 draws 8718 and 31363: d = (8718 / 163835 - 0.1, 31363 / 163835 - 0.1) = (-0.046788, 0.091430),
+    // |d| = 0.102707, and A moves half of the overlap 2 - |d| along d: 0.948647 * d / |d| = (-0.432156, 0.844495).
     std::srand(1234);
-    const float dx = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
-    const float dy = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
+    ASSERT_EQ(PRNG::Rand(), 8718);
+    ASSERT_EQ(PRNG::Rand(), 31363);
     std::srand(1234);
     CollisionSystem::GetInstance()->ProcessCollisions(0.1f);
 
     const glm::vec4 moved = world.Position(a) - glm::vec4(3, 3, 0, 1);
-    // Pushed half of pen = 2 - |d| along d.
-    const float length = std::sqrt(dx * dx + dy * dy);
-    const float expected = (2.0f - length) * 0.5f;
-    EXPECT_NEAR(moved.x, dx / length * expected, 1e-5f);
-    EXPECT_NEAR(moved.y, dy / length * expected, 1e-5f);
-    EXPECT_GE(dx, -0.1f);
-    EXPECT_LT(dx, 0.1f);
+    EXPECT_NEAR(moved.x, -0.432156f, 1e-5f);
+    EXPECT_NEAR(moved.y, 0.844495f, 1e-5f);
     delete CollisionSystem::Existing();
 }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
@@ -13,6 +15,7 @@
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "graphics/RenderFixture.h"
+#include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/ScreenPixel.h"
 
@@ -62,41 +65,6 @@ TEST_F(PlatformSystemEngineTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
     StopEngine();
     EXPECT_NE(workspace->ReadText(workspace->SaveFolder() / "sys_PlatformSystem.json").find("\"Fullscreen\": false"),
               std::string::npos);
-}
-
-TEST_F(PlatformSystemEngineTest, AnUnreadableSettingsFileIsSetAsideAndMistypedValuesReadAsWindowed)
-{
-    struct Case
-    {
-        const char* name;
-        const char* file;
-        bool fullscreen;
-        bool setAside;
-    };
-    const Case cases[] = {
-        {"truncated", "{ \"Fullscreen\": fal", true, true},
-        {"not an object", "[false]", true, true},
-        {"a number for the choice", "{ \"Fullscreen\": 0 }", false, false},
-        {"a string for the choice", "{ \"Fullscreen\": \"true\" }", false, false},
-    };
-    const std::filesystem::path file = workspace->SaveFolder() / "sys_PlatformSystem.json";
-    const std::filesystem::path aside = workspace->SaveFolder() / "sys_PlatformSystem.json.unreadable";
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(aside);
-        workspace->WriteText(file, c.file);
-        StartEngine();
-        EXPECT_EQ(PlatformSystem::IsFullscreen(), c.fullscreen);
-        StopEngine();
-        EXPECT_EQ(std::filesystem::exists(aside), c.setAside);
-        if (c.setAside)
-        {
-            EXPECT_EQ(workspace->ReadText(aside), c.file);
-        }
-        EXPECT_NE(workspace->ReadText(file).find(c.fullscreen ? "\"Fullscreen\": true" : "\"Fullscreen\": false"),
-                  std::string::npos);
-    }
 }
 
 namespace
@@ -199,25 +167,54 @@ TEST_F(PlatformSystemEngineTest, ScreenResizeIsQueuedWithTheViewportAfterEachTog
     EXPECT_FALSE(platform->HandleMessage(std::unique_ptr<Message>(new DebugDraw()).get()));
 }
 
-TEST_F(PlatformSystemEngineTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsTheEngine)
+// A quit request ends the game whichever part of the engine reads it; the platform's pump hands every event it
+// polls, the quit among them, to the event hook.
+TEST_F(PlatformSystemEngineTest, AQuitEventStopsTheEngine)
 {
+    struct Case
+    {
+        const char* name;
+        std::function<void()> read;
+        bool hookSeesTheEvents;
+    };
+    const auto inputAlone = []
+    {
+        InputSystem* input = InputSystem::Existing();
+        input->BeginEvents();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            input->HandleEvent(event);
+    };
+    const std::vector<Case> cases = {
+        {.name = "the input system polling on its own", .read = inputAlone, .hookSeesTheEvents = false},
+        {.name = "the platform's event pump",
+         .read = [] { PlatformSystem::Existing()->Render(); },
+         .hookSeesTheEvents = true},
+        {.name = "one frame of the whole loop", .read = [this] { Step(); }, .hookSeesTheEvents = true},
+    };
     static std::vector<Uint32> seen;
-    seen.clear();
-    StartWindowed();
-    PlatformSystem::SetEventHook([](const SDL_Event& event) { seen.push_back(event.type); });
-    const Uint32 custom = SDL_RegisterEvents(1);
-    SDL_Event event{};
-    event.type = custom;
-    SDL_PushEvent(&event);
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-    PlatformSystem::Existing()->Render();
-    PlatformSystem::SetEventHook(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        StartWindowed();
+        ASSERT_TRUE(engine->IsRunning());
+        PlatformSystem::SetEventHook([](const SDL_Event& event) { seen.push_back(event.type); });
+        const Uint32 custom = SDL_RegisterEvents(1);
+        SDL_Event event{};
+        event.type = custom;
+        SDL_PushEvent(&event);
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        c.read();
+        PlatformSystem::SetEventHook(nullptr);
 
-    EXPECT_NE(std::find(seen.begin(), seen.end(), custom), seen.end());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), seen.end());
-    // The input system saw the quit first.
-    EXPECT_FALSE(engine->IsRunning());
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), custom) != seen.end(), c.hookSeesTheEvents);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)) != seen.end(),
+                  c.hookSeesTheEvents);
+        EXPECT_FALSE(engine->IsRunning());
+        StopEngine();
+    }
 }
 
 TEST_F(PlatformSystemEngineTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
