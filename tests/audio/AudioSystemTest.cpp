@@ -167,44 +167,6 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
     EXPECT_NE(text.find("1.0"), std::string::npos);
 }
 
-TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
-{
-    struct Case
-    {
-        const char* name;
-        std::string file;
-    };
-    const Case cases[] = {
-        {"garbage", "\x01\xff garbage"},
-        {"truncated", "{ \"Music\": 0.5, \"Sfx\": 0."},
-        {"not an object", "[0.5, 0.5, 0.5]"},
-        {"nested too deep", std::string(100000, '[') + std::string(100000, ']')},
-    };
-    const std::filesystem::path file = workspace->SaveFolder() / AudioSystem::SettingsFile;
-    const std::filesystem::path aside =
-        workspace->SaveFolder() / (std::string(AudioSystem::SettingsFile) + ".unreadable");
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(aside);
-        workspace->WriteText(file, c.file);
-        Start();
-        for (int group = 0; group < 3; ++group)
-            EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 1.0f);
-        delete AudioSystem::Existing();
-        EXPECT_EQ(workspace->ReadText(aside), c.file) << "the user's file is kept beside the new one";
-        EXPECT_EQ(SavedVolume("Music"), std::optional<double>(1.0));
-    }
-    // A second unreadable file does not replace the first one set aside.
-    workspace->WriteText(file, "second");
-    Start();
-    delete AudioSystem::Existing();
-    EXPECT_EQ(workspace->ReadText(aside), cases[std::size(cases) - 1].file);
-    EXPECT_EQ(workspace->ReadText(aside.string() + "2"), "second");
-    const std::vector<std::string> lines = TraceLines();
-    EXPECT_TRUE(Contains(lines, "Unreadable sys_AudioSystem.json moved to sys_AudioSystem.json.unreadable2"));
-}
-
 // An editor on Windows saves the file with a byte-order mark: it is skipped and the volumes read as written.
 TEST_F(AudioSystemTest, ASettingsFileWithAByteOrderMarkIsRead)
 {

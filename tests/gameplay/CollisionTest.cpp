@@ -127,12 +127,12 @@ void PrintTo(const OverlapCase& row, std::ostream* out)
     *out << row.what;
 }
 
-class ColliderOverlap : public ::testing::TestWithParam<OverlapCase>
+class ColliderOverlapTableTest : public ::testing::TestWithParam<OverlapCase>
 {
 };
 } // namespace
 
-TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
+TEST_P(ColliderOverlapTableTest, ShapesCollideAsTheTestsSay)
 {
     const OverlapCase& c = GetParam();
     GameplayWorld world;
@@ -144,7 +144,7 @@ TEST_P(ColliderOverlap, ShapesCollideAsTheTestsSay)
     EXPECT_EQ(b->IsColliding(*a), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShapePairs, ColliderOverlap, ::testing::ValuesIn(kOverlaps), CaseName());
+INSTANTIATE_TEST_SUITE_P(ShapePairs, ColliderOverlapTableTest, ::testing::ValuesIn(kOverlaps), CaseName());
 
 TEST(ColliderOverlapTest, AnEntityWithoutTransformNeverCollides)
 {
@@ -246,12 +246,12 @@ void PrintTo(const PushCase& row, std::ostream* out)
     *out << row.what;
 }
 
-class CollisionPush : public ::testing::TestWithParam<PushCase>
+class CollisionPushTableTest : public ::testing::TestWithParam<PushCase>
 {
 };
 } // namespace
 
-TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
+TEST_P(CollisionPushTableTest, PushApartUsesFactorsAndConstraints)
 {
     const PushCase& c = GetParam();
     GameplayWorld world;
@@ -279,7 +279,7 @@ TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
     delete CollisionSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Constraints, CollisionPush, ::testing::ValuesIn(kPushes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Constraints, CollisionPushTableTest, ::testing::ValuesIn(kPushes), CaseName());
 
 TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
 {
@@ -310,27 +310,24 @@ TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
     const int a = world.Add(3, 3, {Circle(1), new Physics()});
     world.Add(3, 3, {Circle(1)});
 
+    // Seed 1234 draws 8718 and 31363: d = (8718 / 163835 - 0.1, 31363 / 163835 - 0.1) = (-0.046788, 0.091430),
+    // |d| = 0.102707, and A moves half of the overlap 2 - |d| along d: 0.948647 * d / |d| = (-0.432156, 0.844495).
     std::srand(1234);
-    const float dx = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
-    const float dy = static_cast<float>(PRNG::Rand()) / 163835.0f - 0.1f;
+    ASSERT_EQ(PRNG::Rand(), 8718);
+    ASSERT_EQ(PRNG::Rand(), 31363);
     std::srand(1234);
     CollisionSystem::GetInstance()->ProcessCollisions(0.1f);
 
     const glm::vec4 moved = world.Position(a) - glm::vec4(3, 3, 0, 1);
-    // Pushed half of pen = 2 - |d| along d.
-    const float length = std::sqrt(dx * dx + dy * dy);
-    const float expected = (2.0f - length) * 0.5f;
-    EXPECT_NEAR(moved.x, dx / length * expected, 1e-5f);
-    EXPECT_NEAR(moved.y, dy / length * expected, 1e-5f);
-    EXPECT_GE(dx, -0.1f);
-    EXPECT_LT(dx, 0.1f);
+    EXPECT_NEAR(moved.x, -0.432156f, 1e-5f);
+    EXPECT_NEAR(moved.y, 0.844495f, 1e-5f);
     delete CollisionSystem::Existing();
 }
 
 namespace
 {
 // Two touching circles, A first in the live list, both scripted with the recording hooks.
-class CollisionContacts : public ::testing::Test
+class CollisionContactsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -360,7 +357,7 @@ protected:
 };
 } // namespace
 
-TEST_F(CollisionContacts, StartStayAndExitInOrderWithContactListsThatOnlyGrow)
+TEST_F(CollisionContactsTest, StartStayAndExitInOrderWithContactListsThatOnlyGrow)
 {
     system->ProcessCollisions(0.25f);
     const std::vector<std::string> first = {A("onStart " + Id(idB)), B("onStart " + Id(idA)),
@@ -383,7 +380,7 @@ TEST_F(CollisionContacts, StartStayAndExitInOrderWithContactListsThatOnlyGrow)
     EXPECT_EQ(a->GetContacts(), (std::vector<int>{0, idB}));
 }
 
-TEST_F(CollisionContacts, OneSideInactiveEndsBothContactsThroughFreshLookups)
+TEST_F(CollisionContactsTest, OneSideInactiveEndsBothContactsThroughFreshLookups)
 {
     system->ProcessCollisions(0.1f);
     world.log.clear();
@@ -400,7 +397,7 @@ TEST_F(CollisionContacts, OneSideInactiveEndsBothContactsThroughFreshLookups)
     EXPECT_EQ(world.log, (std::vector<std::string>{A("onExit " + Id(idB)), B("onExit " + Id(idA))}));
 }
 
-TEST_F(CollisionContacts, BothInactiveKeepTheirContactsSoReturningStartsNothing)
+TEST_F(CollisionContactsTest, BothInactiveKeepTheirContactsSoReturningStartsNothing)
 {
     system->ProcessCollisions(0.1f);
     a->SetIsActive(false);
@@ -414,7 +411,7 @@ TEST_F(CollisionContacts, BothInactiveKeepTheirContactsSoReturningStartsNothing)
     EXPECT_EQ(world.log, (std::vector<std::string>{A("onStay 0.100000 " + Id(idB)), B("onStay 0.100000 " + Id(idA))}));
 }
 
-TEST_F(CollisionContacts, AnErrorInTheUnprotectedExitIsTracedOnceAndThePassGoesOn)
+TEST_F(CollisionContactsTest, AnErrorInTheUnprotectedExitIsTracedOnceAndThePassGoesOn)
 {
     Trace trace;
     world.failing = [](const std::string&) { return true; };

@@ -24,7 +24,8 @@
 
 namespace
 {
-// The game's own small archetypes, built through the factory from a copy of the real data folder.
+// The game's own small archetypes, built through the factory from a copy of the real data folder, beside two of
+// the tests' own ("archetypes": a drifter and its spawner) that use the game's default scripts.
 class GameDataTest : public ::testing::Test
 {
 protected:
@@ -32,6 +33,8 @@ protected:
     {
         std::filesystem::copy(std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data", workspace.Root() / "Data",
                               std::filesystem::copy_options::recursive);
+        workspace.CopyFixtureFile("archetypes", "Data/ent_Drifter.json");
+        workspace.CopyFixtureFile("archetypes", "Data/ent_DriftSpawner.json");
         trace = std::make_unique<Trace>();
         factory = ObjectFactory::GetInstance();
         manager = ComponentManager::GetInstance();

@@ -122,12 +122,12 @@ void PrintTo(const ChangeCase& row, std::ostream* out)
     *out << row.what;
 }
 
-class HealthChange : public ::testing::TestWithParam<ChangeCase>
+class HealthChangeTest : public ::testing::TestWithParam<ChangeCase>
 {
 };
 } // namespace
 
-TEST_P(HealthChange, ChangeHealthFollowsTheRules)
+TEST_P(HealthChangeTest, ChangeHealthFollowsTheRules)
 {
     const ChangeCase& c = GetParam();
     GameplayWorld world;
@@ -153,7 +153,7 @@ TEST_P(HealthChange, ChangeHealthFollowsTheRules)
     delete system;
 }
 
-INSTANTIATE_TEST_SUITE_P(DamageAndHeal, HealthChange, ::testing::ValuesIn(kChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(DamageAndHeal, HealthChangeTest, ::testing::ValuesIn(kChanges), CaseName());
 
 TEST(HealthSystemTest, EmptiedHealthDiesOnceAtTheNextUpdateAndIgnoresLaterHeals)
 {

@@ -76,12 +76,12 @@ void PrintTo(const StepCase& row, std::ostream* out)
     *out << row.what;
 }
 
-class PhysicsStep : public ::testing::TestWithParam<StepCase>
+class PhysicsStepTest : public ::testing::TestWithParam<StepCase>
 {
 };
 } // namespace
 
-TEST_P(PhysicsStep, DampedEulerStepMatchesHandWorkedValues)
+TEST_P(PhysicsStepTest, DampedEulerStepMatchesHandWorkedValues)
 {
     const StepCase& c = GetParam();
     Physics physics;
@@ -113,7 +113,7 @@ TEST_P(PhysicsStep, DampedEulerStepMatchesHandWorkedValues)
     delete PhysicsSystem::Existing();
 }
 
-INSTANTIATE_TEST_SUITE_P(HandWorked, PhysicsStep, ::testing::ValuesIn(kSteps), CaseName());
+INSTANTIATE_TEST_SUITE_P(HandWorked, PhysicsStepTest, ::testing::ValuesIn(kSteps), CaseName());
 
 TEST(PhysicsSystemTest, UpdateStepsOnlyEntitiesWithBothComponentsAndScalesByTime)
 {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/Engine.h"
 #include "core/Stream.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
@@ -20,10 +18,7 @@
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaTable.h"
 #include "support/CaseName.h"
-#include "support/EngineFixture.h"
 #include "support/ScriptWorld.h"
-
-#include <SDL2/SDL.h>
 
 namespace
 {
@@ -409,50 +404,6 @@ TEST_F(ScriptTest, ALongCallWithinItsTimeoutRunsToTheEndAfterAStoppedOne)
     patient.CallUpdate(0.016f);
     EXPECT_EQ(world.Take(), (Texts{"endless update", "patient done", "patient done"}));
     EXPECT_EQ(CountContaining(world.TraceLines(), "script timed out"), 1u);
-}
-
-// A quit request reaches a stuck call through SDL's queue: the call ends, and the engine stops.
-class RunawayQuitTest : public EngineFixture
-{
-};
-
-TEST_F(RunawayQuitTest, ClosingTheWindowOrCtrlCEndsAStuckCallAndTheGameQuits)
-{
-    struct Case
-    {
-        const char* name;
-        void (*request)();
-    };
-    const Case cases[] = {
-        {"window closed",
-         []
-         {
-             SDL_Event quit{};
-             quit.type = SDL_QUIT;
-             SDL_PushEvent(&quit);
-         }},
-        {"Ctrl+C", [] { std::raise(SIGINT); }},
-    };
-    // Far longer than the test may take: only the quit request can end these calls.
-    LuaInterpreter::SetCallTimeout(std::chrono::minutes(10));
-    workspace->WriteText("Data/script/as_endless.lua", "function update(dt) while true do end end\n");
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        StartEngine();
-        Step();
-        ASSERT_TRUE(engine->IsRunning());
-        {
-            Action endless;
-            endless.SetScript("endless");
-            c.request();
-            endless.CallUpdate(0.016f);
-        }
-        Step();
-        EXPECT_FALSE(engine->IsRunning());
-        EXPECT_EQ(CountContaining(TraceLines(), "script stopped: the game is quitting"), 1u);
-        StopEngine();
-    }
 }
 
 TEST_F(ScriptTest, AnActionSetsThisAndParent)

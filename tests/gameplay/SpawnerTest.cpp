@@ -60,12 +60,12 @@ void PrintTo(const RingCase& row, std::ostream* out)
     *out << row.what;
 }
 
-class SpawnerRing : public ::testing::TestWithParam<RingCase>
+class SpawnerRingTest : public ::testing::TestWithParam<RingCase>
 {
 };
 } // namespace
 
-TEST_P(SpawnerRing, OutsideScreenPointLiesBeyondTheFirstEdgeCrossed)
+TEST_P(SpawnerRingTest, OutsideScreenPointLiesBeyondTheFirstEdgeCrossed)
 {
     const RingCase& c = GetParam();
     float x = 0.0f;
@@ -75,7 +75,7 @@ TEST_P(SpawnerRing, OutsideScreenPointLiesBeyondTheFirstEdgeCrossed)
     EXPECT_NEAR(y, c.expected.y, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, SpawnerRing, ::testing::ValuesIn(kRing), CaseName());
+INSTANTIATE_TEST_SUITE_P(Angles, SpawnerRingTest, ::testing::ValuesIn(kRing), CaseName());
 
 TEST(SpawnerTest, LimitSwitchesOffBeforeTheScriptRuns)
 {

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdlib>
-#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,140 +77,94 @@ protected:
     ComponentManager* components = nullptr;
 };
 
-// rnd(min, max) of the emitter for one generator value.
-float Rnd(float min, float max, float r)
-{
-    return min == max ? min : min + r / (32767.0f / (max - min));
-}
 } // namespace
 
 TEST_F(ParticleEmitterTest, EachShapePlacesAndLaunchesParticlesFromTheSeededGenerator)
 {
-    // Settings shared by every case; the expectations take the generator's values in the order the shapes draw
-    // them: r[0] for the life, then x before y.
+    // The generator's first three values for each seed: the life takes the first, then x the second and y the
+    // third. The rows are worked by hand from them, with the emitter at (100, 50), an offset of (5, -5), speed 2,
+    // a life of 1 plus 0 to 0.5, a line velocity of (3, 4) and displacements of -10 to 10 in x and 2 to 6 in y.
+    // For seed 1: life = 1 + 17767 * 0.5 / 32767 = 1.271111; a random direction is (9158 / 16383.5 - 1) * 2 =
+    // -0.88205 across; a random velocity is (-10 + 9158 * 20 / 32767) * 2 = -8.82046 across; the offset turned by
+    // 30 degrees starts from x = -4.41023, y = 2.76284, and its life is |x| / 2 = 2.205115.
+    const std::map<unsigned, std::array<int, 3>> draws = {
+        {1u, {17767, 9158, 6249}},
+        {99u, {18836, 26068, 27669}},
+        {2024u, {3891, 26235, 9896}},
+    };
+    for (const auto& [seed, values] : draws)
+    {
+        std::srand(seed);
+        for (int value : values)
+            ASSERT_EQ(PRNG::Rand(), value) << "seed " << seed << ": the rows below were worked from other draws";
+    }
+
     struct Case
     {
         const char* name;
         int shape;
         float rotation;
-        std::function<void(const float* r, glm::vec2& position, glm::vec2& velocity, float& life)> expect;
+        unsigned seed;
+        glm::vec2 position;
+        glm::vec2 velocity;
+        float life;
     };
-    const glm::vec2 entity(100.0f, 50.0f);
-    const glm::vec2 offset(5.0f, -5.0f);
-    const float s = 2.0f;
-    const auto lifeOf = [](const float* r) { return 1.0f + Rnd(0.0f, 0.5f, r[0]); };
     const std::vector<Case> cases = {
-        {.name = "random direction",
-         .shape = 0,
-         .rotation = 0.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             position = entity + offset;
-             velocity = glm::vec2((r[1] / 16383.5f - 1.0f) * s, (r[2] / 16383.5f - 1.0f) * s);
-             life = lifeOf(r);
-         }},
-        {.name = "random velocity",
-         .shape = 1,
-         .rotation = 0.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             position = entity + offset;
-             velocity = glm::vec2(Rnd(-10.0f, 10.0f, r[1]) * s, Rnd(2.0f, 6.0f, r[2]) * s);
-             life = lifeOf(r);
-         }},
-        {.name = "line",
-         .shape = 2,
-         .rotation = 0.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             position = entity + offset;
-             velocity = glm::vec2(3.0f * s, 4.0f * s);
-             life = lifeOf(r);
-         }},
-        {.name = "line with random offset",
-         .shape = 3,
-         .rotation = 0.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             position = entity + glm::vec2(Rnd(-10.0f, 10.0f, r[1]), Rnd(2.0f, 6.0f, r[2]));
-             velocity = glm::vec2(3.0f * s, 4.0f * s);
-             life = lifeOf(r);
-         }},
-        {.name = "rotated offset",
-         .shape = 4,
-         .rotation = 30.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             const float x = Rnd(-10.0f, 10.0f, r[1]);
-             const float y = Rnd(2.0f, 6.0f, r[2]);
-             const float theta = 30.0f * 3.14159265f / 180.0f;
-             position = entity + glm::vec2(x * std::cos(theta) + y * std::sin(theta),
-                                           -x * std::sin(theta) + y * std::cos(theta));
-             velocity = glm::vec2(0.0f);
-             life = std::fabs(x) / s;
-         }},
-        {.name = "unknown shape",
-         .shape = 9,
-         .rotation = 0.0f,
-         .expect =
-             [&](const float* r, glm::vec2& position, glm::vec2& velocity, float& life)
-         {
-             position = entity + offset;
-             velocity = glm::vec2(0.0f);
-             life = lifeOf(r);
-         }},
+        {"random direction", 0, 0.0f, 1u, {105.0f, 45.0f}, {-0.88205f, -1.23716f}, 1.271111f},
+        {"random direction", 0, 0.0f, 99u, {105.0f, 45.0f}, {1.18223f, 1.37767f}, 1.287423f},
+        {"random direction", 0, 0.0f, 2024u, {105.0f, 45.0f}, {1.20261f, -0.79196f}, 1.059374f},
+        {"random velocity", 1, 0.0f, 1u, {105.0f, 45.0f}, {-8.82046f, 5.52568f}, 1.271111f},
+        {"random velocity", 1, 0.0f, 99u, {105.0f, 45.0f}, {11.82226f, 10.75533f}, 1.287423f},
+        {"random velocity", 1, 0.0f, 2024u, {105.0f, 45.0f}, {12.02612f, 6.41609f}, 1.059374f},
+        {"line", 2, 0.0f, 1u, {105.0f, 45.0f}, {6.0f, 8.0f}, 1.271111f},
+        {"line", 2, 0.0f, 99u, {105.0f, 45.0f}, {6.0f, 8.0f}, 1.287423f},
+        {"line", 2, 0.0f, 2024u, {105.0f, 45.0f}, {6.0f, 8.0f}, 1.059374f},
+        {"line with random offset", 3, 0.0f, 1u, {95.5898f, 52.7628f}, {6.0f, 8.0f}, 1.271111f},
+        {"line with random offset", 3, 0.0f, 99u, {105.9111f, 55.3777f}, {6.0f, 8.0f}, 1.287423f},
+        {"line with random offset", 3, 0.0f, 2024u, {106.0131f, 53.208f}, {6.0f, 8.0f}, 1.059374f},
+        {"rotated offset", 4, 30.0f, 1u, {97.562f, 54.5978f}, {0.0f, 0.0f}, 2.205115f},
+        {"rotated offset", 4, 30.0f, 99u, {107.808f, 51.7016f}, {0.0f, 0.0f}, 2.955565f},
+        {"rotated offset", 4, 30.0f, 2024u, {106.8115f, 49.7717f}, {0.0f, 0.0f}, 3.006531f},
+        {"unknown shape", 9, 0.0f, 1u, {105.0f, 45.0f}, {0.0f, 0.0f}, 1.271111f},
+        {"unknown shape", 9, 0.0f, 99u, {105.0f, 45.0f}, {0.0f, 0.0f}, 1.287423f},
+        {"unknown shape", 9, 0.0f, 2024u, {105.0f, 45.0f}, {0.0f, 0.0f}, 1.059374f},
     };
     int id = 1;
     for (const Case& c : cases)
     {
-        for (unsigned seed : {1u, 99u, 2024u})
-        {
-            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
-            ParticleEmitter* emitter = Add(id, entity.x, entity.y, c.rotation);
-            emitter->SetEmitterShape(c.shape);
-            emitter->SetEmitSpeed(s);
-            emitter->offset = glm::vec4(offset, 0.0f, 0.0f);
-            emitter->SetParticleDuration(1.0f);
-            emitter->SetLowerParticleDurationVar(0.0f);
-            emitter->SetUpperParticleDurationVar(0.5f);
-            emitter->SetLineVelocityX(3.0f);
-            emitter->SetLineVelocityY(4.0f);
-            emitter->SetXDisplacementMin(-10.0f);
-            emitter->SetXDisplacementMax(10.0f);
-            emitter->SetYDisplacementMin(2.0f);
-            emitter->SetYDisplacementMax(6.0f);
-            emitter->SetParticleScale({3.0f, 4.0f, 0.0f, 0.0f});
-            emitter->particleAcceleration = glm::vec4(0.1f, 0.2f, 0.0f, 0.0f);
+        SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed);
+        ParticleEmitter* emitter = Add(id, 100.0f, 50.0f, c.rotation);
+        emitter->SetEmitterShape(c.shape);
+        emitter->SetEmitSpeed(2.0f);
+        emitter->offset = glm::vec4(5.0f, -5.0f, 0.0f, 0.0f);
+        emitter->SetParticleDuration(1.0f);
+        emitter->SetLowerParticleDurationVar(0.0f);
+        emitter->SetUpperParticleDurationVar(0.5f);
+        emitter->SetLineVelocityX(3.0f);
+        emitter->SetLineVelocityY(4.0f);
+        emitter->SetXDisplacementMin(-10.0f);
+        emitter->SetXDisplacementMax(10.0f);
+        emitter->SetYDisplacementMin(2.0f);
+        emitter->SetYDisplacementMax(6.0f);
+        emitter->SetParticleScale({3.0f, 4.0f, 0.0f, 0.0f});
+        emitter->particleAcceleration = glm::vec4(0.1f, 0.2f, 0.0f, 0.0f);
 
-            std::srand(seed);
-            ASSERT_TRUE(emitter->SpawnParticle());
-            std::srand(seed);
-            const float r[3] = {static_cast<float>(PRNG::Rand()), static_cast<float>(PRNG::Rand()),
-                                static_cast<float>(PRNG::Rand())};
-            glm::vec2 position;
-            glm::vec2 velocity;
-            float life = 0.0f;
-            c.expect(r, position, velocity, life);
+        std::srand(c.seed);
+        ASSERT_TRUE(emitter->SpawnParticle());
 
-            ASSERT_EQ(emitter->GetParticles().size(), 1u);
-            const Particle& p = emitter->GetParticles()[0];
-            EXPECT_NEAR(p.position.x, position.x, 1e-3f);
-            EXPECT_NEAR(p.position.y, position.y, 1e-3f);
-            EXPECT_NEAR(p.velocity.x, velocity.x, 1e-4f);
-            EXPECT_NEAR(p.velocity.y, velocity.y, 1e-4f);
-            EXPECT_NEAR(p.life, life, 1e-5f);
-            EXPECT_EQ(p.rotation, c.rotation);
-            EXPECT_EQ(p.scale, glm::vec4(3.0f, 4.0f, 0.0f, 0.0f));
-            const bool moves = velocity != glm::vec2(0.0f);
-            EXPECT_EQ(p.acceleration, moves ? emitter->particleAcceleration : glm::vec4(0.0f));
-            EXPECT_EQ(emitter->GetCurrentEmitted(), 1);
-            ++id;
-        }
+        ASSERT_EQ(emitter->GetParticles().size(), 1u);
+        const Particle& p = emitter->GetParticles()[0];
+        EXPECT_NEAR(p.position.x, c.position.x, 1e-3f);
+        EXPECT_NEAR(p.position.y, c.position.y, 1e-3f);
+        EXPECT_NEAR(p.velocity.x, c.velocity.x, 1e-4f);
+        EXPECT_NEAR(p.velocity.y, c.velocity.y, 1e-4f);
+        EXPECT_NEAR(p.life, c.life, 1e-5f);
+        EXPECT_EQ(p.rotation, c.rotation);
+        EXPECT_EQ(p.scale, glm::vec4(3.0f, 4.0f, 0.0f, 0.0f));
+        const bool moves = c.velocity != glm::vec2(0.0f);
+        EXPECT_EQ(p.acceleration, moves ? emitter->particleAcceleration : glm::vec4(0.0f));
+        EXPECT_EQ(emitter->GetCurrentEmitted(), 1);
+        ++id;
     }
 }
 

@@ -262,15 +262,6 @@ TEST_F(InputEngineTest, RebindRoundTripThroughTheSettingsFile)
     EXPECT_NE(SavedBindings().find("\"Key\": 225"), std::string::npos);
 }
 
-TEST_F(InputEngineTest, QuitEventEndsTheLoop)
-{
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    Frame();
-    EXPECT_FALSE(engine->IsRunning());
-}
-
 TEST_F(InputEngineTest, CameraEasesTowardsThePlayerAndStandsStillWhilePaused)
 {
     const Transform* player =

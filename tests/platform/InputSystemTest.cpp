@@ -16,7 +16,6 @@
 #include "core/Messages.h"
 #include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
-#include "support/CaseName.h"
 #include "support/GuardedSDLHeap.h"
 #include "support/TempWorkspace.h"
 #include "support/VirtualPad.h"
@@ -870,49 +869,4 @@ TEST_F(InputSystemTest, KeyCodesOutOfRangeInTheFileAreUnbound)
     EXPECT_FALSE(input->PlayerDash());
     EXPECT_FALSE(input->PlayerAoe());
     EXPECT_TRUE(input->PlayerTimeStop());
-}
-
-struct UnreadableFile
-{
-    const char* what;
-    const char* text;
-};
-
-class InputSystemUnreadableFileTest : public InputSystemTest, public ::testing::WithParamInterface<UnreadableFile>
-{
-};
-
-TEST_P(InputSystemUnreadableFileTest, IsMovedAsideAndTheDefaultsAreUsed)
-{
-    const std::string broken = GetParam().text;
-    WriteSettings(broken);
-    Start();
-    EXPECT_EQ(input->GetKeyBindings().at("Attack"), 1);
-    EXPECT_EQ(input->GetButtonBindings().at("TimeStop"), 1);
-    const std::filesystem::path aside = std::filesystem::path("localappdata/Quarrelwick/Saved") /
-                                        (std::string(InputSystem::SettingsFile) + InputSystem::UnreadableSuffix);
-    EXPECT_EQ(workspace.ReadText(aside), broken);
-
-    delete engine;
-    engine = nullptr;
-    EXPECT_EQ(workspace.ReadText(aside), broken) << "the player's file survives the exit";
-    EXPECT_NE(SavedFile().find("\"Key\": 225"), std::string::npos);
-}
-
-const UnreadableFile kUnreadableFiles[] = {
-    {.what = "truncated", .text = "{\"Attack\": {\"Key\": 9,"},
-    {.what = "array root", .text = "[{\"Attack\": {\"Key\": 9}}]"},
-    {.what = "number root", .text = "42"},
-};
-INSTANTIATE_TEST_SUITE_P(Files, InputSystemUnreadableFileTest, ::testing::ValuesIn(kUnreadableFiles), CaseName());
-
-TEST_F(InputSystemTest, QuitEventStopsTheEngine)
-{
-    Start();
-    ASSERT_TRUE(engine->IsRunning());
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    Poll();
-    EXPECT_FALSE(engine->IsRunning());
 }

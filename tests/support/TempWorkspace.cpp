@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -20,12 +21,32 @@ TempWorkspace::TempWorkspace(const std::string& fixture)
     // Resolved, so paths built from it match what the engine gets from the working directory.
     root = fs::canonical(pattern);
     if (!fixture.empty())
+    {
         fs::copy(fs::path(QUARRELWICK_FIXTURES) / fixture, root, fs::copy_options::recursive);
+        InstallStubs();
+    }
 
     previousDirectory = fs::current_path();
     fs::current_path(root);
     fs::create_directories(root / "localappdata");
     SetEnvironment("LOCALAPPDATA", (root / "localappdata").string());
+}
+
+void TempWorkspace::InstallStubs() const
+{
+    constexpr std::string_view kStub = ".stub.lua";
+    std::vector<fs::path> stubs;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > kStub.size() && name.ends_with(kStub))
+            stubs.push_back(entry.path());
+    }
+    for (const fs::path& stub : stubs)
+    {
+        const std::string name = stub.filename().string();
+        fs::rename(stub, stub.parent_path() / (name.substr(0, name.size() - kStub.size()) + ".lua"));
+    }
 }
 
 void TempWorkspace::CopyFixtureFile(const std::string& fixture, const std::filesystem::path& relative) const

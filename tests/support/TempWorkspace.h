@@ -13,7 +13,7 @@ class Trace;
 class TempWorkspace
 {
 public:
-    // Copies the fixture folder (under tests/fixtures) into the new directory when one is named.
+    // Copies the fixture folder (under tests/fixtures) into the new directory when one is named, stubs installed.
     explicit TempWorkspace(const std::string& fixture = "");
     ~TempWorkspace();
     TempWorkspace(const TempWorkspace&) = delete;
@@ -35,6 +35,10 @@ public:
     void ClearSaveFolderEnvironment();
 
 private:
+    // A fixture's stand-in for a game script is named "<game name>.stub.lua"; it takes the game name here, where
+    // the code that loads the script by that name finds it.
+    void InstallStubs() const;
+
     std::filesystem::path root;
     std::filesystem::path previousDirectory;
     std::map<std::string, std::optional<std::string>> savedEnvironment;

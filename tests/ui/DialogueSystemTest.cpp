@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,64 +125,106 @@ TEST_F(DialogueSystemTest, LinesTooShortToShortenTheTextLeaveItWholeRatherThanLo
     EXPECT_TRUE(TraceHas("text left uncut"));
 }
 
-TEST_F(DialogueSystemTest, SettingsFileReadsEveryKeyAndZeroesMissingOnes)
+// What the settings file leaves in the system.
+struct Settings
 {
-    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {
-        "charLimit": 34, "lineLimit": 3, "textSize": 22, "speakerSize": 21,
-        "dialogueExitTime": 0.6, "textTypeRate": 1, "textChunkWaitTime": 1.2,
-        "middleBottom": [0.0, -150.0, 0.0, 0.0], "spawnBottomCenter": [1.0, -320.0],
-        "speakerNamePos": [-170.0, -118.0, 0.0, 0.0]
-    }})");
-    dialogue->Initialize();
-    EXPECT_EQ(dialogue->charLimit, 34);
-    EXPECT_EQ(dialogue->lineLimit, 3);
-    EXPECT_EQ(dialogue->textSize, 22);
-    EXPECT_EQ(dialogue->speakerSize, 21);
-    EXPECT_FLOAT_EQ(dialogue->dialogueExitTime, 0.6f);
-    EXPECT_EQ(dialogue->textTypeRate, 0.0f) << "an integer is not a time";
-    EXPECT_FLOAT_EQ(dialogue->textChunkWaitTime, 1.2f);
-    EXPECT_EQ(dialogue->textBoxMoveTime, 0.0f) << "missing";
-    EXPECT_EQ(dialogue->middleBottom, glm::vec4(0.0f, -150.0f, 0.0f, 0.0f));
-    EXPECT_EQ(dialogue->middleBottomText, glm::vec4(0.0f));
-    EXPECT_EQ(dialogue->spawnBottomCenter, glm::vec4(1.0f, -320.0f, 0.0f, 0.0f));
-    EXPECT_EQ(dialogue->speakerNamePos, glm::vec4(-170.0f, -118.0f, 0.0f, 0.0f));
+    int charLimit, lineLimit, textSize, speakerSize;
+    float dialogueExitTime, textTypeRate, textChunkWaitTime, textBoxMoveTime;
+    glm::vec4 middleBottom, middleBottomText, spawnBottomCenter, speakerNamePos;
+};
+
+void ExpectSettings(const DialogueSystem& dialogue, const Settings& expected)
+{
+    EXPECT_EQ(dialogue.charLimit, expected.charLimit);
+    EXPECT_EQ(dialogue.lineLimit, expected.lineLimit);
+    EXPECT_EQ(dialogue.textSize, expected.textSize);
+    EXPECT_EQ(dialogue.speakerSize, expected.speakerSize);
+    EXPECT_FLOAT_EQ(dialogue.dialogueExitTime, expected.dialogueExitTime);
+    EXPECT_FLOAT_EQ(dialogue.textTypeRate, expected.textTypeRate);
+    EXPECT_FLOAT_EQ(dialogue.textChunkWaitTime, expected.textChunkWaitTime);
+    EXPECT_FLOAT_EQ(dialogue.textBoxMoveTime, expected.textBoxMoveTime);
+    EXPECT_EQ(dialogue.middleBottom, expected.middleBottom);
+    EXPECT_EQ(dialogue.middleBottomText, expected.middleBottomText);
+    EXPECT_EQ(dialogue.spawnBottomCenter, expected.spawnBottomCenter);
+    EXPECT_EQ(dialogue.speakerNamePos, expected.speakerNamePos);
 }
 
-TEST_F(DialogueSystemTest, SettingsWithOnlyCharLimitZeroTheRest)
+TEST_F(DialogueSystemTest, TheSettingsFile)
 {
-    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {"charLimit": 20}})");
-    dialogue->Initialize();
-    EXPECT_EQ(dialogue->charLimit, 20);
-    EXPECT_EQ(dialogue->lineLimit, 0);
-    EXPECT_EQ(dialogue->textSize, 0);
-    EXPECT_EQ(dialogue->textTypeRate, 0.0f);
-    EXPECT_EQ(dialogue->spawnBottomCenter, glm::vec4(0.0f));
-}
-
-TEST_F(DialogueSystemTest, MissingOrBrokenSettingsKeepTheDefaults)
-{
-    for (const char* text : {"", "{\"dialogueSystem\": {"})
+    struct Case
     {
-        SCOPED_TRACE(text);
-        if (*text)
-            workspace.WriteText("Data/sys_DialogueSystem.json", text);
+        const char* name;
+        std::optional<std::string> file; // none: there is no settings file
+        Settings expected;
+        std::vector<std::string> traced; // parts of trace lines the reading writes
+    };
+    const glm::vec4 zero(0.0f);
+    // The system's own values, kept when there is no file to read.
+    const glm::vec4 bottom(0.0f, -150.0f, 0.0f, 0.0f);
+    const Settings defaults{.charLimit = 30,
+                            .lineLimit = 2,
+                            .textSize = 26,
+                            .speakerSize = 26,
+                            .dialogueExitTime = 1.0f,
+                            .textTypeRate = 0.1f,
+                            .textChunkWaitTime = 0.5f,
+                            .textBoxMoveTime = 1.0f,
+                            .middleBottom = bottom,
+                            .middleBottomText = {-50.0f, -150.0f, 0.0f, 0.0f},
+                            .spawnBottomCenter = {0.0f, -300.0f, 0.0f, 0.0f},
+                            .speakerNamePos = {-50.0f, -130.0f, 0.0f, 0.0f}};
+    const std::vector<Case> cases = {
+        {.name = "every key read, missing ones zeroed, an integer is not a time",
+         .file = R"({"dialogueSystem": {
+            "charLimit": 34, "lineLimit": 3, "textSize": 22, "speakerSize": 21,
+            "dialogueExitTime": 0.6, "textTypeRate": 1, "textChunkWaitTime": 1.2,
+            "middleBottom": [0.0, -150.0, 0.0, 0.0], "spawnBottomCenter": [1.0, -320.0],
+            "speakerNamePos": [-170.0, -118.0, 0.0, 0.0]
+         }})",
+         .expected = {34, 3, 22, 21, 0.6f, 0.0f, 1.2f, 0.0f, bottom, zero, glm::vec4(1.0f, -320.0f, 0.0f, 0.0f),
+                      glm::vec4(-170.0f, -118.0f, 0.0f, 0.0f)},
+         .traced = {}},
+        {.name = "only charLimit: the rest are zero",
+         .file = R"({"dialogueSystem": {"charLimit": 20}})",
+         .expected = {20, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, zero, zero, zero, zero},
+         .traced = {"lineLimit 0 is not between 1 and 20"}},
+        {.name = "no file keeps the defaults", .file = std::nullopt, .expected = defaults, .traced = {}},
+        {.name = "a broken file keeps the defaults",
+         .file = "{\"dialogueSystem\": {",
+         .expected = defaults,
+         .traced = {}},
+        {.name = "without charLimit lines are cut at thirty",
+         .file = R"({"dialogueSystem": {"lineLimit": 2}})",
+         .expected = {30, 2, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, zero, zero, zero, zero},
+         .traced = {"charLimit 0 is below 8"}},
+        {.name = "absurd limits are traced and a line too narrow for a word is not used",
+         .file = R"({"dialogueSystem": {"charLimit": 1, "lineLimit": 2147483647}})",
+         .expected = {DialogueSystem::FallbackCharLimit, 2147483647, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, zero, zero, zero,
+                      zero},
+         .traced = {"DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8, lines are cut at 30",
+                    "DialogueSystem: sys_DialogueSystem.json lineLimit 2147483647 is not between 1 and 20"}},
+    };
+    const std::filesystem::path file = "Data/sys_DialogueSystem.json";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(workspace.Root() / file);
+        if (c.file)
+            workspace.WriteText(file, *c.file);
+        TraceCapture trace(workspace);
         DialogueSystem fresh;
         fresh.Initialize();
-        EXPECT_EQ(fresh.charLimit, 30);
-        EXPECT_EQ(fresh.lineLimit, 2);
-        EXPECT_EQ(fresh.textTypeRate, 0.1f);
-        EXPECT_EQ(fresh.spawnBottomCenter, glm::vec4(0.0f, -300.0f, 0.0f, 0.0f));
+        ExpectSettings(fresh, c.expected);
+        const std::vector<std::string> lines = trace.Lines();
+        for (const std::string& part : c.traced)
+        {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&part](const std::string& line) { return line.find(part) != std::string::npos; }))
+                << part;
+        }
     }
 }
 
-TEST_F(DialogueSystemTest, SettingsWithoutCharLimitFallBackToThirtyWithATraceLine)
-{
-    Trace trace;
-    workspace.WriteText("Data/sys_DialogueSystem.json", R"({"dialogueSystem": {"lineLimit": 2}})");
-    dialogue->Initialize();
-    EXPECT_EQ(dialogue->charLimit, 30);
-    EXPECT_TRUE(TraceHas("charLimit 0 is below 8"));
-}
 // The cutting ends in a number of steps bounded by the text's length whatever the limits: a lineLimit of 2^31 - 1
 // with one character a line once spun for good inside a message handler, out of the watchdog's reach. Past the
 // lines a text can fill, a larger lineLimit changes nothing.
@@ -216,16 +260,5 @@ TEST_F(DialogueSystemTest, CuttingEndsWhateverTheLimitsAndAHugeLineLimitActsAsAL
             }
         }
     }
-}
-
-TEST_F(DialogueSystemTest, AbsurdLimitsInTheSettingsAreTracedAndALineTooNarrowForAWordIsNotUsed)
-{
-    Trace trace;
-    workspace.WriteText("Data/sys_DialogueSystem.json",
-                        R"({"dialogueSystem": {"charLimit": 1, "lineLimit": 2147483647}})");
-    dialogue->Initialize();
-    EXPECT_EQ(dialogue->charLimit, DialogueSystem::FallbackCharLimit);
-    EXPECT_TRUE(TraceHas("DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8, lines are cut at 30"));
-    EXPECT_TRUE(TraceHas("DialogueSystem: sys_DialogueSystem.json lineLimit 2147483647 is not between 1 and 20"));
 }
 } // namespace

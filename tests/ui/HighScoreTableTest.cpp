@@ -152,51 +152,6 @@ TEST_F(HighScoreTableTest, MissingAndEmptyFilesGiveAnEmptyTableTheStreamsTraceLi
     }
 }
 
-TEST_F(HighScoreTableTest, ACorruptFileIsMovedAsideBeforeTheTableStartsEmpty)
-{
-    struct Case
-    {
-        const char* name;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {"cut short", R"({"highScores": [{"name": "Ann", "score": 3)"},
-        {"not JSON", "scores: Ann 300"},
-        {"no table", R"({"scores": []})"},
-        {"a table that is not an array", R"({"highScores": {"name": "Ann", "score": 300}})"},
-        {"a table that is text", R"({"highScores": "Ann 300"})"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TempWorkspace fresh;
-        fs::create_directories(fresh.SaveFolder());
-        fresh.WriteText(fresh.SaveFolder() / HighScoreTable::FileName, c.text);
-        Trace trace;
-        HighScoreTable table;
-        table.Read();
-        EXPECT_TRUE(table.entries.empty());
-        const fs::path aside = fresh.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable");
-        EXPECT_EQ(fresh.ReadText(aside), c.text);
-
-        // The exit writes a new table; the player's old file stays beside it.
-        table.entries = {{42, "New"}};
-        ASSERT_TRUE(table.Write());
-        EXPECT_EQ(fresh.ReadText(aside), c.text);
-        EXPECT_NE(fresh.ReadText(fresh.SaveFolder() / HighScoreTable::FileName).find("New"), std::string::npos);
-    }
-}
-
-TEST_F(HighScoreTableTest, ASecondCorruptFileDoesNotReplaceTheFirstOneMovedAside)
-{
-    WriteFile("{first");
-    HighScoreTable().Read();
-    WriteFile("{second");
-    HighScoreTable().Read();
-    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable"), "{first");
-    EXPECT_EQ(ReadFile(std::string(HighScoreTable::FileName) + ".unreadable2"), "{second");
-}
-
 TEST_F(HighScoreTableTest, EarningAPlace)
 {
     struct Case

@@ -559,7 +559,7 @@ TEST_F(MixerTest, OggVorbisFilesDecodeToo)
     EXPECT_NEAR(PeakLeft(out), 0.5 * 32767.0, 0.05 * 32767.0);
 }
 
-TEST(AudioDevice, WithoutAnyDeviceTheEngineRunsSilentAndStillKeepsChannelState)
+TEST(AudioDeviceTest, WithoutAnyDeviceTheEngineRunsSilentAndStillKeepsChannelState)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Mixer engine;
@@ -579,7 +579,7 @@ TEST(AudioDevice, WithoutAnyDeviceTheEngineRunsSilentAndStillKeepsChannelState)
     EXPECT_EQ(engine.Close(), AudioResult::Ok);
 }
 
-TEST(AudioDevice, TheDiskDriverReceivesTheMix)
+TEST(AudioDeviceTest, TheDiskDriverReceivesTheMix)
 {
     TempDir dir;
     const std::string file = (dir.path / "out.raw").string();

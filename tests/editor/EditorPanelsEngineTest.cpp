@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "core/Entity.h"
+#include "core/Time.h"
+#include "editor/EditorHarness.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/CircleCollider.h"
+#include "gameplay/Script.h"
+#include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/Sprite.h"
+#include "ui/UIButton.h"
+#include "ui/UIObject.h"
+#include "ui/UISystem.h"
+
+// Every panel, section and modal drawn at least once with ImGui's assertions live; the harness also checks in
+// every frame that no two widgets share an id.
+class EditorPanelsEngineTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        scenes->LoadScene("Workshop");
+        Frame();
+        everything = scenes->GetEntityByName("Everything");
+        ASSERT_NE(everything, nullptr);
+        id = everything->GetId();
+    }
+
+    Entity* everything = nullptr;
+    int id = 0;
+};
+
+TEST_F(EditorPanelsEngineTest, EveryComponentSectionOpensAndEditsItsComponent)
+{
+    ASSERT_EQ(Find("Entities")->label, "Entities");
+    for (const char* section : {"Transform", "Health", "Physics", "Collider", "Rigidbody", "Sprite", "Animation",
+                                "Attachment", "Spawner", "ActionList", "ParticleEmitter", "ParticleSprite", "Time"})
+    {
+        SCOPED_TRACE(section);
+        Click(section, 0, "Entity Name");
+    }
+    ASSERT_TRUE(Shown("Lerp Time"));
+
+    Type("Radius", "3.5", false);
+    EXPECT_FLOAT_EQ(static_cast<CircleCollider*>(components->GetCollider(id))->radius, 3.5f);
+    Click("IsTrigger");
+    EXPECT_TRUE(components->GetCollider(id)->GetRigidbody().isTrigger);
+    Type("Render Option:", "CircleRender");
+    EXPECT_EQ(components->GetSprite(id)->renderer, "CircleRender");
+    Type("Target", "0.25", false);
+    EXPECT_FLOAT_EQ(components->GetTime(id)->target, 0.25f);
+    Click("IsLooping");
+    EXPECT_FALSE(components->GetAnimation(id)->isLooping);
+    Type("SpawnRate", "7", false);
+    EXPECT_EQ(components->GetEmitter(id)->spawnRate, 7);
+    Type("P SpriteSource", "");
+    EXPECT_EQ(components->GetEmitter(id)->GetSpriteSourceName(), "");
+
+    auto* spawner = components->GetSpawner(id);
+    Pick("Entity Files", "ent_Bomber.json", 0, "Spawn Script");
+    Click("Add", 0, "Spawn Script");
+    EXPECT_EQ(spawner->GetEntityTypes(), (std::vector<std::string>{"Bomber", "Bomber"}));
+    Type("Entity Type", "Raider", true, 1);
+    EXPECT_EQ(spawner->GetEntityTypes(), (std::vector<std::string>{"Bomber", "Raider"}));
+    Type("Entity Type", "", true, 0);
+    EXPECT_EQ(spawner->GetEntityTypes(), (std::vector<std::string>{"Raider"}));
+
+    auto* list = components->Get<ActionList>(id);
+    Pick("Action Files", "fadeIn");
+    Click("Insert");
+    ASSERT_TRUE(Shown("InsertBefore"));
+    Pick("Insert At Action", "as_wait");
+    Click("InsertAfter");
+    EXPECT_EQ(list->PendingCount(), 1u);
+    EXPECT_FALSE(Shown("InsertBefore"));
+    Click("PushFront");
+    EXPECT_EQ(list->PendingCount(), 2u);
+}
+
+TEST_F(EditorPanelsEngineTest, EveryWindowAndModalDraws)
+{
+    Click("File Editor");
+    Click("Archetype Editor");
+    Click("Create New Scene");
+    ASSERT_TRUE(Shown("Add Scene Front"));
+    Click("Cancel");
+    Pick("Scene Files", "scn_Broken.json");
+    Click("Build Scene");
+    ASSERT_TRUE(Shown("Cancel"));
+    EXPECT_FALSE(Shown("Finish And Add")) << "a file that does not build leaves only Cancel";
+    Click("Cancel");
+
+    const std::size_t live = components->GetEntityIds().size();
+    Click("Create New Entity");
+    for (const char* kind : {"Sprite", "Animation", "ActionList", "Attachment", "Physics", "Collider", "Health",
+                             "Spawner", "ParticleEmitter", "Time", "UI"})
+    {
+        SCOPED_TRACE(kind);
+        Pick("Components", kind, 0, "Entity Name : ");
+        Click("Add Comp", 0, "Entity Name : ");
+        Click(kind, 0, "Add Comp");
+    }
+    Click("Components", 0, "Entity Name : ");
+    EXPECT_TRUE(Between("Components", "Add Comp").empty()) << "every kind is picked";
+    Click("Components", 0, "Entity Name : ");
+    Click("Transform", 0, "Entity Name : ");
+    Click("Particle Sprite", 0, "Entity Name : ");
+    EXPECT_TRUE(Shown("Spawner Location"));
+    EXPECT_TRUE(Shown("P Texture"));
+    // The blueprint's own fields for each kind, and a child's, drawn once each.
+    Pick("UI Type", "Button", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("OnRelease"));
+    Pick("UI Type", "Text", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("Anchor"));
+    Pick("Anchor", "Bottom", 0, "Entity Name : ");
+    Click("Add Child", 0, "Entity Name : ");
+    Click("Child 0", 0, "Entity Name : ");
+    EXPECT_NE(Find("Add Child", 1, "Entity Name : "), nullptr);
+    Click("Cancel", 0, "Entity Name : ");
+    EXPECT_FALSE(Shown("Entity Name : "));
+    EXPECT_EQ(components->GetEntityIds().size(), live) << "Cancel creates nothing";
+
+    Click("Add New Component");
+    Click("Components", 0, "Add New Component");
+    EXPECT_EQ(Between("Components", "Add Comp"), (std::vector<std::string>{"UIObject"}))
+        << "the entity has every other kind the form offers";
+    Click("Components", 0, "Add New Component");
+    Click("Cancel", 0, "Add Comp");
+}
+
+class UIInspectorEngineTest : public EditorPanelsEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorPanelsEngineTest::SetUp();
+        const Entity* panel = scenes->GetEntityByName("Panel");
+        ASSERT_NE(panel, nullptr);
+        root = components->GetUI(panel->GetId());
+        ASSERT_NE(root, nullptr);
+        Pick("Entities", panel->GetName());
+        Click("UI", 0, "Entity Name");
+    }
+
+    // The last widget of that label: the root's own buttons come after its children's.
+    int Last(const std::string& label) const
+    {
+        int count = 0;
+        while (Find(label, count))
+            ++count;
+        return count - 1;
+    }
+
+    UIObject* root = nullptr;
+};
+
+TEST_F(UIInspectorEngineTest, ButtonActionsAreLookedUpByName)
+{
+    EXPECT_TRUE(Shown("UI Color"));
+    EXPECT_FALSE(Shown("OnClick")) << "the root is a plain node";
+    Click("Child 0");
+    auto* button = static_cast<UIButton*>(root->GetChild(0));
+    Type("OnClick", "quit", false);
+    EXPECT_EQ(button->onClick, UISystem::GetAction("quit"));
+    Type("OnClick", "no such action", false);
+    EXPECT_EQ(button->onClick, nullptr);
+    Click("Change Color");
+    EXPECT_FALSE(button->changeColor);
+}
+
+TEST_F(UIInspectorEngineTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)
+{
+    Type("Fade", "0.5", false, 0, "Enabled", 0.2f);
+    EXPECT_FLOAT_EQ(root->fade, 0.5f);
+    EXPECT_FLOAT_EQ(root->GetChild(0)->fade, 0.5f);
+
+    Click("Push Child", Last("Push Child"));
+    ASSERT_TRUE(Shown("UIText"));
+    Click("UIText");
+    ASSERT_EQ(root->GetChildren().size(), 2u);
+    const UIObject* text = root->GetChild(1);
+    EXPECT_EQ(text->GetUIType(), UITYPE::Text);
+    EXPECT_EQ(text->GetParent(), root);
+    EXPECT_EQ(text->GetId(), root->GetId());
+    EXPECT_EQ(text->GetScript().GetName(), "us_default");
+    Click("Child 1");
+    EXPECT_TRUE(Shown("Alignment"));
+    EXPECT_EQ(Find("Scale Offset", 1), nullptr) << "a text node has no scale offset";
+
+    Click("Pop Child", Last("Pop Child"));
+    EXPECT_EQ(root->GetChildren().size(), 1u);
+    Click("Pop Child", Last("Pop Child"));
+    Click("Pop Child", Last("Pop Child"));
+    EXPECT_TRUE(root->GetChildren().empty());
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/Scene.h"
+#include "core/Transform.h"
+#include "editor/EditorHarness.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Attachment.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/Health.h"
+#include "gameplay/HeldScript.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Script.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
+
+// The Scene Editor on the base scene with "Crate" (box collider, attachment, health, physics) selected.
+class EntityEditorEngineTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        Frame();
+        crate = scenes->GetEntityByName("Crate");
+        ASSERT_NE(crate, nullptr);
+        crateId = crate->GetId();
+        Pick("Entities", crate->GetName());
+    }
+
+    std::vector<Entity*>& Entities() const { return scenes->GetActiveScene()->GetEntities().entities; }
+    bool IsLive(int id) const
+    {
+        const std::vector<int> ids = components->GetEntityIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    Entity* crate = nullptr;
+    int crateId = 0;
+};
+
+TEST_F(EntityEditorEngineTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce)
+{
+    Click("Remove Entity");
+    EXPECT_TRUE(TraceHas("Entity: " + std::to_string(crateId) + " Removed through Entity Editor"));
+    EXPECT_EQ(components->GetTransform(crateId), nullptr);
+    EXPECT_EQ(components->GetHealth(crateId), nullptr);
+    EXPECT_FALSE(IsLive(crateId));
+    ASSERT_EQ(Entities().size(), 1u);
+    EXPECT_EQ(Entities()[0]->GetBaseName(), "Player");
+}
+
+TEST_F(EntityEditorEngineTest, SavingAnEntityWritesItsArchetypeFile)
+{
+    Click("Save Entity");
+    EXPECT_TRUE(TraceHas("Serilzation of File: Crate#" + std::to_string(crateId) + ".json"));
+    const std::string saved = workspace->ReadText("Data/ent_Crate.json");
+    EXPECT_NE(saved.find("\"name\": \"Crate\""), std::string::npos);
+    EXPECT_NE(saved.find("boxCollider"), std::string::npos);
+}
+
+TEST_F(EntityEditorEngineTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
+{
+    Type("Entity Name", "../Boss");
+    EXPECT_EQ(crate->GetName(), "../Boss");
+    Click("Save Entity");
+    EXPECT_TRUE(TraceHas("Editor Refused Entity Name: \"../Boss\""));
+    const std::string refused = "Save failed, the name could lead outside ./Data/: \"../Boss\"";
+    EXPECT_NE(Find(refused, 0, "Save Entity"), nullptr) << "the refusal stands beside the button";
+    Type("Entity Name", "Boss");
+    EXPECT_EQ(crate->GetName(), "Boss");
+    EXPECT_EQ(crate->GetBaseName(), "Boss");
+    Click("Save Entity");
+    EXPECT_NE(workspace->ReadText("Data/ent_Boss.json").find("\"name\": \"Boss\""), std::string::npos);
+}
+
+TEST_F(EntityEditorEngineTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
+{
+    Click("Health");
+    Health* health = components->GetHealth(crateId);
+    Type("Max Health", "0", false);
+    EXPECT_EQ(health->maxObjectHealth, 5);
+    Type("Current Health", "10", false);
+    EXPECT_EQ(health->objectHealth, 5);
+    Type("Current Health", "2", false);
+    EXPECT_EQ(health->objectHealth, 2);
+    Click("Immortal");
+    EXPECT_TRUE(health->immortal);
+    Type("Health Script", "missing");
+    EXPECT_EQ(health->GetScript().GetName(), "hs_missing");
+}
+
+TEST_F(EntityEditorEngineTest, ClosingASectionRemovesThatComponentOnly)
+{
+    ASSERT_TRUE(Shown("Physics"));
+    Click("Physics close");
+    EXPECT_EQ(components->GetPhysics(crateId), nullptr);
+    EXPECT_NE(components->GetHealth(crateId), nullptr);
+    EXPECT_FALSE(Shown("Physics"));
+    EXPECT_TRUE(Shown("Health"));
+}
+
+TEST_F(EntityEditorEngineTest, SectionsSharingALabelEditTheirOwnComponent)
+{
+    Click("Collider");
+    Click("Attachment");
+    auto* box = static_cast<BoxCollider*>(components->GetCollider(crateId));
+    const Attachment* attachment = components->GetAttachment(crateId);
+    Type("Offset", "9", false, 0, "Attachment");
+    EXPECT_FLOAT_EQ(attachment->offset, 9.0f);
+    EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f));
+    Click("IsActive", 0, "Collider");
+    EXPECT_FALSE(box->GetIsActive());
+    Type("Dimensions", "4", false, 0, "Collider", 0.1f);
+    EXPECT_FLOAT_EQ(box->dimensions.x, 4.0f);
+    Type("Collider Tag", "wall");
+    EXPECT_EQ(box->GetColliderTag(), "wall");
+}
+
+TEST_F(EntityEditorEngineTest, PhysicsFieldsAreEditedLive)
+{
+    Click("Physics");
+    Type("Velocity", "3", false, 0, "Physics", 0.1f);
+    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->velocity.x, 3.0f);
+    Type("Mass", "2.5", false);
+    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->mass, 2.5f);
+}
+
+class CreationFormEngineTest : public EntityEditorEngineTest
+{
+};
+
+TEST_F(CreationFormEngineTest, NewEntityFromTheFormIsLiveWithATransformAndThePickedComponents)
+{
+    const std::size_t before = Entities().size();
+    Click("Create New Entity");
+    Type("Entity Name : ", "Bot", false);
+    Pick("Components", "Health", 0, "Entity Name : ");
+    Click("Add Comp", 0, "Entity Name : ");
+    Click("Health", 0, "Entity Name : ");
+    ASSERT_TRUE(Shown("Invulnerable"));
+    Click("Finish Entity", 0, "Entity Name : ");
+    ASSERT_EQ(Entities().size(), before + 1);
+    const Entity* bot = Entities().back();
+    const int id = bot->GetId();
+    EXPECT_EQ(bot->GetName(), "Bot#" + std::to_string(id));
+    EXPECT_TRUE(TraceHas("Entity: Bot#" + std::to_string(id) + " Created through Entity Creator"));
+    EXPECT_TRUE(IsLive(id));
+    const Transform* transform = components->GetTransform(id);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->position, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(transform->scale, glm::vec4(0.0f));
+    const Health* health = components->GetHealth(id);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->objectHealth, 1);
+    EXPECT_EQ(health->maxObjectHealth, 1);
+    EXPECT_TRUE(health->invulnerable);
+    EXPECT_TRUE(health->immortal);
+    EXPECT_EQ(health->GetScript().GetName(), "hs_default");
+}
+
+TEST_F(CreationFormEngineTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
+{
+    const std::size_t before = Entities().size();
+    Click("Create New Entity");
+    Click("Finish Entity", 0, "Entity Name : ");
+    ASSERT_EQ(Entities().size(), before + 1);
+    const int id = Entities().back()->GetId();
+    EXPECT_EQ(Entities().back()->GetName(), std::to_string(id));
+    EXPECT_TRUE(TraceHas("Entity: #" + std::to_string(id) + " Created through Entity Creator"));
+    EXPECT_TRUE(IsLive(id));
+    EXPECT_FALSE(Shown("Entity Name : ")) << "the form closes";
+}
+
+TEST_F(CreationFormEngineTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsABoxCollider)
+{
+    Entity* player = scenes->GetEntityByName("Player");
+    Pick("Entities", player->GetName());
+    Click("Add New Component");
+    Click("Components", 0, "Add New Component");
+    EXPECT_EQ(Between("Components", "Add Comp"),
+              (std::vector<std::string>{"Animation", "ActionList", "Attachment", "Physics", "Collider", "Health",
+                                        "Spawner", "ParticleEmitter", "Time", "UIObject"}));
+    Click("Collider", 0, "Components");
+    Click("Add Comp");
+    Click("Collider", 0, "Add Comp");
+    Pick("Collider Type", "Box");
+    Click("Finish");
+    const auto* box = dynamic_cast<const BoxCollider*>(components->GetCollider(player->GetId()));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetIsActive());
+    EXPECT_EQ(box->dimensions, glm::vec3(0.0f));
+    EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetScript().GetName(), "cs_Default");
+    // The inspector now shows the new section, and closing it takes the collider off again.
+    Click("Collider close");
+    EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
+}
+
+TEST_F(CreationFormEngineTest, NewComponentAddsAnAnimationAndAParticleEmitter)
+{
+    Click("Add New Component");
+    for (const char* kind : {"Animation", "ParticleEmitter"})
+    {
+        SCOPED_TRACE(kind);
+        Pick("Components", kind, 0, "Add New Component");
+        Click("Add Comp");
+        Click(kind, 0, "Add Comp");
+    }
+    Type("Total Frames", "2", false, 0, "Add Comp");
+    Type("Frame Duration", "1", false, 0, "Add Comp");
+    Click("Particle Sprite", 0, "Add Comp");
+    Type("P Fade", "0.5", false, 0, "Add Comp");
+    Type("EmitterShape", "2", false, 0, "Add Comp");
+    Type("LineVelocityX", "4", false, 0, "Add Comp");
+    Type("EmitSpeed", "2", false, 0, "Add Comp");
+    Click("Finish");
+
+    const Animation* animation = components->GetAnimation(crateId);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->count, 2);
+    EXPECT_FLOAT_EQ(animation->duration, 0.5f);
+    EXPECT_FALSE(animation->isLooping);
+    EXPECT_TRUE(animation->isRunning);
+
+    ParticleEmitter* emitter = components->GetEmitter(crateId);
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->GetRenderer(), "CircleRender") << "the \"New Component\" default";
+    EXPECT_FLOAT_EQ(emitter->GetFade(), 0.5f);
+    EXPECT_EQ(emitter->emitterShape, 2);
+    EXPECT_FALSE(emitter->isActive);
+    // A line emitter sends its particles along the typed velocity.
+    emitter->isActive = true;
+    emitter->spawnRate = 1;
+    emitter->emitMax = 1;
+    emitter->particleDuration = 1.0f;
+    emitter->Update(0.1f);
+    ASSERT_EQ(emitter->GetParticles().size(), 1u);
+    EXPECT_FLOAT_EQ(emitter->GetParticles()[0].velocity.x, 8.0f);
+    EXPECT_TRUE(Shown("ParticleEmitter")) << "the inspector shows the new emitter";
+}
+
+TEST_F(CreationFormEngineTest, ActionsAddedInTheFormAndTheInspectorRunInOrder)
+{
+    Click("Add New Component");
+    Pick("Components", "ActionList", 0, "Add New Component");
+    Click("Add Comp");
+    Click("ActionList", 0, "Add Comp");
+    Type("Action Name", "wait", false);
+    Click("PushBack Action");
+    Click("Finish");
+    auto* list = components->Get<ActionList>(crateId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetActions().size(), 1u);
+    EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_wait");
+
+    Click("ActionList");
+    Pick("Action Files", "fadeIn");
+    Click("PushBack");
+    ASSERT_EQ(list->GetActions().size(), 2u);
+    EXPECT_EQ(list->GetActions()[1]->GetScript().GetName(), "as_fadeIn");
+    Pick("Remove Action", "as_wait");
+    Click("RemoveByName");
+    ASSERT_EQ(list->GetActions().size(), 1u);
+    EXPECT_EQ(list->GetActions()[0]->GetScript().GetName(), "as_fadeIn");
+}
+
+TEST_F(CreationFormEngineTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFinished)
+{
+    const std::size_t before = Entities().size();
+    Pick("Entity Files", "ent_Bomber.json");
+    Click("Build Entity");
+    const int id = Entity::LastId();
+    ASSERT_NE(components->GetTransform(id), nullptr);
+    EXPECT_FALSE(IsLive(id));
+    Type("Entity Name", "Raider", true, 0, "Build Entity");
+    Click("Finish Entity");
+    ASSERT_EQ(Entities().size(), before + 1);
+    EXPECT_EQ(Entities().back()->GetName(), "Raider");
+    EXPECT_TRUE(IsLive(id));
+}
+
+TEST_F(CreationFormEngineTest, CancellingAnEntityBuiltFromAFileDeletesIt)
+{
+    const std::size_t before = Entities().size();
+    Pick("Entity Files", "ent_Bomber.json");
+    Click("Build Entity");
+    const int id = Entity::LastId();
+    Click("Cancel", 0, "Build Entity");
+    EXPECT_EQ(components->GetTransform(id), nullptr);
+    EXPECT_FALSE(IsLive(id));
+    EXPECT_EQ(Entities().size(), before);
+}

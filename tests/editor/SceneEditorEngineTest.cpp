@@ -1,0 +1,246 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/Entity.h"
+#include "core/EntityContainer.h"
+#include "core/ObjectFactory.h"
+#include "core/Scene.h"
+#include "core/Transform.h"
+#include "editor/EditorHarness.h"
+
+class SceneEditorEngineTest : public EditorHarness
+{
+protected:
+    void SetUp() override
+    {
+        EditorHarness::SetUp();
+        Frame();
+    }
+
+    std::vector<std::string> Stack() const
+    {
+        std::vector<std::string> names;
+        for (const Scene* scene : scenes->GetScenes())
+            names.push_back(scene->GetName());
+        return names;
+    }
+
+    bool IsLive(int id) const
+    {
+        const std::vector<int> ids = components->GetEntityIds();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    void AddSceneFront(const std::string& name)
+    {
+        Click("Create New Scene");
+        Type("Scene Name", name, false);
+        Click("Add Scene Front");
+    }
+};
+
+TEST_F(SceneEditorEngineTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
+{
+    Click("Transform");
+    Type("Position", "7.5", false, 0, "", 0.1f);
+    const Entity* player = scenes->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.x, 7.5f);
+    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.y, 2.0f);
+
+    Click("Save Current Scene");
+    EXPECT_TRUE(TraceHas("Serilzation of File: SplashScreen.json"));
+    std::unique_ptr<Object> reloaded(ObjectFactory::GetInstance()->BuildFromFile("scene", "scn_SplashScreen.json"));
+    auto* scene = dynamic_cast<Scene*>(reloaded.get());
+    ASSERT_NE(scene, nullptr);
+    const Entity* readBack = scene->GetEntities().FindEntity("Player");
+    ASSERT_NE(readBack, nullptr);
+    EXPECT_FLOAT_EQ(components->GetTransform(readBack->GetId())->position.x, 7.5f);
+}
+
+TEST_F(SceneEditorEngineTest, NewScenesGoOnTopAndAreRemovedByName)
+{
+    AddSceneFront("Pause");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
+    EXPECT_FALSE(Shown("Add Scene Front")) << "the modal closes";
+
+    Click("Create New Scene");
+    Pick("Scenes", "SplashScreen", 0, "Scene Name");
+    Type("Scene Name", "Hud", false);
+    Click("Insert Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "Hud", "SplashScreen"}));
+
+    Pick("Scenes", "Hud");
+    Click("Remove Scene");
+    EXPECT_TRUE(TraceHas("Scene: Hud Removed through Scene Editor"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
+}
+
+TEST_F(SceneEditorEngineTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCannotBeAFileIsRefused)
+{
+    struct Case
+    {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "Save failed, a file needs a name"},
+        {"../evil", "Save failed, the name could lead outside ./Data/: \"../evil\""},
+        {"sub/dir", "Save failed, the name could lead outside ./Data/: \"sub/dir\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A good save first: its line must not linger once a later save fails.
+        Click("Save Current Scene");
+        ASSERT_TRUE(Shown("Saved scn_SplashScreen.json"));
+        AddSceneFront(c.name);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{c.name, "SplashScreen"}));
+        EXPECT_FALSE(Shown("Add Scene Front")) << "the modal closes";
+        // A scene without a name still has a row to read and pick.
+        Pick("Scenes", c.name.empty() ? "(unnamed)" : c.name);
+        Click("Save Current Scene");
+        EXPECT_TRUE(TraceHas("Editor Refused Scene Name: \"" + c.name + "\""));
+        EXPECT_NE(Find(c.shown, 0, "Save Current Scene"), nullptr) << "the refusal stands beside the button";
+        EXPECT_FALSE(Shown("Saved scn_SplashScreen.json"));
+        Click("Remove Scene");
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    }
+}
+
+TEST_F(SceneEditorEngineTest, RemoveSceneTakesTheSelectedOneOfTwoScenesWithOneName)
+{
+    for (int chosen = 0; chosen < 2; ++chosen)
+    {
+        SCOPED_TRACE(chosen);
+        AddSceneFront("Twin");
+        AddSceneFront("Twin");
+        std::vector<Scene*> before = scenes->GetScenes();
+        ASSERT_EQ(before.size(), 3u);
+        Click("Scenes");
+        Click("Twin", chosen, "Scenes");
+        Click("Remove Scene");
+        before.erase(before.begin() + chosen);
+        EXPECT_EQ(scenes->GetScenes(), before);
+        // The other twin goes too, so that the next round starts from the base scene alone.
+        Pick("Scenes", "Twin");
+        Click("Remove Scene");
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    }
+}
+
+TEST_F(SceneEditorEngineTest, TheLastSceneIsNotRemovedAndTheEditorSaysWhy)
+{
+    const std::string why = "The last scene cannot be removed: the game stops without a scene.";
+    EXPECT_TRUE(Shown(why));
+    Click("Remove Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    EXPECT_FALSE(TraceHas("Scene: SplashScreen Removed through Scene Editor"));
+    EXPECT_TRUE(scenes->IsRunning());
+    AddSceneFront("Pause");
+    EXPECT_FALSE(Shown(why));
+}
+
+TEST_F(SceneEditorEngineTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinished)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    const int before = Entity::LastId();
+    Click("Build Scene");
+    ASSERT_TRUE(Shown("Finish And Add"));
+    ASSERT_GT(Entity::LastId(), before);
+    ASSERT_NE(Find("Entities", 0, "Scene Name"), nullptr) << "its entities can be edited while it waits";
+    const int guideId = Entity::LastId();
+    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_FALSE(IsLive(guideId));
+    EXPECT_EQ(scenes->GetEntityByName("Guide"), nullptr);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+
+    Type("Scene Name", "Lesson", false);
+    Click("Finish And Add");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Lesson", "SplashScreen"}));
+    const Entity* guide = scenes->GetEntityByName("Guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->GetId(), guideId);
+    EXPECT_TRUE(IsLive(guideId));
+}
+
+TEST_F(SceneEditorEngineTest, ABuiltSceneWhoseNameIsEmptiedGoesOnTheStackWithTheEmptyName)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    const int guideId = Entity::LastId();
+    Type("Scene Name", "", false);
+    Click("Finish And Add");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"", "SplashScreen"}));
+    EXPECT_TRUE(IsLive(guideId));
+}
+
+TEST_F(SceneEditorEngineTest, CancellingABuiltSceneDeletesItsEntities)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    const int before = Entity::LastId();
+    Click("Build Scene");
+    const int guideId = Entity::LastId();
+    ASSERT_GT(guideId, before);
+    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_FALSE(IsLive(guideId));
+    Click("Cancel");
+    EXPECT_EQ(components->GetTransform(guideId), nullptr);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+}
+
+TEST_F(SceneEditorEngineTest, ArchetypesAreSavedUnderTheirBaseName)
+{
+    std::unique_ptr<Object> clone(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_Bomber.json"));
+    ASSERT_NE(clone, nullptr);
+    components->RemoveEntity(static_cast<Entity*>(clone.get())->GetId());
+    workspace->WriteText("Data/ent_Bomber.json", "{}");
+    Click("Scene Editor");
+    Click("Archetype Editor");
+    ASSERT_TRUE(Shown("Archetypes"));
+    const Entity* archetype = ObjectFactory::GetInstance()->GetArchetype("ent_Bomber.json");
+    ASSERT_NE(archetype, nullptr);
+    Click("Save Archtype Changes");
+    EXPECT_TRUE(TraceHas("Serilzation of File: " + archetype->GetName() + ".json"));
+    EXPECT_NE(workspace->ReadText("Data/ent_Bomber.json").find("\"name\": \"Bomber\""), std::string::npos);
+}
+
+TEST_F(SceneEditorEngineTest, TheChosenArchetypeStaysChosenWhileOthersAreCached)
+{
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    auto cache = [this, factory](const std::string& name)
+    {
+        const std::string file = "ent_" + name + ".json";
+        workspace->WriteText("Data/" + file, R"({"entity": {"name": ")" + name + R"(", "components": {}}})");
+        std::unique_ptr<Object> clone(factory->BuildFromFile("entity", file));
+        ASSERT_NE(clone, nullptr);
+        components->RemoveEntity(static_cast<Entity*>(clone.get())->GetId());
+    };
+    auto placeOf = [factory](const Entity* archetype)
+    {
+        int place = 0;
+        for (const auto& entry : factory->GetArchetypes())
+        {
+            if (entry.second == archetype)
+                return place;
+            ++place;
+        }
+        return -1;
+    };
+    cache("Kept");
+    cache("Other");
+    const Entity* kept = factory->GetArchetype("ent_Kept.json");
+    Click("Scene Editor");
+    Click("Archetype Editor");
+    Pick("Archetypes", kept->GetName());
+    const int chosenPlace = placeOf(kept);
+    // A run caches archetypes as it meets them; enough of them reorder the cache.
+    for (int i = 0; i < 64 && placeOf(kept) == chosenPlace; ++i)
+        cache("Spawned" + std::to_string(i));
+    ASSERT_NE(placeOf(kept), chosenPlace) << "the cache never reordered";
+    Frame();
+    Click("Save Archtype Changes");
+    EXPECT_TRUE(TraceHas("Serilzation of File: " + kept->GetName() + ".json"));
+    EXPECT_TRUE(Shown("Saved ent_Kept.json"));
+}

@@ -1,0 +1,443 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "core/AssetLibrary.h"
+#include "core/ComponentManager.h"
+#include "core/Messages.h"
+#include "core/SceneSystem.h"
+#include "core/Trace.h"
+#include "core/Transform.h"
+#include "graphics/Font.h"
+#include "graphics/GraphicsSystem.h"
+#include "graphics/RenderFixture.h"
+#include "graphics/Renderer.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+
+namespace
+{
+// Clip-space x, y to window pixels (origin top left) at 1280 x 720.
+int PixelX(float x)
+{
+    return static_cast<int>((x + 1.0f) * 0.5f * 1280.0f);
+}
+
+int PixelY(float y)
+{
+    return static_cast<int>((1.0f - y) * 0.5f * 720.0f);
+}
+
+const Pixel kBlack{0, 0, 0};
+} // namespace
+
+class SpritePassEngineTest : public RenderFixture
+{
+protected:
+    // One frame drawn batched or each sprite on its own, read back.
+    std::vector<unsigned char> FrameDrawn(bool batched)
+    {
+        GraphicsSystem::Existing()->batched = batched;
+        DrawFrame();
+        glFinish();
+        return ReadFrame();
+    }
+
+    // A frame drawn batched, then one by one: the pixels must be the same. Returns the comparison.
+    FrameComparison CompareBatchedWithOneByOne()
+    {
+        const std::vector<unsigned char> batched = FrameDrawn(true);
+        const std::vector<unsigned char> oneByOne = FrameDrawn(false);
+        if (oneByOne.size() != batched.size())
+        {
+            ADD_FAILURE() << "frames of " << oneByOne.size() << " and " << batched.size() << " bytes";
+            return {};
+        }
+        const FrameComparison comparison = CompareFrames(oneByOne, batched);
+        EXPECT_EQ(comparison.differing, 0u);
+        return comparison;
+    }
+};
+
+TEST_F(SpritePassEngineTest, SpriteOfKnownColourLandsWhereItsTransformPutsIt)
+{
+    struct Case
+    {
+        float x, y, size;
+        glm::vec4 color;
+        Pixel expected;
+    };
+    const std::vector<Case> cases = {
+        {.x = -0.5f, .y = 0.5f, .size = 0.2f, .color = {1.0f, 0.0f, 0.0f, 1.0f}, .expected = {255, 0, 0}},
+        {.x = 0.5f, .y = -0.5f, .size = 0.2f, .color = {0.0f, 0.0f, 1.0f, 1.0f}, .expected = {0, 0, 255}},
+        // Half alpha over the black clear.
+        {.x = 0.0f, .y = 0.0f, .size = 0.2f, .color = {0.0f, 1.0f, 0.0f, 0.5f}, .expected = {0, 128, 0}},
+    };
+    StartWindowed();
+    for (const Case& c : cases)
+        AddSprite(c.x, c.y, c.size, c.size, c.color);
+    DrawFrame();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sprite at " << c.x << ", " << c.y);
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y)), c.expected));
+        // Just inside and just outside each edge of the quad.
+        const float half = c.size / 2.0f;
+        EXPECT_TRUE(Near(At(PixelX(c.x + half) - 3, PixelY(c.y)), c.expected));
+        EXPECT_TRUE(Near(At(PixelX(c.x + half) + 3, PixelY(c.y)), kBlack));
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y - half) - 3), c.expected));
+        EXPECT_TRUE(Near(At(PixelX(c.x), PixelY(c.y - half) + 3), kBlack));
+    }
+}
+
+TEST_F(SpritePassEngineTest, LayersDrawLowestFirstWithNegativeLayersLast)
+{
+    StartWindowed();
+    // Added in the opposite order to their layers, so that list order cannot pass for layer order.
+    AddSprite(0.0f, 0.0f, 0.3f, 0.3f, {0.0f, 0.0f, 1.0f, 1.0f}, -1);
+    AddSprite(0.0f, 0.0f, 0.6f, 0.6f, {0.0f, 1.0f, 0.0f, 1.0f}, 3);
+    AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 1);
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(PixelX(0.25f), PixelY(0.0f)), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(PixelX(0.4f), PixelY(0.0f)), {255, 0, 0}));
+}
+
+TEST_F(SpritePassEngineTest, SheetFrameSamplesItsCellCountingRowsUpFromThePictureBottom)
+{
+    // The fixture sheet's cells as drawn (tools/make_images.py) are red, green, blue, yellow over cyan, magenta,
+    // white, orange. The frame formula starts rows at v = 1, which the repeating texture wraps to the picture's
+    // bottom edge: frames 0 to 3 are the bottom row, 4 to 7 the top row.
+    const std::vector<Pixel> cells = {{0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0},
+                                      {255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0}};
+    StartWindowed();
+    std::vector<Sprite*> sprites;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        Sprite* sprite = AddSprite(-0.875f + 0.25f * static_cast<float>(frame), 0.0f, 0.2f, 0.2f, glm::vec4(1.0f));
+        sprite->SetSprite("cells");
+        sprite->SetFrame(frame);
+    }
+    DrawFrame();
+
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        EXPECT_TRUE(Near(At(PixelX(-0.875f + 0.25f * static_cast<float>(frame)), PixelY(0.0f)),
+                         cells[static_cast<std::size_t>(frame)]));
+    }
+}
+
+TEST_F(SpritePassEngineTest, SheetWithoutRowsDrawsItsFramesAsOneRow)
+{
+    StartWindowed();
+    // "rows" is missing, so it reads 0 and counts as one row: frame 1 shows column 1 over the whole height.
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 1.0f, glm::vec4(1.0f));
+    sprite->SetSprite("cellsNoRows");
+    sprite->SetFrame(1);
+    ASSERT_NE(sprite->spriteSource, nullptr);
+    EXPECT_EQ(sprite->spriteSource->rows, 0);
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.2f)), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(-0.2f)), {255, 0, 255}));
+}
+
+TEST_F(SpritePassEngineTest, ImagesOfOneToFourChannelsShowTheirRowsInPlace)
+{
+    struct Case
+    {
+        std::string source;
+        // Top, middle and bottom row as drawn over black.
+        std::vector<Pixel> rows;
+    };
+    const std::vector<Case> cases = {
+        {"gray", {{50, 50, 50}, {150, 150, 150}, {250, 250, 250}}},
+        {"grayAlpha", {{60, 60, 60}, {180, 180, 180}, {120, 120, 120}}},
+        {"rgb", {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}},
+    };
+    StartWindowed();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        Sprite* sprite = AddSprite(-0.6f + 0.6f * static_cast<float>(i), 0.0f, 0.5f, 1.5f, glm::vec4(1.0f));
+        sprite->SetSprite(cases[i].source);
+    }
+    Sprite* rgba = AddSprite(0.0f, 0.875f, 0.5f, 0.2f, glm::vec4(1.0f));
+    rgba->SetSprite("rgba");
+    DrawFrame();
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].source);
+        const int x = PixelX(-0.6f + 0.6f * static_cast<float>(i));
+        EXPECT_TRUE(Near(At(x, PixelY(0.5f)), cases[i].rows[0], 10));
+        EXPECT_TRUE(Near(At(x, PixelY(0.0f)), cases[i].rows[1], 10));
+        EXPECT_TRUE(Near(At(x, PixelY(-0.5f)), cases[i].rows[2], 10));
+    }
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.925f)), {255, 64, 0}, 10));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.825f)), {0, 64, 255}, 10));
+}
+
+TEST_F(SpritePassEngineTest, TextSpriteSourceDrawsItsGlyphsInItsColour)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 0.5f, glm::vec4(1.0f));
+    sprite->SetSprite("label");
+    ASSERT_NE(sprite->spriteSource, nullptr);
+    DrawFrame();
+
+    int green = 0;
+    int other = 0;
+    for (int y = PixelY(0.25f); y < PixelY(-0.25f); y += 4)
+    {
+        for (int x = PixelX(-0.5f); x < PixelX(0.5f); x += 4)
+        {
+            const Pixel p = At(x, y);
+            if (p.g > 200 && p.r < 40 && p.b < 40)
+                ++green;
+            else if (p.r > 40 || p.b > 40)
+                ++other;
+        }
+    }
+    // "HI" covers a good share of its quad, in green only; the rest is transparent.
+    EXPECT_GT(green, 500);
+    EXPECT_EQ(other, 0);
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.4f)), kBlack));
+}
+
+TEST_F(SpritePassEngineTest, GlyphTextureOfAFontDrawsThroughSetTextureId)
+{
+    StartWindowed();
+    Font* font = AssetLibrary::GetInstance()->GetFont("glyphs");
+    ASSERT_NE(font, nullptr);
+    const Glyph glyph = font->GetGlyph('H');
+    ASSERT_NE(glyph.textureId, 0u);
+    EXPECT_GT(glyph.width, 10);
+    EXPECT_GT(glyph.rows, 10);
+
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    DrawFrame();
+    renderer->SetTextureId(glyph.textureId);
+    // The whole texture, as UI text asks for it.
+    const glm::vec4 whole(0.0f, 0.0f, 1.0f, 1.0f);
+    glUseProgram(renderer->program);
+    glUniform4fv(renderer->texCoordShiftLocation, 1, &whole.x);
+    glUseProgram(0);
+    // The unit quad scaled to the whole viewport.
+    renderer->SetTransform(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 1.0f)));
+    renderer->SetView(glm::mat4(1.0f));
+    renderer->SetProjection(glm::mat4(1.0f));
+    renderer->Draw(glm::vec4(1.0f), 1.0f);
+    glFinish();
+
+    // An H: its left stem fills the quad's left edge at mid-height, its crossbar crosses the middle column, and
+    // the middle column is empty above the crossbar.
+    EXPECT_TRUE(Near(At(PixelX(-0.9f), PixelY(0.0f)), {255, 255, 255}, 20));
+    bool crossbar = false;
+    for (float y = -0.3f; y <= 0.3f; y += 0.02f)
+        crossbar = crossbar || Near(At(PixelX(0.0f), PixelY(y)), {255, 255, 255}, 20);
+    EXPECT_TRUE(crossbar);
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.6f)), kBlack, 20));
+}
+
+TEST_F(SpritePassEngineTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
+{
+    BreakShader("solid.frag", "#version 330 core\nthis is not a shader\n");
+    StartWindowed();
+    AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), kBlack));
+    const std::vector<std::string> lines = TraceLines();
+    bool compileLog = false;
+    for (const std::string& line : lines)
+        compileLog = compileLog || line.find("syntax error") != std::string::npos;
+    EXPECT_TRUE(compileLog) << "the fragment shader's info log is not in the trace";
+    EXPECT_FALSE(AssetLibrary::GetInstance()->GetRenderer("SolidRender")->IsReady());
+}
+
+TEST_F(SpritePassEngineTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
+{
+    StartWindowed();
+    SceneSystem::Existing()->LoadScene("Greyout");
+    // Full grey-out with no coloured circle: everything but the exempt names turns grey.
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    renderer->SetGrayscale(1.0f, 0.0f);
+    DrawFrame();
+
+    const Pixel red{255, 0, 0};
+    const Pixel grey{76, 76, 76};
+    EXPECT_TRUE(Near(At(PixelX(-0.6f), PixelY(0.0f)), red)) << "Player";
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), red)) << "bulletSmall";
+    EXPECT_TRUE(Near(At(PixelX(0.6f), PixelY(0.0f)), grey)) << "EnemyPlayer: \"Player\" is not at its start";
+    // The stored grey-out is put back after each exempt sprite.
+    EXPECT_EQ(renderer->grayscaleAmount, 1.0f);
+    float sent = 0.0f;
+    glGetUniformfv(renderer->program, renderer->grayscaleLocation, &sent);
+    EXPECT_EQ(sent, 1.0f);
+    // The player's position went to the shader.
+    float player[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetUniformfv(renderer->program, renderer->playerPositionLocation, player);
+    EXPECT_FLOAT_EQ(player[0], -0.6f);
+}
+
+TEST_F(SpritePassEngineTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
+{
+    StartWindowed();
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.0f, 0.0f));
+    CameraViewMsg view(moved);
+    CameraProjMsg projection(glm::mat4(2.0f));
+    EXPECT_TRUE(graphics->HandleMessage(&view));
+    EXPECT_TRUE(graphics->HandleMessage(&projection));
+    EXPECT_EQ(graphics->view, moved);
+    EXPECT_EQ(graphics->projection, glm::mat4(2.0f));
+    CamOrthView other(glm::mat4(3.0f));
+    EXPECT_FALSE(graphics->HandleMessage(&other));
+    EXPECT_EQ(graphics->view, moved);
+}
+
+TEST_F(SpritePassEngineTest, CircleRendererFillsTheInscribedCircleAndOutlinesItsRim)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(0.0f, 0.0f, 1.0f, 1.0f, {0.0f, 1.0f, 0.0f, 1.0f});
+    sprite->SetRender("CircleRender");
+    DrawFrame();
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
+    // The quad's corner lies outside the circle.
+    EXPECT_TRUE(Near(At(PixelX(0.45f), PixelY(0.45f)), kBlack));
+
+    Renderer* circle = AssetLibrary::GetInstance()->GetRenderer("CircleRender");
+    DrawFrame();
+    circle->DrawOutline({1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    glFinish();
+    // A thin ring just inside the rim; the middle stays as the fill left it.
+    EXPECT_TRUE(Near(At(PixelX(0.49f), PixelY(0.0f)), {255, 0, 0}, 40));
+    EXPECT_TRUE(Near(At(PixelX(0.0f), PixelY(0.0f)), {0, 255, 0}));
+}
+
+TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
+{
+    StartWindowed();
+    // The player and its exempt objects among the grey-out's victims.
+    SceneSystem::Existing()->LoadScene("Greyout");
+    const std::vector<std::string> sheets = {"", "cells", "cells", "cellsLinear", "rgba", "gray", "label"};
+    for (int i = 0; i < 90; ++i)
+    {
+        const float x = -0.9f + 0.19f * static_cast<float>(i % 10);
+        const float y = -0.8f + 0.2f * static_cast<float>(i / 10);
+        const glm::vec4 tint(0.3f + 0.07f * static_cast<float>(i % 10), 1.0f - 0.1f * static_cast<float>(i % 7),
+                             0.2f + 0.09f * static_cast<float>(i % 9), i % 4 == 0 ? 0.6f : 1.0f);
+        // Layers in a mixed order, -1 last; overlapping quads show both the layer order and the order within one.
+        const int layers[] = {0, 2, 1, -1, 0};
+        Sprite* sprite = AddSprite(x, y, 0.3f, 0.35f, tint, layers[i % 5]);
+        // Runs of each renderer, so that batches break at renderer changes as well as at texture changes.
+        if (i % 9 >= 6)
+            sprite->SetRender("CircleRender");
+        sprite->SetSprite(sheets[static_cast<std::size_t>(i / 3 % sheets.size())]);
+        sprite->SetFrame(i % 8);
+        sprite->SetFade(i % 6 == 0 ? 0.5f : 1.0f);
+        if (i % 5 == 1)
+            ComponentManager::GetInstance()->GetTransform(sprite->GetId())->SetRotation(15.0f * static_cast<float>(i));
+    }
+    // A soft circle of colour around the player, so that where it stands matters.
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    assets->GetRenderer("SolidRender")->SetGrayscale(0.8f, 6.8f);
+    assets->GetRenderer("CircleRender")->SetGrayscale(1.5f, 6.5f);
+    Renderer* circle = assets->GetRenderer("CircleRender");
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+
+    // Each path drawn after a frame like it, as every frame is: the grey-out's player position carries over.
+    const auto drawWith = [&](bool batched)
+    {
+        graphics->batched = batched;
+        DrawFrame();
+        // Draws with whatever the pass left in the circle's programs, as the debug outlines do.
+        circle->DrawOutline({1.0f, 1.0f, 0.0f, 1.0f}, 1.0f);
+        glFinish();
+        return ReadFrame();
+    };
+    drawWith(false);
+    const std::vector<unsigned char> oneByOne = drawWith(false);
+    const std::vector<unsigned char> batched = drawWith(true);
+
+    ASSERT_EQ(oneByOne.size(), batched.size());
+    const FrameComparison comparison = CompareFrames(oneByOne, batched);
+    EXPECT_EQ(comparison.differing, 0u);
+    // Most of the window is covered, so the comparison is not between two empty frames.
+    EXPECT_GT(comparison.lit, oneByOne.size() / 4 / 2);
+}
+
+TEST_F(SpritePassEngineTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
+{
+    StartWindowed();
+    // A full frame, then one with most of its sprites gone: the batch buffers keep the larger frame's size, and
+    // nothing of that frame may show in the smaller one.
+    std::vector<int> ids;
+    for (int i = 0; i < 200; ++i)
+    {
+        const float x = -0.95f + 0.1f * static_cast<float>(i % 20);
+        const float y = -0.9f + 0.2f * static_cast<float>(i / 20);
+        Sprite* sprite = AddSprite(x, y, 0.08f, 0.15f, {1.0f, 0.1f * static_cast<float>(i % 10), 0.5f, 1.0f});
+        if (i % 7 == 0)
+            sprite->SetRender("CircleRender");
+        if (i % 10 == 3)
+            sprite->SetSprite("cells");
+        ids.push_back(sprite->GetId());
+    }
+    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    graphics->batched = true;
+    DrawFrame();
+    ComponentManager* components = ComponentManager::GetInstance();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (i % 5 != 0)
+            components->RemoveEntity(ids[i]);
+    }
+
+    CompareBatchedWithOneByOne();
+    // A removed sprite's place is empty; a kept one's is not.
+    EXPECT_TRUE(Near(At(PixelX(-0.85f), PixelY(-0.9f)), kBlack));
+    EXPECT_FALSE(Near(At(PixelX(-0.95f), PixelY(-0.9f)), kBlack));
+}
+
+TEST_F(SpritePassTest, BatchThatOutgrowsItsBufferWithinAFrameKeepsTheSpritesWrittenBefore)
+{
+    StartWindowed();
+    // Far more sprites than a fresh batch buffer holds, in the first frame: the buffer grows several times while
+    // the frame is written, and every sprite written before a growth must still draw.
+    for (int i = 0; i < 1500; ++i)
+    {
+        const float x = -0.98f + 0.04f * static_cast<float>(i % 50);
+        const float y = -0.95f + 0.065f * static_cast<float>(i / 50);
+        const glm::vec4 tint(0.2f + 0.016f * static_cast<float>(i % 50), 0.3f + 0.02f * static_cast<float>(i / 50),
+                             1.0f - 0.1f * static_cast<float>(i % 7), 1.0f);
+        AddSprite(x, y, 0.03f, 0.05f, tint);
+    }
+    // A quarter of the window at least is covered.
+    EXPECT_GT(CompareBatchedWithOneByOne().lit, 1280u * 720u / 4u);
+}
+
+TEST_F(SpritePassTest, SpriteFollowsATransformThatReplacedItsOwnBetweenFrames)
+{
+    StartWindowed();
+    Sprite* sprite = AddSprite(-0.5f, 0.0f, 0.2f, 0.2f, {1.0f, 1.0f, 1.0f, 1.0f});
+    DrawFrame();
+    ASSERT_FALSE(Near(At(PixelX(-0.5f), PixelY(0.0f)), kBlack));
+    // A new transform filed under the sprite's id: the next frame draws with it, not with the one it displaced.
+    auto* moved = static_cast<Transform*>(Transform::Create());
+    moved->SetId(sprite->GetId());
+    moved->SetPosition(0.5f, 0.0f);
+    moved->SetScale(0.2f, 0.2f);
+    ComponentManager::GetInstance()->AddComponent(moved);
+    DrawFrame();
+    glFinish();
+    EXPECT_TRUE(Near(At(PixelX(-0.5f), PixelY(0.0f)), kBlack));
+    EXPECT_FALSE(Near(At(PixelX(0.5f), PixelY(0.0f)), kBlack));
+}

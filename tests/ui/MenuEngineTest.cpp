@@ -1,0 +1,704 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <glad/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <rapidjson/document.h>
+
+#include "audio/AudioSystem.h"
+#include "core/ComponentManager.h"
+#include "core/Engine.h"
+#include "core/Entity.h"
+#include "core/MessageSystem.h"
+#include "core/Messages.h"
+#include "core/Scene.h"
+#include "core/SceneSystem.h"
+#include "core/TimeSystem.h"
+#include "core/Transform.h"
+#include "editor/EditorSystem.h"
+#include "editor/EditorWidgets.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
+#include "graphics/BackgroundSystem.h"
+#include "graphics/RenderFixture.h"
+#include "platform/InputCodes.h"
+#include "platform/InputRecorder.h"
+#include "platform/InputSystem.h"
+#include "platform/PlatformSystem.h"
+#include "support/HookErrorLine.h"
+#include "support/PushedEvents.h"
+#include "support/VirtualPad.h"
+#include "ui/ButtonSelectSystem.h"
+#include "ui/ScoreSystem.h"
+#include "ui/UIActions.h"
+#include "ui/UIButton.h"
+#include "ui/UISystem.h"
+#include "ui/UIText.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+// The whole game on its own data in a 1280 x 720 window, 50 ms a frame: a player walks through the menus with
+// the mouse or with a game controller, and the saved settings hold what was changed.
+class MenuEngineTest : public RenderFixture
+{
+protected:
+    std::string FixtureName() const override { return "minimal"; }
+
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        // The fixture's fonts folder already links to the game's.
+        const fs::path data = fs::path(QUARRELWICK_SOURCE_DIR) / "Data";
+        for (const fs::directory_entry& entry : fs::directory_iterator(data))
+        {
+            if (entry.path().filename() != "fonts")
+                fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        TimeSystem::SetClock([this] { return ticks; });
+        StartWindowed();
+    }
+
+    void TearDown() override
+    {
+        RenderFixture::TearDown();
+        TimeSystem::SetClock(nullptr);
+    }
+
+    void Frame(int frames = 1)
+    {
+        for (int i = 0; i < frames && engine->IsRunning(); ++i)
+        {
+            if (holdFocus)
+                HoldFocus();
+            ticks += 50;
+            Step();
+        }
+    }
+
+    // Frames until the condition holds; false after the limit.
+    bool FrameUntil(const std::function<bool()>& condition, int limit = 200)
+    {
+        for (int i = 0; i < limit && engine->IsRunning(); ++i)
+        {
+            if (condition())
+                return true;
+            Frame();
+        }
+        return condition();
+    }
+
+    static Names Stack()
+    {
+        Names names;
+        for (const Scene* scene : SceneSystem::Existing()->GetScenes())
+            names.push_back(scene->GetName());
+        return names;
+    }
+
+    static Names History() { return Names(SceneHistory.begin(), SceneHistory.end()); }
+
+    // The menu step the test expects after each action: the scene stack, the current scene and the history.
+    void ExpectMenu(const Names& stack, const std::string& current, const Names& history)
+    {
+        EXPECT_EQ(Stack(), stack);
+        EXPECT_EQ(CurrentSceneName, current);
+        EXPECT_EQ(History(), history);
+    }
+
+    // The button whose label (its first child) reads text, in the entity of that base name or in any entity.
+    static UIButton* FindButton(const std::string& label, const std::string& entity = "")
+    {
+        ComponentManager* components = ComponentManager::Existing();
+        const SceneSystem* scenes = SceneSystem::Existing();
+        for (int id : components->GetEntityIds())
+        {
+            UIObject* root = components->GetUI(id);
+            const Entity* owner = scenes->GetEntity(id);
+            if (!root || !owner || (!entity.empty() && owner->GetBaseName() != entity))
+                continue;
+            std::vector<UIButton*> buttons = ButtonSelectSystem::CollectButtons(root);
+            if (root->GetUIType() == UITYPE::Button)
+                buttons.insert(buttons.begin(), static_cast<UIButton*>(root));
+            for (UIButton* button : buttons)
+            {
+                const auto* text = dynamic_cast<const UIText*>(button->GetChild(0));
+                if (text && text->GetText() == label)
+                    return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // The window pixel of the button's centre.
+    static void CentreOf(const UIButton* button, int& x, int& y)
+    {
+        const glm::vec4 position = ComponentManager::Existing()->GetTransform(button->GetId())->GetPosition();
+        const float pixelsPerUnit = 1280.0f / 720.0f;
+        x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
+        y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
+    }
+
+    // Moves the mouse onto the button's centre and clicks there once, the left button held as a person holds
+    // it (two frames, 100 ms), or with heldFrames 0 pressed and released before the next frame (a touchpad tap).
+    void Click(const std::string& label, const std::string& entity = "", int heldFrames = 2)
+    {
+        UIButton* button = FindButton(label, entity);
+        ASSERT_NE(button, nullptr) << label;
+        int x = 0;
+        int y = 0;
+        CentreOf(button, x, y);
+        PushedEvents::Motion(x, y);
+        Frame(2);
+        ASSERT_TRUE(button->IsHovered()) << label;
+        PushedEvents::MouseButton(MouseButton::Left, true);
+        Frame(heldFrames);
+        PushedEvents::MouseButton(MouseButton::Left, false);
+        Frame(4);
+    }
+
+    static void Key(SDL_Scancode scancode, bool down) { PushedEvents::Key(scancode, down); }
+
+    // Runs the game scene as Ctrl+R would, until Wick is in it.
+    void EnterGame()
+    {
+        MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+        ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetEntityByName("Player") != nullptr; }))
+            << "Wick never came";
+        Frame(2);
+    }
+
+    // The text the rebind popup shows, or "" without a popup.
+    static std::string PopupText()
+    {
+        const Entity* popup = SceneSystem::Existing()->GetEntityByName("RebindPopup");
+        UIObject* root = popup ? ComponentManager::Existing()->GetUI(popup->GetId()) : nullptr;
+        const auto* text = root ? dynamic_cast<const UIText*>(root->GetChild(0)) : nullptr;
+        return text ? text->GetText() : std::string();
+    }
+
+    // Runs to the end: the settings are written when the engine shuts down.
+    rapidjson::Document SavedSettings(const char* file)
+    {
+        EXPECT_TRUE(FrameUntil([this] { return !engine->IsRunning(); }, 100)) << "the game did not end";
+        StopEngine();
+        rapidjson::Document document;
+        document.Parse(workspace->ReadText(workspace->SaveFolder() / file).c_str());
+        return document;
+    }
+
+    void ReachMainMenu()
+    {
+        ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; })) << "the splash never moved on";
+        Frame(2);
+        ExpectMenu({"MainMenu"}, "MainMenu", {});
+    }
+
+    // The platform's clear and the UI pass alone, not swapped.
+    static void DrawUI()
+    {
+        PlatformSystem::Existing()->Render();
+        UISystem::Existing()->Render();
+        glFinish();
+    }
+
+    std::uint64_t ticks = 0;
+    // Taking the focus back makes the X server report the real pointer, which would undo a pushed motion: only
+    // tests that move the real pointer keep the focus.
+    bool holdFocus = false;
+};
+
+TEST_F(MenuEngineTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
+{
+    ReachMainMenu();
+
+    Click("Options");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    const float music = AudioSystem::GetVolume(0);
+    Click("-", "volumeButton_Music");
+    EXPECT_NEAR(AudioSystem::GetVolume(0), music - 0.05f, 1e-5f);
+
+    Click("Controls");
+    ExpectMenu({"Controls"}, "Controls", {"MainMenu", "Options"});
+    Click("Attack");
+    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    EXPECT_EQ(PopupText(), "Press a key or button");
+    Key(SDL_SCANCODE_Q, true);
+    Frame();
+    Key(SDL_SCANCODE_Q, false);
+    Frame();
+    EXPECT_FALSE(InputSystem::Existing()->IsRebinding());
+    EXPECT_EQ(PopupText(), " Action \n\nRebound!");
+    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::Existing()->GetEntityByName("RebindPopup"); }, 40))
+        << "the popup leaves by itself after a second";
+
+    Click("Back");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    Click("Back");
+    ExpectMenu({"MainMenu"}, "MainMenu", {});
+    Click("Quit");
+    ExpectMenu({"Verdix"}, "Verdix", {"MainMenu"});
+    Click("Yes");
+
+    const rapidjson::Document audio = SavedSettings(AudioSystem::SettingsFile);
+    ASSERT_TRUE(audio.IsObject());
+    EXPECT_NEAR(audio["Music"].GetDouble(), music - 0.05, 1e-5);
+    rapidjson::Document input;
+    input.Parse(workspace->ReadText(workspace->SaveFolder() / InputSystem::SettingsFile).c_str());
+    ASSERT_TRUE(input.IsObject());
+    EXPECT_EQ(input["Attack"]["Key"].GetInt(), SDL_SCANCODE_Q);
+}
+
+TEST_F(MenuEngineTest, WithTheControllerAloneTheSamePathWorks)
+{
+    VirtualPad pad;
+    ReachMainMenu();
+    ButtonSelectSystem* select = ButtonSelectSystem::Existing();
+
+    // Selects the button of that label with the d-pad (up walks from the lowest button upwards), presses A.
+    const auto press = [&](const std::string& label, const std::string& entity = "")
+    {
+        UIButton* target = FindButton(label, entity);
+        ASSERT_NE(target, nullptr) << label;
+        for (int i = 0; i < 20 && (select->GetSelected() < 0 || select->GetButtons()[select->GetSelected()] != target);
+             ++i)
+        {
+            pad.SetButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+            Frame(2);
+            pad.SetButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+            Frame(2);
+        }
+        ASSERT_GE(select->GetSelected(), 0) << label;
+        ASSERT_EQ(select->GetButtons()[select->GetSelected()], target) << label;
+        pad.SetButton(SDL_CONTROLLER_BUTTON_A, true);
+        Frame(2);
+        pad.SetButton(SDL_CONTROLLER_BUTTON_A, false);
+        Frame(3);
+    };
+
+    press("Options");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    const float music = AudioSystem::GetVolume(0);
+    press("-", "volumeButton_Music");
+    EXPECT_NEAR(AudioSystem::GetVolume(0), music - 0.05f, 1e-5f);
+
+    press("Controls");
+    ExpectMenu({"Controls"}, "Controls", {"MainMenu", "Options"});
+    press("Attack");
+    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    // B does nothing while the popup is up; X becomes the controller's Attack.
+    pad.SetButton(SDL_CONTROLLER_BUTTON_X, true);
+    Frame();
+    pad.SetButton(SDL_CONTROLLER_BUTTON_X, false);
+    Frame();
+    EXPECT_EQ(PopupText(), " Action \n\nRebound!");
+    pad.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+    Frame();
+    pad.SetButton(SDL_CONTROLLER_BUTTON_B, false);
+    Frame();
+    EXPECT_EQ(Stack(), Names{"Controls"});
+    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::Existing()->GetEntityByName("RebindPopup"); }, 40));
+
+    // B goes back twice, then from the main menu asks to quit.
+    for (const Names& expected : {Names{"Options"}, Names{"MainMenu"}, Names{"Verdix"}})
+    {
+        pad.SetButton(SDL_CONTROLLER_BUTTON_B, true);
+        Frame(2);
+        pad.SetButton(SDL_CONTROLLER_BUTTON_B, false);
+        Frame(3);
+        EXPECT_EQ(Stack(), expected);
+    }
+    EXPECT_EQ(CurrentSceneName, "Verdix");
+    EXPECT_EQ(History(), Names{"MainMenu"});
+    press("Yes");
+
+    const rapidjson::Document audio = SavedSettings(AudioSystem::SettingsFile);
+    ASSERT_TRUE(audio.IsObject());
+    EXPECT_NEAR(audio["Music"].GetDouble(), music - 0.05, 1e-5);
+    rapidjson::Document input;
+    input.Parse(workspace->ReadText(workspace->SaveFolder() / InputSystem::SettingsFile).c_str());
+    ASSERT_TRUE(input.IsObject());
+    EXPECT_EQ(input["Attack"]["Button"].GetInt(), SDL_CONTROLLER_BUTTON_X);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MenuEngineTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
+{
+    ReachMainMenu();
+    const UIButton* play = FindButton("Play");
+    ASSERT_NE(play, nullptr);
+    int x = 0;
+    int y = 0;
+    CentreOf(play, x, y);
+    // Left of the label, on the button's own colour.
+    x -= 100;
+    DrawUI();
+    const Pixel before = At(x, y);
+    ASSERT_GT(before.r + before.g + before.b, 200) << "the button is drawn";
+
+    MessageSystem::QueueMessage(
+        new ReplaceScene("Credits", "MainMenu", 1.0f, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true, false, false), 0.0f);
+    UIObject* overlay = nullptr;
+    ASSERT_TRUE(FrameUntil(
+        [&overlay]
+        {
+            const Entity* transitioner = SceneSystem::Existing()->GetEntityByName("Transitioner");
+            overlay = transitioner ? ComponentManager::Existing()->GetUI(transitioner->GetId()) : nullptr;
+            return overlay && overlay->GetFade() >= 0.45f;
+        },
+        40));
+    const float fade = overlay->GetFade();
+    EXPECT_LT(fade, 0.6f) << "half way through the one-second fade";
+    EXPECT_EQ(overlay->GetColor(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << "the overlay takes the fade's colour";
+    DrawUI();
+    const auto dimmed = [fade](int channel) { return static_cast<int>(static_cast<float>(channel) * (1.0f - fade)); };
+    EXPECT_TRUE(Near(At(x, y), {dimmed(before.r), dimmed(before.g), dimmed(before.b)}, 8));
+}
+} // namespace
+
+namespace
+{
+// A menu over the game (Pause, Options, Controls, Verdix) used to draw under the tutorial's dialogue box, which
+// hid Options' Back button; the rebind popup let the rows behind it show through. Panels now draw above the
+// game's layers, opaque, over a dim veil.
+TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
+{
+    ReachMainMenu();
+    MessageSystem::QueueMessage(new MakeSceneDialogue("Tallow", "A word before you go.", true, 0), 0.0f);
+    Frame(30);
+    const Entity* box = SceneSystem::Existing()->GetEntityByName("DialogueBox");
+    ASSERT_NE(box, nullptr);
+    SceneSystem::Existing()->LoadScene("Options");
+    Frame(2);
+    const UIButton* back = FindButton("Back", "OptionsButtons");
+    const UIButton* controls = FindButton("Controls", "OptionsButtons");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(controls, nullptr);
+    // The box right under Back, wherever the dialogue puts it.
+    const glm::vec4 backAt = ComponentManager::Existing()->GetTransform(back->GetId())->GetPosition();
+    ComponentManager::Existing()->GetTransform(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    CentreOf(back, x, y);
+    CentreOf(controls, cx, cy);
+    // Left of the labels, on the buttons' own colour: Back looks like its neighbour, not like the dialogue box
+    // under it.
+    DrawUI();
+    const Pixel button = At(cx - 50, cy);
+    EXPECT_TRUE(Near(At(x - 50, y), button, 10));
+    EXPECT_GT(button.r + button.g + button.b, 300);
+    SceneSystem::Existing()->ReplaceScene("", "Options");
+    DrawUI();
+    EXPECT_FALSE(Near(At(x - 50, y), button, 30)) << "without the panel the box shows there";
+
+    // Beside the panel the menu background shows, dimmed by at least 40 %.
+    const auto drawWithBackground = []
+    {
+        PlatformSystem::Existing()->Render();
+        BackgroundSystem::Existing()->Render();
+        UISystem::Existing()->Render();
+        glFinish();
+    };
+    const int outside = 60;
+    drawWithBackground();
+    const Pixel bare = At(outside, 360);
+    ASSERT_GT(bare.r + bare.g + bare.b, 60) << "the menu background is drawn";
+    SceneSystem::Existing()->LoadScene("Options");
+    Frame(2);
+    drawWithBackground();
+    const Pixel dimmed = At(outside, 360);
+    SceneSystem::Existing()->ReplaceScene("", "Options");
+    Frame(2);
+    EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 10, (bare.r + bare.g + bare.b) * 6);
+
+    // The rebind popup hides the rows behind it: where the Krono Strike row was, the popup's panel colour.
+    SceneSystem::Existing()->LoadScene("Controls");
+    Frame(2);
+    const UIButton* row = FindButton("Krono Strike", "rebind__Aoe");
+    ASSERT_NE(row, nullptr);
+    CentreOf(row, x, y);
+    DrawUI();
+    const Pixel rowAlone = At(x - 50, y);
+    MessageSystem::QueueMessage(new Rebind("Aoe"), 0.0f);
+    ASSERT_TRUE(FrameUntil([] { return !PopupText().empty(); }, 10));
+    DrawUI();
+    const Pixel covered = At(x - 50, y);
+    EXPECT_FALSE(Near(covered, rowAlone, 30));
+    EXPECT_TRUE(Near(covered, At(640 - 250, 360), 6)) << "the popup's panel, opaque";
+}
+} // namespace
+
+namespace
+{
+// "back" can reach a scene whose moment has passed, since the menu history is never cleared: a Pause without a
+// game under it, a breakdown of no finished run, a Win or Lose screen of no shown breakdown. Each of them traces
+// its checkpoint and fades to the main menu instead of showing stale content.
+struct StaleScene
+{
+    const char* name;
+};
+
+class StaleSceneEngineTest : public MenuEngineTest, public ::testing::WithParamInterface<StaleScene>
+{
+};
+
+TEST_P(StaleSceneEngineTest, ReachedThroughBackItFadesToTheMainMenu)
+{
+    const std::string scene = GetParam().name;
+    ReachMainMenu();
+    SceneHistory.push_back(scene);
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Frame();
+    Key(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(FrameUntil([&scene] { return SceneSystem::Existing()->GetScene(scene) != nullptr; }, 20))
+        << "back opens the stale scene";
+    ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; }, 100)) << "the guard fades to the menu";
+    EXPECT_EQ(CurrentSceneName, "MainMenu");
+
+    const std::vector<std::string> lines = workspace->TraceLines();
+    const auto has = [&lines](const std::string& text)
+    { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(has("QW: scene " + scene));
+    EXPECT_TRUE(has("Returning to the main menu from " + scene));
+    for (const std::string& line : lines)
+    {
+        EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_FALSE(IsHookErrorLine(line)) << line;
+    }
+    // A breakdown would have added the time bonus of a run that never started.
+    Frame(30);
+    EXPECT_EQ(ScoreSystem::GetScore(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuEngineTest, StaleSceneEngineTest,
+                         ::testing::Values(StaleScene{"Pause"}, StaleScene{"ScoreBreakdown"}, StaleScene{"Win"},
+                                           StaleScene{"Lose"}),
+                         [](const ::testing::TestParamInfo<StaleScene>& info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// One click lands once: on the button it began over, in the menu that button belongs to.
+TEST_F(MenuEngineTest, APlainClickPressesItsButtonAndNoClickPressesTheButtonOfTheNextMenu)
+{
+    ReachMainMenu();
+    Click("Options", "", 0);
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+
+    // Quit lies under Back: the press that leaves Options is still held when the main menu comes.
+    ASSERT_NE(FindButton("Fullscreen: Off"), nullptr) << "the options' full-screen switch under Options was left alone";
+    Click("Back");
+    ExpectMenu({"MainMenu"}, "MainMenu", {});
+    Frame(10);
+    EXPECT_EQ(Stack(), Names{"MainMenu"}) << "no quit question";
+
+    EnterGame();
+    // Pause's Options lies over the Effects "-" of the options.
+    const float effects = AudioSystem::GetVolume(1);
+    // Unless the game paused itself on losing the focus to another test's window.
+    if (!SceneSystem::Existing()->GetScene("Pause"))
+    {
+        Key(SDL_SCANCODE_ESCAPE, true);
+        Key(SDL_SCANCODE_ESCAPE, false);
+    }
+    ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetScene("Pause") != nullptr; }, 20));
+    Frame(2);
+    Click("Options", "PauseButtons");
+    ASSERT_NE(SceneSystem::Existing()->GetScene("Options"), nullptr);
+    Frame(10);
+    EXPECT_EQ(AudioSystem::GetVolume(1), effects) << "the Effects volume below Options was not pressed";
+}
+} // namespace
+
+namespace
+{
+// The editor shown over the game with real events: what it takes, the game never sees.
+class EditorOverGameEngineTest : public MenuEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuEngineTest::SetUp();
+        holdFocus = true;
+        EditorWidgets::SetProbe([this](const EditorWidgets::Drawn& item) { drawn.push_back(item); });
+    }
+    void TearDown() override
+    {
+        EditorWidgets::SetProbe(nullptr);
+        MenuEngineTest::TearDown();
+    }
+
+    // Ctrl+I, tapped between two frames.
+    void ShowEditor()
+    {
+        Key(SDL_SCANCODE_LCTRL, true);
+        PushedEvents::Key(SDL_SCANCODE_I, true, KMOD_LCTRL);
+        PushedEvents::Key(SDL_SCANCODE_I, false, KMOD_LCTRL);
+        Key(SDL_SCANCODE_LCTRL, false);
+        Frame(3);
+        ASSERT_TRUE(EditorSystem::Existing()->IsVisible());
+    }
+
+    // The real pointer goes there, which is where Dear ImGui looks for it, and the game hears of the motion.
+    // Tests share the display's one pointer: it is put back until a frame of ImGui has seen it there.
+    void PointAt(int x, int y)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
+            PushedEvents::Motion(x, y);
+            Frame();
+            const ImVec2 seen = ImGui::GetIO().MousePos;
+            if (std::abs(seen.x - static_cast<float>(x)) < 1.0f && std::abs(seen.y - static_cast<float>(y)) < 1.0f)
+                return;
+        }
+        FAIL() << "ImGui never saw the pointer at " << x << ", " << y;
+    }
+
+    // A point of the widget of that label drawn in the next frame: its centre, or a corner inside its top left
+    // (a tall field may reach below its panel).
+    bool WidgetPoint(const std::string& label, bool topLeft, int& x, int& y)
+    {
+        drawn.clear();
+        Frame();
+        for (const EditorWidgets::Drawn& item : drawn)
+        {
+            if (item.label != label)
+                continue;
+            x = static_cast<int>(topLeft ? item.min.x + 12.0f : (item.min.x + item.max.x) * 0.5f);
+            y = static_cast<int>(topLeft ? item.min.y + 8.0f : (item.min.y + item.max.y) * 0.5f);
+            return true;
+        }
+        return false;
+    }
+
+    void ClickEditor(const std::string& label, bool topLeft = false)
+    {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(WidgetPoint(label, topLeft, x, y)) << label;
+        PointAt(x, y);
+        PushedEvents::MouseButton(MouseButton::Left, true);
+        Frame(2);
+        PushedEvents::MouseButton(MouseButton::Left, false);
+        Frame(3);
+    }
+
+    std::vector<EditorWidgets::Drawn> drawn;
+};
+
+TEST_F(EditorOverGameEngineTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGame)
+{
+    ReachMainMenu();
+    ShowEditor();
+    // Over the menu's buttons, where a designer may well have dragged it.
+    ImGui::SetWindowPos("Debug", ImVec2(400.0f, 120.0f));
+    Frame(2);
+    const ImGuiWindow* debug = ImGui::FindWindowByName("Debug");
+    ASSERT_NE(debug, nullptr);
+    const UIButton* under = nullptr;
+    int x = 0;
+    int y = 0;
+    for (const char* label : {"Play", "Tutorial", "Options", "High Scores", "Credits", "Quit"})
+    {
+        const UIButton* button = FindButton(label);
+        if (!button)
+            continue;
+        CentreOf(button, x, y);
+        if (x > debug->Pos.x + 4 && x < debug->Pos.x + debug->Size.x - 4 && y > debug->Pos.y + 30 &&
+            y < debug->Pos.y + debug->Size.y - 4)
+        {
+            under = button;
+            break;
+        }
+    }
+    ASSERT_NE(under, nullptr) << "no menu button lies under the editor's window";
+
+    PointAt(x, y);
+    ASSERT_TRUE(EditorSystem::WantsMouse());
+    EXPECT_FALSE(under->IsHovered()) << "the pointer is on the editor, not on the button";
+    PushedEvents::MouseButton(MouseButton::Left, true);
+    Frame(2);
+    EXPECT_FALSE(InputSystem::Existing()->IsClicked(MouseButton::Left));
+    PushedEvents::MouseButton(MouseButton::Left, false);
+    Frame(10);
+    ExpectMenu({"MainMenu"}, "MainMenu", {});
+}
+
+TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLeavesTheGame)
+{
+    ReachMainMenu();
+    EnterGame();
+    ShowEditor();
+    ClickEditor("File Editor");
+    ClickEditor("input text", true);
+    ASSERT_TRUE(EditorSystem::WantsKeyboard()) << "the File Editor's text has the keyboard";
+
+    InputSystem* input = InputSystem::Existing();
+    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    const glm::vec4 before = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    for (int i = 0; i < 8; ++i)
+    {
+        PushedEvents::Key(SDL_SCANCODE_D, true);
+        PushedEvents::Text("d");
+        Frame();
+        EXPECT_FALSE(input->IsPressed(SDL_SCANCODE_D));
+        EXPECT_FALSE(input->PlayerMove());
+    }
+    PushedEvents::Key(SDL_SCANCODE_D, false);
+    Frame(5);
+    const glm::vec4 after = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    EXPECT_NEAR(after.x, before.x, 0.5f);
+    EXPECT_NEAR(after.y, before.y, 0.5f);
+    EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";
+    EXPECT_TRUE(EditorSystem::WantsKeyboard());
+
+    // The game pauses by itself when another test's window takes the focus, so what shows that Escape stayed
+    // in the field is that no system was told of its press.
+    std::vector<Received> delivered;
+    engine->AddSystem(new InputRecorder(delivered));
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(10);
+    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
+              0);
+    EXPECT_NE(SceneSystem::Existing()->GetScene("MVP"), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MenuEngineTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
+{
+    StopEngine();
+    StartWindowed(true);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ReachMainMenu();
+    // The options' full-screen switch lies under the main menu's Options.
+    Click("Options");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    Frame(2);
+    EXPECT_TRUE(PlatformSystem::IsFullscreen());
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_NE(FindButton("Fullscreen: On"), nullptr);
+}
+} // namespace
