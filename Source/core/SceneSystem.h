@@ -74,8 +74,8 @@ public:
         bool fadeOutFlag = false;
     };
 
-    // What the scene system asks of the folders above it; the game's assembly installs them, and one left empty
-    // does nothing (or answers no).
+    // What the scene system asks of the folders above it; the game's assembly installs them (pauseChanged comes
+    // with the audio system), and one left empty does nothing or answers no.
     struct Hooks
     {
         // The stack changed: the selectable buttons are looked up again.

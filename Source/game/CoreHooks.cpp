@@ -5,7 +5,6 @@
 
 #include <SDL2/SDL_video.h>
 
-#include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
@@ -105,11 +104,6 @@ void InstallCoreHooks(Engine& engine)
     {
         if (ButtonSelectSystem* buttons = ButtonSelectSystem::Existing())
             buttons->RefreshButtons();
-    };
-    scenes.pauseChanged = []
-    {
-        if (AudioSystem* audio = AudioSystem::Existing())
-            audio->MarkVolumesDirty();
     };
     scenes.focusLost = []
     {
