@@ -1,11 +1,12 @@
 #include "core/Engine.h"
 #include "core/FrameBenchmark.h"
+#include "game/GameAssembly.h"
 
 int main(int argc, char** argv)
 {
     FrameBenchmark::Configure(argc, argv);
     Engine* engine = Engine::GetInstance();
-    engine->CreateSystems();
+    AssembleSystems(*engine);
     engine->InitializeSystems();
     engine->Run();
     delete engine;

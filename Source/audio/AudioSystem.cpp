@@ -45,10 +45,13 @@ AudioSystem::AudioSystem()
     : emitter(new AudioEmitter()), fmodSystem(std::make_unique<Mixer>()), pitchLerp(std::make_unique<PitchLerp>())
 {
     name = "AudioSystem";
+    // Pausing and going on change the music's volume: it is applied again on the next update.
+    SceneSystem::hooks.pauseChanged = [this] { MarkVolumesDirty(); };
 }
 
 AudioSystem::~AudioSystem()
 {
+    SceneSystem::hooks.pauseChanged = nullptr;
     delete emitter;
     emitter = nullptr;
     if (fmodSystem->IsInitialized())

@@ -1,5 +1,8 @@
 #include "audio/Sound.h"
 
+#include "audio/AudioSystem.h"
+#include "core/AssetLibrary.h"
+#include "core/ObjectFactory.h"
 #include "core/PRNG.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
@@ -78,3 +81,31 @@ float Sound::RandomPitch() const
     const float r = static_cast<float>(PRNG::Rand());
     return r / (32767.0f / (pitchMaximum - pitchMinimum)) + pitchMinimum;
 }
+
+namespace
+{
+// The catalogue's sounds; the audio system makes and frees their audio data.
+[[maybe_unused]] const bool soundMakersInstalled = []
+{
+    AssetLibrary::Makers& makers = AssetLibrary::GetMakers();
+    makers.sound = [](Stream& entry, const std::string& name)
+    {
+        auto* sound = static_cast<Sound*>(ObjectFactory::GetInstance()->BuildFromStream("sound", entry));
+        if (sound)
+            sound->SetName(name);
+        return sound;
+    };
+    makers.loadSound = [](Sound* sound)
+    {
+        if (AudioSystem* audio = AudioSystem::GetInstance())
+            audio->LoadSound(sound);
+    };
+    makers.freeSound = [](Sound* sound)
+    {
+        if (AudioSystem* audio = AudioSystem::Existing())
+            audio->ReleaseSound(sound);
+        delete sound;
+    };
+    return true;
+}();
+} // namespace

@@ -1,15 +1,28 @@
 #include "core/AssetLibrary.h"
 
-#include "audio/AudioSystem.h"
-#include "audio/Sound.h"
-#include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
-#include "graphics/CircleRender.h"
-#include "graphics/Font.h"
-#include "graphics/Renderer.h"
-#include "graphics/SolidRender.h"
-#include "graphics/SpriteSource.h"
+
+namespace
+{
+// Frees every asset of one map with its kind's free function, then empties the map.
+template <class Asset>
+void FreeAll(std::unordered_map<std::string, Asset*>& assets, const std::function<void(Asset*)>& free)
+{
+    for (auto& [name, asset] : assets)
+    {
+        if (free)
+            free(asset);
+    }
+    assets.clear();
+}
+} // namespace
+
+AssetLibrary::Makers& AssetLibrary::GetMakers()
+{
+    static Makers makers;
+    return makers;
+}
 
 AssetLibrary* AssetLibrary::GetInstance()
 {
@@ -27,26 +40,11 @@ AssetLibrary::AssetLibrary() : catalogue(std::make_unique<Stream>("AssetLibrary.
 
 AssetLibrary::~AssetLibrary()
 {
-    for (auto& [name, source] : spriteSources)
-        delete source;
-    spriteSources.clear();
-    AudioSystem* audio = AudioSystem::Existing();
-    for (auto& [name, sound] : sounds)
-    {
-        if (audio)
-            audio->ReleaseSound(sound);
-        delete sound;
-    }
-    sounds.clear();
-    for (auto& [name, renderer] : renderers)
-        delete renderer;
-    renderers.clear();
-    for (auto& [name, font] : fonts)
-    {
-        font->DeleteTextures();
-        delete font;
-    }
-    fonts.clear();
+    const Makers& makers = GetMakers();
+    FreeAll(spriteSources, makers.freeSpriteSource);
+    FreeAll(sounds, makers.freeSound);
+    FreeAll(renderers, makers.freeRenderer);
+    FreeAll(fonts, makers.freeFont);
     catalogue.reset();
     if (instance == this)
         instance = nullptr;
@@ -57,15 +55,10 @@ Renderer* AssetLibrary::GetRenderer(const std::string& name)
     const auto found = renderers.find(name);
     if (found != renderers.end())
         return found->second;
-    Renderer* renderer = nullptr;
-    if (name == "SolidRender")
-        renderer = new SolidRender();
-    else if (name == "CircleRender")
-        renderer = new CircleRender();
-    else
-        renderer = new Renderer();
-    renderer->LoadMesh(&squareMesh);
-    renderers.emplace(name, renderer);
+    const Makers& makers = GetMakers();
+    Renderer* renderer = makers.renderer ? makers.renderer(name, squareMesh) : nullptr;
+    if (renderer)
+        renderers.emplace(name, renderer);
     return renderer;
 }
 
@@ -88,15 +81,12 @@ SpriteSource* AssetLibrary::GetSpriteSource(const std::string& name)
     else if (catalogue->HasMember("text"))
         type = "spriteSourceText";
     SpriteSource* source = nullptr;
-    if (type)
+    const Makers& makers = GetMakers();
+    if (type && makers.spriteSource)
     {
-        // Both creators make sprite sources, so the cast is exact.
-        source = static_cast<SpriteSource*>(ObjectFactory::GetInstance()->BuildFromStream(type, *catalogue));
+        source = makers.spriteSource(type, *catalogue, name);
         if (source)
-        {
-            source->SetName(name);
             spriteSources.emplace(name, source);
-        }
     }
     catalogue->Pop();
     catalogue->Pop();
@@ -117,20 +107,15 @@ Sound* AssetLibrary::GetSound(const std::string& name)
         return nullptr;
     }
     catalogue->EnterMember(name);
-    Sound* sound = static_cast<Sound*>(ObjectFactory::GetInstance()->BuildFromStream("sound", *catalogue));
+    const Makers& makers = GetMakers();
+    Sound* sound = makers.sound ? makers.sound(*catalogue, name) : nullptr;
     if (sound)
-    {
-        sound->SetName(name);
         sounds.emplace(name, sound);
-    }
     catalogue->Pop();
     catalogue->Pop();
     // A sound whose audio data cannot be made is still kept; playing it is what fails.
-    if (sound)
-    {
-        if (AudioSystem* audio = AudioSystem::GetInstance())
-            audio->LoadSound(sound);
-    }
+    if (sound && makers.loadSound)
+        makers.loadSound(sound);
     return sound;
 }
 
@@ -147,9 +132,8 @@ Font* AssetLibrary::GetFont(const std::string& name)
         return nullptr;
     }
     catalogue->EnterMember(name);
-    Font* font = static_cast<Font*>(ObjectFactory::GetInstance()->BuildFromStream("font", *catalogue));
-    if (font)
-        font->LoadGlyphs();
+    const Makers& makers = GetMakers();
+    Font* font = makers.font ? makers.font(*catalogue) : nullptr;
     catalogue->Pop();
     catalogue->Pop();
     if (font)

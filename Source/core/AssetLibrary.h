@@ -2,6 +2,7 @@
 // sounds and fonts of the catalogue Data/AssetLibrary.json; it also holds the one square mesh renderers draw.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "core/SquareMesh.h"
 
 class Font;
+class Mesh;
 class Renderer;
 class Sound;
 class SpriteSource;
@@ -29,7 +31,8 @@ public:
     AssetLibrary(const AssetLibrary&) = delete;
     AssetLibrary& operator=(const AssetLibrary&) = delete;
 
-    // Never null: "SolidRender" and "CircleRender" have shaders, any other name gives a plain renderer.
+    // Never null once graphics installed its maker: "SolidRender" and "CircleRender" have shaders, any other name
+    // gives a plain renderer.
     Renderer* GetRenderer(const std::string& name);
     // Null when "spriteSources" has no such entry, or the entry has neither "texture" nor "text".
     SpriteSource* GetSpriteSource(const std::string& name);
@@ -40,6 +43,27 @@ public:
 
     const std::unordered_map<std::string, Renderer*>& GetRenderers() const { return renderers; }
     Stream* GetCatalogue() const { return catalogue.get(); }
+
+    // How each kind of asset is made and freed. The folder that defines a kind installs its pair while the
+    // program starts; a kind with no maker is never found.
+    struct Makers
+    {
+        // A renderer for the name, already drawing the mesh.
+        std::function<Renderer*(const std::string& name, Mesh& mesh)> renderer;
+        std::function<void(Renderer*)> freeRenderer;
+        // Built by the factory's creator of that type from the catalogue entry, and named.
+        std::function<SpriteSource*(const char* type, Stream& entry, const std::string& name)> spriteSource;
+        std::function<void(SpriteSource*)> freeSpriteSource;
+        // Built from the catalogue entry and named; its audio data comes with loadSound once it is kept.
+        std::function<Sound*(Stream& entry, const std::string& name)> sound;
+        std::function<void(Sound*)> loadSound;
+        std::function<void(Sound*)> freeSound;
+        // Built from the catalogue entry with its glyphs loaded.
+        std::function<Font*(Stream& entry)> font;
+        std::function<void(Font*)> freeFont;
+    };
+    // Made on first use, so that makers installed during static initialisation always find it.
+    static Makers& GetMakers();
 
 private:
     static inline AssetLibrary* instance = nullptr;

@@ -6,37 +6,13 @@
 #include <string>
 #include <typeinfo>
 
-#include "audio/AudioSystem.h"
-#include "core/ComponentManager.h"
-#include "core/FileDirectory.h"
 #include "core/FrameBenchmark.h"
 #include "core/LeakTracker.h"
-#include "core/MessageSystem.h"
 #include "core/ObjectFactory.h"
-#include "core/PRNG.h"
 #include "core/SceneSystem.h"
+#include "core/System.h"
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
-#include "editor/CheatSystem.h"
-#include "editor/DebugSystem.h"
-#include "editor/EditorSystem.h"
-#include "gameplay/AttachmentSystem.h"
-#include "gameplay/BehaviorSystem.h"
-#include "gameplay/CollisionSystem.h"
-#include "gameplay/HealthSystem.h"
-#include "gameplay/PhysicsSystem.h"
-#include "gameplay/SpawnSystem.h"
-#include "graphics/AnimationSystem.h"
-#include "graphics/BackgroundSystem.h"
-#include "graphics/CameraSystem.h"
-#include "graphics/GraphicsSystem.h"
-#include "graphics/ParticleSystem.h"
-#include "platform/InputSystem.h"
-#include "platform/PlatformSystem.h"
-#include "ui/ButtonSelectSystem.h"
-#include "ui/DialogueSystem.h"
-#include "ui/ScoreSystem.h"
-#include "ui/UISystem.h"
 
 namespace
 {
@@ -67,38 +43,6 @@ Engine* Engine::GetInstance()
     return instance;
 }
 
-void Engine::CreateSystems()
-{
-    // This order is the order of initialisation, update, render, message delivery and destruction.
-    AddSystem(MessageSystem::GetInstance());
-    AddSystem(PlatformSystem::GetInstance());
-    AddSystem(InputSystem::GetInstance());
-    AddSystem(SceneSystem::GetInstance());
-    AddSystem(AnimationSystem::GetInstance());
-    AddSystem(BehaviorSystem::GetInstance());
-    AddSystem(CollisionSystem::GetInstance());
-    AddSystem(PhysicsSystem::GetInstance());
-    AddSystem(AttachmentSystem::GetInstance());
-    AddSystem(HealthSystem::GetInstance());
-    AddSystem(CameraSystem::GetInstance());
-    AddSystem(AudioSystem::GetInstance());
-    AddSystem(BackgroundSystem::GetInstance());
-    AddSystem(ParticleSystem::GetInstance());
-    AddSystem(GraphicsSystem::GetInstance());
-    AddSystem(DebugSystem::GetInstance());
-    AddSystem(PRNG::GetInstance());
-    AddSystem(ButtonSelectSystem::GetInstance());
-    AddSystem(UISystem::GetInstance());
-    AddSystem(SpawnSystem::GetInstance());
-    AddSystem(TimeSystem::GetInstance());
-    AddSystem(CheatSystem::GetInstance());
-    AddSystem(FileDirectory::GetInstance());
-    AddSystem(EditorSystem::GetInstance());
-    AddSystem(ComponentManager::GetInstance());
-    AddSystem(ScoreSystem::GetInstance());
-    AddSystem(DialogueSystem::GetInstance());
-}
-
 void Engine::AddSystem(System* system)
 {
     if (system)
@@ -124,9 +68,10 @@ float Engine::ScaledFrameTime()
 
 bool Engine::ShouldStop() const
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    if (stopTest && stopTest())
+        return true;
     const SceneSystem* scenes = SceneSystem::Existing();
-    return !platform || !platform->GetWindow() || !scenes || !scenes->IsRunning() || scenes->SceneCount() == 0;
+    return !scenes || !scenes->IsRunning() || scenes->SceneCount() == 0;
 }
 
 void Engine::RunFrame()

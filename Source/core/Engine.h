@@ -1,6 +1,8 @@
 // The engine: owns the trace, the object factory and the ordered list of systems, and runs the frame loop.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class ObjectFactory;
@@ -20,9 +22,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Gets or creates the 27 systems and appends them in their fixed order.
-    void CreateSystems();
+    // The list is assembled above the core (see game/GameAssembly.h); a null system is skipped.
     void AddSystem(System* system);
+    // Asked after every update pass, beside the scene system's own stop request: true ends the run.
+    void SetStopTest(std::function<bool()> test) { stopTest = std::move(test); }
     // Initialises every system in list order; any false clears running.
     void InitializeSystems();
     // One frame: update pass, stop test, render pass.
@@ -47,4 +50,5 @@ private:
     ObjectFactory* factory = nullptr;
     bool running = true;
     std::vector<System*> systems;
+    std::function<bool()> stopTest;
 };

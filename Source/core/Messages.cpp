@@ -1,7 +1,7 @@
 #include "core/Messages.h"
 
 #include "core/Entity.h"
-#include "ui/ScoreSystem.h"
+#include "core/Scene.h"
 
 NewEntity::NewEntity(const NewEntity& source)
     : MessageOf(source), entity(source.entity ? new Entity(*source.entity) : nullptr), sceneName(source.sceneName)
@@ -12,7 +12,7 @@ NewEntity::~NewEntity()
 {
     // The score system may already point at the entity as a floating text it queued.
     if (entity)
-        ScoreSystem::RemoveEntity(entity);
+        Scene::AnnounceLeaving(entity);
     Entity::DeleteWithComponents(entity);
 }
 

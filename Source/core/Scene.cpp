@@ -7,9 +7,6 @@
 #include "core/EntityContainer.h"
 #include "core/Messages.h"
 #include "core/Stream.h"
-#include "graphics/BackgroundSystem.h"
-#include "graphics/CameraSystem.h"
-#include "ui/ScoreSystem.h"
 
 Scene::Scene() : Object("Scene"), entities(new EntityContainer())
 {
@@ -22,7 +19,7 @@ Scene::~Scene()
     while (!list.empty())
     {
         Entity* entity = list.back();
-        ScoreSystem::RemoveEntity(entity);
+        AnnounceLeaving(entity);
         if (components)
             components->RemoveEntity(entity->GetId());
         list.pop_back();
@@ -37,13 +34,17 @@ void Scene::Read(Stream& stream)
     name.clear();
     stream.ReadString("name", name);
     if (stream.HasMember("backgroundColor"))
-        BackgroundSystem::SetBackgroundColor(stream.ReadVec4("backgroundColor"));
+    {
+        const glm::vec4 color = stream.ReadVec4("backgroundColor");
+        if (hooks.backgroundColorRead)
+            hooks.backgroundColorRead(color);
+    }
     if (stream.HasMember("backgroundTexture"))
     {
         std::string texture;
         stream.ReadString("backgroundTexture", texture);
-        BackgroundSystem::SetBackgroundTexture(texture);
-        CameraSystem::ResetView();
+        if (hooks.backgroundTextureRead)
+            hooks.backgroundTextureRead(texture);
     }
     entities->Read(stream);
     stream.Pop();
@@ -53,10 +54,16 @@ void Scene::Write(Stream& stream)
 {
     stream.BeginObject("scene");
     stream.WriteString("name", name);
-    stream.WriteVec4("backgroundColor", BackgroundSystem::GetBackgroundColor());
-    stream.WriteString("backgroundTexture", BackgroundSystem::GetBackgroundTextureName());
+    stream.WriteVec4("backgroundColor", hooks.backgroundColor ? hooks.backgroundColor() : glm::vec4(1.0f));
+    stream.WriteString("backgroundTexture", hooks.backgroundTexture ? hooks.backgroundTexture() : std::string());
     entities->Write(stream);
     stream.Pop();
+}
+
+void Scene::AnnounceLeaving(Entity* entity)
+{
+    if (hooks.entityLeaving)
+        hooks.entityLeaving(entity);
 }
 
 bool Scene::HandleMessage(Message* message)

@@ -1,8 +1,14 @@
 // One loaded scene file: its name and the entities it owns.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include <glm/vec4.hpp>
+
 #include "core/Object.h"
 
+class Entity;
 class EntityContainer;
 
 class Scene : public Object
@@ -25,6 +31,21 @@ public:
     EntityContainer& GetEntities() const { return *entities; }
     // Makes every entity live at once, for a scene the editor built without broadcasting their ids.
     void RegisterEntities() const;
+
+    // What a scene asks of the folders above core; the game's assembly installs them. Without them a scene keeps
+    // its background to itself and writes the plain one.
+    struct Hooks
+    {
+        // The entity is about to be deleted: nothing above may keep pointing at it.
+        std::function<void(Entity*)> entityLeaving;
+        std::function<void(const glm::vec4&)> backgroundColorRead;
+        std::function<void(const std::string&)> backgroundTextureRead;
+        std::function<glm::vec4()> backgroundColor;
+        std::function<std::string()> backgroundTexture;
+    };
+    static inline Hooks hooks;
+    // Runs the entityLeaving hook, if any, for an entity about to be deleted.
+    static void AnnounceLeaving(Entity* entity);
 
 private:
     EntityContainer* entities;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <SDL2/SDL_video.h>
-
-#include "audio/AudioSystem.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/EntityContainer.h"
@@ -14,22 +11,10 @@
 #include "core/Scene.h"
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
-#include "gameplay/Action.h"
-#include "gameplay/ActionList.h"
-#include "gameplay/Script.h"
-#include "gameplay/ScriptArgument.h"
-#include "platform/InputCodes.h"
-#include "platform/PlatformSystem.h"
-#include "scripting/LuaError.h"
-#include "ui/ButtonSelectSystem.h"
-#include "ui/ScoreSystem.h"
-#include "ui/UIActions.h"
-#include "ui/UIObject.h"
 
 namespace
 {
 constexpr float kQuitDelay = 0.6f;
-constexpr float kTransitionRemoveDelay = 0.05f;
 
 const std::string kSplashScene = "SplashScreen";
 const std::string kPauseScene = "Pause";
@@ -76,8 +61,8 @@ Scene* SceneSystem::BuildScene(const std::string& sceneName)
 
 void SceneSystem::RefreshButtons()
 {
-    if (ButtonSelectSystem* buttons = ButtonSelectSystem::Existing())
-        buttons->RefreshButtons();
+    if (hooks.stackChanged)
+        hooks.stackChanged();
 }
 
 void SceneSystem::SetTimeScale(float scale)
@@ -86,10 +71,16 @@ void SceneSystem::SetTimeScale(float scale)
         frameTime->timeScale = scale;
 }
 
+void SceneSystem::NameCurrentScene(const std::string& sceneName)
+{
+    if (hooks.currentSceneNamed)
+        hooks.currentSceneNamed(sceneName);
+}
+
 void SceneSystem::MarkVolumesChanged()
 {
-    if (AudioSystem* audio = AudioSystem::Existing())
-        audio->MarkVolumesDirty();
+    if (hooks.pauseChanged)
+        hooks.pauseChanged();
 }
 
 int SceneSystem::IndexOf(const std::string& sceneName) const
@@ -204,9 +195,7 @@ void SceneSystem::Update(float dt)
     if (paused && dt != 0.0f)
         paused = false;
 
-    const PlatformSystem* platform = PlatformSystem::Existing();
-    SDL_Window* window = platform ? platform->GetWindow() : nullptr;
-    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) && !paused && IsGameplayScene())
+    if (hooks.focusLost && hooks.focusLost() && !paused && IsGameplayScene())
         Pause();
 
     if (switchPending)
@@ -285,7 +274,7 @@ void SceneSystem::PurgeDestroyed()
                 ++i;
                 continue;
             }
-            ScoreSystem::RemoveEntity(entity);
+            Scene::AnnounceLeaving(entity);
             if (components)
                 components->RemoveEntity(entity->GetId());
             entities.erase(entities.begin() + static_cast<std::ptrdiff_t>(i));
@@ -297,17 +286,9 @@ void SceneSystem::PurgeDestroyed()
 
 bool SceneSystem::HandleMessage(Message* message)
 {
-    if (const InputMsg* input = MessageAs<InputMsg>(message))
+    if (MessageAs<InputMsg>(message) || MessageAs<ButtonInput>(message))
     {
-        if (input->key == Scancode::Escape && input->state == static_cast<int>(InputState::Pressed))
-            TogglePause(message);
-        return false;
-    }
-    if (const ButtonInput* button = MessageAs<ButtonInput>(message))
-    {
-        const bool pauseButton = button->button == PadButton::Back || button->button == PadButton::Start ||
-                                 button->button == PadButton::Misc1;
-        if (pauseButton && button->state == static_cast<int>(InputState::Pressed))
+        if (hooks.pauseRequested && hooks.pauseRequested(message))
             TogglePause(message);
         return false;
     }
@@ -327,7 +308,7 @@ bool SceneSystem::HandleMessage(Message* message)
             pendingScene = next;
             switchPending = true;
         }
-        CurrentSceneName = switchTo->sceneName;
+        NameCurrentScene(switchTo->sceneName);
         return true;
     }
     if (const ::ReplaceScene* replace = MessageAs<::ReplaceScene>(message))
@@ -335,7 +316,7 @@ bool SceneSystem::HandleMessage(Message* message)
         if (replace->fadeTime == 0.0f)
         {
             ReplaceScene(replace->newScene, replace->oldScene);
-            CurrentSceneName = replace->newScene;
+            NameCurrentScene(replace->newScene);
             return true;
         }
         Transition transition;
@@ -396,41 +377,8 @@ void SceneSystem::StartTransition(const Transition& transition)
         ReplaceScene("", TransitionScene);
     LoadScene(TransitionScene);
     Entity* transitioner = GetEntityByName(kTransitioner);
-    ComponentManager* components = ComponentManager::Existing();
-    if (!transitioner || !components)
-        return;
-
-    // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
-    if (UIObject* overlay = components->GetUI(transitioner->GetId()))
-    {
-        overlay->SetFade(0.0f);
-        overlay->color = transition.color;
-    }
-    auto* actions = components->Get<ActionList>(transitioner->GetId());
-    if (!actions)
-        return;
-    const auto append = [actions](const char* script, const std::vector<ScriptArgument>& arguments)
-    {
-        auto* action = new Action(actions);
-        // The scripts are game data: one that fails to load or to construct is traced and left out.
-        try
-        {
-            action->SetScript(script);
-            action->GetScript().CallConstructor(arguments);
-        }
-        catch (const LuaError& error)
-        {
-            Trace::Print("Transition action %s failed: %s", script, error.what());
-            delete action;
-            return;
-        }
-        actions->PushBack(action);
-    };
-    append("fadeOut", {transition.fadeTime, transition.fadeFlag, transition.fadeIn, transition.newScene,
-                       transition.oldScene, transition.fadeOutFlag});
-    if (transition.fadeIn)
-        append("fadeIn", {transition.fadeTime, transition.fadeFlag});
-    append("removeScene", {TransitionScene, kTransitionRemoveDelay, true});
+    if (transitioner && hooks.transitionStarted)
+        hooks.transitionStarted(*transitioner, transition);
 }
 
 bool SceneSystem::IsGameplayScene() const
@@ -446,7 +394,7 @@ void SceneSystem::Pause()
     paused = true;
     MarkVolumesChanged();
     LoadScene(kPauseScene);
-    CurrentSceneName = kPauseScene;
+    NameCurrentScene(kPauseScene);
 }
 
 void SceneSystem::TogglePause(Message*)
@@ -470,7 +418,8 @@ void SceneSystem::TogglePause(Message*)
     }
     if (IndexOf(TransitionScene) >= 0)
         return;
-    UIActions::Back(nullptr);
+    if (hooks.backRequested)
+        hooks.backRequested();
 }
 
 Scene* SceneSystem::GetScene(const std::string& sceneName) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,6 @@ public:
 
     static constexpr const char* TransitionScene = "TransitionOut&In";
 
-private:
     // What the scripted fade receives: its overlay colour and the scripts' constructor arguments.
     struct Transition
     {
@@ -74,11 +74,34 @@ private:
         bool fadeOutFlag = false;
     };
 
+    // What the scene system asks of the folders above it; the game's assembly installs them (pauseChanged comes
+    // with the audio system), and one left empty does nothing or answers no.
+    struct Hooks
+    {
+        // The stack changed: the selectable buttons are looked up again.
+        std::function<void()> stackChanged;
+        // The game paused or went on: the volumes are applied again.
+        std::function<void()> pauseChanged;
+        // True while the game's window exists without the input focus.
+        std::function<bool()> focusLost;
+        // True for an input message that asks to pause or to go on.
+        std::function<bool(Message*)> pauseRequested;
+        // The pause key outside a game, with no transition running: one menu level back.
+        std::function<void()> backRequested;
+        // A switch, an immediate replacement or a pause named the scene the menus go back from.
+        std::function<void(const std::string&)> currentSceneNamed;
+        // The transition scene is on the stack: its transitioner gets the overlay colour and the fade scripts.
+        std::function<void(Entity& transitioner, const Transition&)> transitionStarted;
+    };
+    static inline Hooks hooks;
+
+private:
     // Null, with a trace line, when the file is missing, broken or its name is refused.
     static Scene* BuildScene(const std::string& name);
     static void RefreshButtons();
     static void SetTimeScale(float scale);
     static void MarkVolumesChanged();
+    static void NameCurrentScene(const std::string& sceneName);
     void StartTransition(const Transition& transition);
     // Deletes the first scene named so and removes its slot; false when there is none.
     bool RemoveNamed(const std::string& name);

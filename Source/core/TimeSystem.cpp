@@ -8,8 +8,6 @@
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
-#include "platform/InputCodes.h"
-#include "platform/InputSystem.h"
 
 namespace
 {
@@ -76,11 +74,7 @@ void TimeSystem::Update(float dt)
 
 bool TimeSystem::HandleMessage(Message* message)
 {
-    const InputMsg* input = MessageAs<InputMsg>(message);
-    if (!input || !frameTime || input->key != Scancode::F || input->state != static_cast<int>(InputState::Pressed))
-        return false;
-    const InputSystem* keyboard = InputSystem::Existing();
-    if (!keyboard || !keyboard->IsPressed(Scancode::LeftCtrl))
+    if (!frameTime || !fastForwardRequested || !fastForwardRequested(message))
         return false;
     if (frameTime->timeScale == 1.0f)
         frameTime->timeScale = kFastForward;

@@ -26,6 +26,9 @@ public:
     using Clock = std::function<std::uint64_t()>;
     static void SetClock(Clock clock);
 
+    // True for an input message that asks to toggle fast-forward; the input system installs it while it exists.
+    static inline std::function<bool(Message*)> fastForwardRequested;
+
 private:
     static std::uint64_t Now();
 

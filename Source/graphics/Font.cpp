@@ -6,6 +6,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "core/AssetLibrary.h"
+#include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
@@ -181,3 +183,25 @@ void Font::DeleteTextures()
         glyph.textureId = 0;
     }
 }
+
+namespace
+{
+// The catalogue's fonts come with their glyphs; their textures go while the GL context still exists.
+[[maybe_unused]] const bool fontMakersInstalled = []
+{
+    AssetLibrary::Makers& makers = AssetLibrary::GetMakers();
+    makers.font = [](Stream& entry)
+    {
+        auto* font = static_cast<Font*>(ObjectFactory::GetInstance()->BuildFromStream("font", entry));
+        if (font)
+            font->LoadGlyphs();
+        return font;
+    };
+    makers.freeFont = [](Font* font)
+    {
+        font->DeleteTextures();
+        delete font;
+    };
+    return true;
+}();
+} // namespace

@@ -12,8 +12,11 @@
 #include <SDL2/SDL_video.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/AssetLibrary.h"
 #include "core/Mesh.h"
 #include "core/Trace.h"
+#include "graphics/CircleRender.h"
+#include "graphics/SolidRender.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 
@@ -684,3 +687,26 @@ void Renderer::SetUpUniforms(GLint* radius, GLint* center)
     const glm::vec4 wholeTexture(0.0f, 0.0f, 0.0f, 1.0f);
     glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(wholeTexture));
 }
+
+namespace
+{
+// The library makes renderers by name; the shader renderers are ours to know.
+[[maybe_unused]] const bool rendererMakersInstalled = []
+{
+    AssetLibrary::Makers& makers = AssetLibrary::GetMakers();
+    makers.renderer = [](const std::string& name, Mesh& mesh)
+    {
+        Renderer* renderer = nullptr;
+        if (name == "SolidRender")
+            renderer = new SolidRender();
+        else if (name == "CircleRender")
+            renderer = new CircleRender();
+        else
+            renderer = new Renderer();
+        renderer->LoadMesh(&mesh);
+        return renderer;
+    };
+    makers.freeRenderer = [](Renderer* renderer) { delete renderer; };
+    return true;
+}();
+} // namespace

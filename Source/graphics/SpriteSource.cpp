@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/AssetLibrary.h"
+#include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
@@ -37,3 +39,22 @@ void SpriteSource::Write(Stream& stream)
     stream.WriteInt("cols", cols);
     stream.WriteString("texture", texture->path);
 }
+
+namespace
+{
+// The catalogue's sprite sources, made by the factory's sprite-source creators.
+[[maybe_unused]] const bool spriteSourceMakersInstalled = []
+{
+    AssetLibrary::Makers& makers = AssetLibrary::GetMakers();
+    makers.spriteSource = [](const char* type, Stream& entry, const std::string& name)
+    {
+        // Both creators make sprite sources, so the cast is exact.
+        auto* source = static_cast<SpriteSource*>(ObjectFactory::GetInstance()->BuildFromStream(type, entry));
+        if (source)
+            source->SetName(name);
+        return source;
+    };
+    makers.freeSpriteSource = [](SpriteSource* source) { delete source; };
+    return true;
+}();
+} // namespace

@@ -18,6 +18,7 @@
 #include "core/SaveFolder.h"
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
+#include "core/TimeSystem.h"
 #include "core/Trace.h"
 #include "editor/EditorSystem.h"
 #include "gameplay/Action.h"
@@ -107,10 +108,18 @@ InputSystem::InputSystem()
     keyBindings["Aim"] = -1;
     axisBindings["Move"] = 0;
     axisBindings["Aim"] = 2;
+    // Ctrl+F toggles fast-forward while there is a keyboard to hold Ctrl on.
+    TimeSystem::fastForwardRequested = [this](Message* message)
+    {
+        const InputMsg* input = MessageAs<InputMsg>(message);
+        return input && input->key == Scancode::F && input->state == static_cast<int>(InputState::Pressed) &&
+               IsPressed(Scancode::LeftCtrl);
+    };
 }
 
 InputSystem::~InputSystem()
 {
+    TimeSystem::fastForwardRequested = nullptr;
     CloseController();
     if (saveAtExit)
         SaveBindings();

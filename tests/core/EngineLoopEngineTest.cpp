@@ -10,6 +10,7 @@
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/System.h"
+#include "game/GameAssembly.h"
 #include "support/EngineFixture.h"
 
 namespace
@@ -105,7 +106,7 @@ TEST(EngineTraceEngineTest, RunsWithoutATraceFileWhenItCannotBeOpened)
     std::filesystem::create_directory(workspace.Root() / "Trace.log");
     testing::internal::CaptureStdout();
     Engine* engine = Engine::GetInstance();
-    engine->CreateSystems();
+    AssembleSystems(*engine);
     engine->InitializeSystems();
     engine->RunFrame();
     delete engine;
@@ -118,7 +119,7 @@ TEST(EngineStartUpEngineTest, AFailedInitializeStillInitialisesEverySystemAndRun
     // No Data folder: the file directory refuses to start, so the engine stops in an orderly way.
     TempWorkspace workspace;
     Engine* engine = Engine::GetInstance();
-    engine->CreateSystems();
+    AssembleSystems(*engine);
     engine->InitializeSystems();
     EXPECT_FALSE(engine->IsRunning());
     engine->Run();
@@ -144,7 +145,7 @@ TEST(EngineTraceEngineTest, AnEngineKilledWithSIGABRTLeavesEveryFrameBeforeItInT
         // The child engine runs its frames, tells the parent, then hangs until it is killed.
         close(ready[0]);
         Engine* engine = Engine::GetInstance();
-        engine->CreateSystems();
+        AssembleSystems(*engine);
         engine->InitializeSystems();
         for (int i = 0; i < kFrames; ++i)
             engine->RunFrame();

@@ -12,6 +12,7 @@
 #include "core/MessageSystem.h"
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
+#include "game/GameAssembly.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Engine* engine = Engine::GetInstance();
-    engine->CreateSystems();
+    AssembleSystems(*engine);
     engine->InitializeSystems();
     RemoveEveryScene(SceneSystem::GetInstance());
     return 0;

@@ -16,6 +16,7 @@
 #include "core/SceneSystem.h"
 #include "core/Time.h"
 #include "core/TimeSystem.h"
+#include "game/GameAssembly.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/BehaviorSystem.h"
@@ -41,7 +42,7 @@ protected:
         workspace->CopyFixtureFile("scripts", "Data/script/as_recorder.lua");
         TimeSystem::SetClock([this]() { return ticks; });
         engine = Engine::GetInstance();
-        engine->CreateSystems();
+        AssembleSystems(*engine);
         // Before the first scene loads, so its scripts can report from their constructors on.
         LuaTable::Globals(BehaviorSystem::Existing()->GetLuaState()->GetState())
             .Function("record",

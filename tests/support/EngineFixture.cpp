@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Engine.h"
+#include "game/GameAssembly.h"
 
 void EngineFixture::SetUp()
 {
@@ -20,7 +21,7 @@ void EngineFixture::TearDown()
 void EngineFixture::StartEngine()
 {
     engine = Engine::GetInstance();
-    engine->CreateSystems();
+    AssembleSystems(*engine);
     engine->InitializeSystems();
 }
 

@@ -1,0 +1,46 @@
+# Fails when a file under Source/core/ includes a folder above the core. Run as
+#   cmake -DSOURCE_DIR=<checkout> -P CoreFloorCheck.cmake
+# The core is the floor: the folders above it install hooks into it (see docs/architecture.md, "Floors").
+
+cmake_minimum_required(VERSION 3.20)
+
+set(HIGHER_FOLDERS audio editor game gameplay graphics platform scripting ui)
+
+# KNOWN EXCEPTIONS, to be emptied: core files that still include a higher folder while the component-kind table
+# moves out of them. Nothing else may be listed here.
+set(KNOWN_EXCEPTIONS
+    ComponentManager.cpp
+    EntityContainer.cpp
+    ObjectFactory.cpp)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+string(JOIN "|" folders ${HIGHER_FOLDERS})
+file(GLOB core_files RELATIVE ${SOURCE_DIR}/Source/core ${SOURCE_DIR}/Source/core/*)
+if(NOT core_files)
+    message(FATAL_ERROR "no files under ${SOURCE_DIR}/Source/core")
+endif()
+set(offences "")
+foreach(file IN LISTS core_files)
+    file(STRINGS ${SOURCE_DIR}/Source/core/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${folders})/")
+    if(NOT includes)
+        continue()
+    endif()
+    if(file IN_LIST KNOWN_EXCEPTIONS)
+        message(STATUS "known exception ${file}: ${includes}")
+        continue()
+    endif()
+    foreach(line IN LISTS includes)
+        string(APPEND offences "\n  Source/core/${file}: ${line}")
+    endforeach()
+endforeach()
+foreach(file IN LISTS KNOWN_EXCEPTIONS)
+    if(NOT EXISTS ${SOURCE_DIR}/Source/core/${file})
+        message(STATUS "known exception ${file} no longer exists: remove it from the list")
+    endif()
+endforeach()
+if(offences)
+    message(FATAL_ERROR "core files include folders above the core:${offences}")
+endif()
+message(STATUS "no core file includes a folder above the core")
