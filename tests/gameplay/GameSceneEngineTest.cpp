@@ -264,7 +264,7 @@ TEST_F(GameSceneEngineTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTi
 
 // A candle prop that the camera brings under the HUD stays beneath it: the heart over it keeps its colour, while
 // round the heart the candle shows.
-TEST_F(GameSceneTest, ACandleUnderTheHudDrawsBeneathTheHearts)
+TEST_F(GameSceneEngineTest, ACandleUnderTheHudDrawsBeneathTheHearts)
 {
     StartWindowed();
     MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
