@@ -31,7 +31,7 @@ void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
 {
     position = AudioVector(0.0f);
     velocity = AudioVector(0.0f);
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     if (const Transform* transform = components->GetTransform(id))
@@ -150,7 +150,7 @@ void AudioSystem::Update(float dt)
 
     if (volumesDirty)
     {
-        const SceneSystem* scenes = SceneSystem::Existing();
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         const float music = volumes[static_cast<int>(ChannelGroup::Music)];
         musicGroup.SetVolume(scenes && scenes->IsPaused() ? music * 0.5f : music);
         sfxGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Sfx)]);
@@ -158,7 +158,7 @@ void AudioSystem::Update(float dt)
     }
 
     // With no window there is no other window to hold the focus, so the game counts as focused.
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     SDL_Window* window = platform ? platform->GetWindow() : nullptr;
     if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0)
     {
@@ -184,7 +184,7 @@ void AudioSystem::Update(float dt)
 
 void AudioSystem::PlaceEmitters()
 {
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<AudioEmitter>();
@@ -210,7 +210,7 @@ void AudioSystem::PlaceListener()
 {
     AudioVector position(0.0f);
     AudioVector velocity(0.0f);
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     if (const Entity* player = scenes ? scenes->GetEntityByName("Player") : nullptr)
         EntityMotion(player->GetId(), position, velocity);
     const AudioVector forward(0.0f, 1.0f, 0.0f);
@@ -290,32 +290,32 @@ AudioResult AudioSystem::StartChannel(const Sample& sound, int channelGroup, Voi
 
 float AudioSystem::GetVolume(int group)
 {
-    const AudioSystem* audio = Existing();
+    const AudioSystem* audio = InstanceIfCreated();
     return audio && group >= 0 && group <= 2 ? audio->volumes[group] : 0.0f;
 }
 
 void AudioSystem::SetVolume(float volume, int group)
 {
-    if (AudioSystem* audio = Existing())
+    if (AudioSystem* audio = InstanceIfCreated())
         audio->GetChannelGroup(group).SetVolume(volume);
 }
 
 float AudioSystem::GetCurrentPitch()
 {
     float pitch = 0.0f;
-    if (const AudioSystem* audio = Existing())
+    if (const AudioSystem* audio = InstanceIfCreated())
         audio->masterGroup.GetPitch(&pitch);
     return pitch;
 }
 
 float AudioSystem::GetSoundRemaining(const std::string& soundName)
 {
-    const AudioSystem* audio = Existing();
+    const AudioSystem* audio = InstanceIfCreated();
     return audio ? audio->emitter->GetRemainingTime(soundName) : 0.0f;
 }
 
 void AudioSystem::ResetSound(const std::string& soundName)
 {
-    if (const AudioSystem* audio = Existing())
+    if (const AudioSystem* audio = InstanceIfCreated())
         audio->emitter->Reset(soundName);
 }

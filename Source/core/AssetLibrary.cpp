@@ -30,7 +30,7 @@ AssetLibrary::~AssetLibrary()
     for (auto& [name, source] : spriteSources)
         delete source;
     spriteSources.clear();
-    AudioSystem* audio = AudioSystem::Existing();
+    AudioSystem* audio = AudioSystem::InstanceIfCreated();
     for (auto& [name, sound] : sounds)
     {
         if (audio)

@@ -124,8 +124,8 @@ float Engine::ScaledFrameTime()
 
 bool Engine::ShouldStop() const
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return !platform || !platform->GetWindow() || !scenes || !scenes->IsRunning() || scenes->SceneCount() == 0;
 }
 

@@ -76,7 +76,7 @@ Scene* SceneSystem::BuildScene(const std::string& sceneName)
 
 void SceneSystem::RefreshButtons()
 {
-    if (ButtonSelectSystem* buttons = ButtonSelectSystem::Existing())
+    if (ButtonSelectSystem* buttons = ButtonSelectSystem::InstanceIfCreated())
         buttons->RefreshButtons();
 }
 
@@ -88,7 +88,7 @@ void SceneSystem::SetTimeScale(float scale)
 
 void SceneSystem::MarkVolumesChanged()
 {
-    if (AudioSystem* audio = AudioSystem::Existing())
+    if (AudioSystem* audio = AudioSystem::InstanceIfCreated())
         audio->MarkVolumesDirty();
 }
 
@@ -204,7 +204,7 @@ void SceneSystem::Update(float dt)
     if (paused && dt != 0.0f)
         paused = false;
 
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     SDL_Window* window = platform ? platform->GetWindow() : nullptr;
     if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) && !paused && IsGameplayScene())
         Pause();
@@ -273,7 +273,7 @@ void SceneSystem::PurgeDestroyed()
         return;
     // Read first: an entity marked while others are deleted is looked for again next time.
     const unsigned marks = Entity::DestroyMarks();
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     for (Scene* scene : scenes)
     {
         std::vector<Entity*>& entities = scene->GetEntities().entities;
@@ -396,7 +396,7 @@ void SceneSystem::StartTransition(const Transition& transition)
         ReplaceScene("", TransitionScene);
     LoadScene(TransitionScene);
     Entity* transitioner = GetEntityByName(kTransitioner);
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!transitioner || !components)
         return;
 

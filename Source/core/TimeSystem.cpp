@@ -63,7 +63,7 @@ void TimeSystem::Update(float dt)
     if (frameTime->timeScale != 0.0f)
         frameTime->totalTime += frameTime->dt;
 
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<Time>();
@@ -79,7 +79,7 @@ bool TimeSystem::HandleMessage(Message* message)
     const InputMsg* input = MessageAs<InputMsg>(message);
     if (!input || !frameTime || input->key != Scancode::F || input->state != static_cast<int>(InputState::Pressed))
         return false;
-    const InputSystem* keyboard = InputSystem::Existing();
+    const InputSystem* keyboard = InputSystem::InstanceIfCreated();
     if (!keyboard || !keyboard->IsPressed(Scancode::LeftCtrl))
         return false;
     if (frameTime->timeScale == 1.0f)

@@ -47,7 +47,7 @@ bool DebugSystem::HandleMessage(Message* message)
     {
         enabled = !enabled;
         // The overlay follows the outlines, whatever state the editor's own toggle left it in.
-        if (EditorSystem* editor = EditorSystem::Existing())
+        if (EditorSystem* editor = EditorSystem::InstanceIfCreated())
             editor->SetVisible(enabled);
         return true;
     }
@@ -58,7 +58,7 @@ void DebugSystem::Render()
 {
     if (!enabled)
         return;
-    const ComponentManager* components = ComponentManager::Existing();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<Collider>();
@@ -101,7 +101,7 @@ void DebugSystem::DrawCollider(const Collider& collider, const Transform& transf
     }
 
     // The platform owns the library; without it there is no window to draw into.
-    AssetLibrary* assets = AssetLibrary::Existing();
+    AssetLibrary* assets = AssetLibrary::InstanceIfCreated();
     if (!assets)
         return;
     Renderer* renderer = assets->GetRenderer(rendererName);

@@ -39,7 +39,7 @@ namespace
 const std::vector<std::string>& Listed(std::vector<std::string> FileDirectory::*list)
 {
     static const std::vector<std::string> none;
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     return files ? files->*list : none;
 }
 

@@ -269,7 +269,7 @@ void GraphicsSystem::Render()
     const auto byLayer = [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; };
     if (!std::is_sorted(pairs.begin(), pairs.end(), byLayer))
         std::stable_sort(pairs.begin(), pairs.end(), byLayer);
-    FillExemptions(SceneSystem::Existing(), exemptions);
+    FillExemptions(SceneSystem::InstanceIfCreated(), exemptions);
     if (batched)
         DrawBatched(pairs, exemptions, view, projection);
     else

@@ -59,7 +59,7 @@ void ButtonSelectSystem::RefreshButtons()
 {
     buttons.clear();
     selected = -1;
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<UIObject>();
@@ -85,7 +85,7 @@ void ButtonSelectSystem::RefreshButtons()
 
 void ButtonSelectSystem::ForgetButton(const UIButton* button)
 {
-    ButtonSelectSystem* self = Existing();
+    ButtonSelectSystem* self = InstanceIfCreated();
     if (!self)
         return;
     const auto found = std::find(self->buttons.begin(), self->buttons.end(), button);
@@ -146,7 +146,7 @@ bool ButtonSelectSystem::HandleMessage(Message* message)
     }
     if (input->button == PadButton::B && pressed)
     {
-        const SceneSystem* scenes = SceneSystem::Existing();
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         if (scenes && scenes->GetScene("MainMenu"))
         {
             UIActions::ConfirmQuit(nullptr);

@@ -43,10 +43,10 @@ protected:
     void TearDown() override
     {
         // The game's order: the asset library (and its sounds) goes before the audio system.
-        delete AssetLibrary::Existing();
-        delete AudioSystem::Existing();
-        delete ComponentManager::Existing();
-        delete ObjectFactory::Existing();
+        delete AssetLibrary::InstanceIfCreated();
+        delete AudioSystem::InstanceIfCreated();
+        delete ComponentManager::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
         trace.reset();
         workspace.reset();
     }
@@ -61,7 +61,7 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        Mixer* engine = AudioSystem::Existing()->GetEngine();
+        Mixer* engine = AudioSystem::InstanceIfCreated()->GetEngine();
         std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
         ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
@@ -69,21 +69,21 @@ protected:
     std::vector<int16_t> Render(int frames)
     {
         std::vector<int16_t> buffer(static_cast<size_t>(frames) * 2);
-        EXPECT_EQ(AudioSystem::Existing()->GetEngine()->Mix(buffer.data(), frames), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetEngine()->Mix(buffer.data(), frames), AudioResult::Ok);
         return buffer;
     }
 
     float GroupVolume(int group)
     {
         float volume = -1.0f;
-        EXPECT_EQ(AudioSystem::Existing()->GetChannelGroup(group).GetVolume(&volume), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetChannelGroup(group).GetVolume(&volume), AudioResult::Ok);
         return volume;
     }
 
     float GroupPitch(int group)
     {
         float pitch = -1.0f;
-        EXPECT_EQ(AudioSystem::Existing()->GetChannelGroup(group).GetPitch(&pitch), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetChannelGroup(group).GetPitch(&pitch), AudioResult::Ok);
         return pitch;
     }
 
@@ -154,7 +154,7 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         EXPECT_FLOAT_EQ(GroupVolume(0), c.music);
         EXPECT_FLOAT_EQ(GroupVolume(1), c.sfx);
         EXPECT_FLOAT_EQ(GroupVolume(2), c.master);
-        delete AudioSystem::Existing();
+        delete AudioSystem::InstanceIfCreated();
 
         EXPECT_EQ(SavedVolume("Music"), std::optional<double>(c.music));
         EXPECT_EQ(SavedVolume("Sfx"), std::optional<double>(c.sfx));
@@ -191,14 +191,14 @@ TEST_F(AudioSystemTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsAreUsed)
         Start();
         for (int group = 0; group < 3; ++group)
             EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 1.0f);
-        delete AudioSystem::Existing();
+        delete AudioSystem::InstanceIfCreated();
         EXPECT_EQ(workspace->ReadText(aside), c.file) << "the user's file is kept beside the new one";
         EXPECT_EQ(SavedVolume("Music"), std::optional<double>(1.0));
     }
     // A second unreadable file does not replace the first one set aside.
     workspace->WriteText(file, "second");
     Start();
-    delete AudioSystem::Existing();
+    delete AudioSystem::InstanceIfCreated();
     EXPECT_EQ(workspace->ReadText(aside), cases[std::size(cases) - 1].file);
     EXPECT_EQ(workspace->ReadText(aside.string() + "2"), "second");
     const std::vector<std::string> lines = TraceLines();
@@ -213,7 +213,7 @@ TEST_F(AudioSystemTest, ASettingsFileWithAByteOrderMarkIsRead)
     Start();
     for (int group = 0; group < 3; ++group)
         EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 0.5f);
-    delete AudioSystem::Existing();
+    delete AudioSystem::InstanceIfCreated();
     EXPECT_FALSE(std::filesystem::exists(workspace->SaveFolder() /
                                          (std::string(AudioSystem::SettingsFile) + ".unreadable")));
     EXPECT_EQ(SavedVolume("Music"), std::optional<double>(0.5));
@@ -381,7 +381,7 @@ protected:
     int LiveChannels()
     {
         int count = -1;
-        EXPECT_EQ(AudioSystem::Existing()->GetEngine()->GetChannelsPlaying(&count), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetEngine()->GetChannelsPlaying(&count), AudioResult::Ok);
         return count;
     }
 };
@@ -548,7 +548,7 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     auto* bare = components->Get<AudioEmitter>(bareId);
     placed->PlaySound("placed", false);
     bare->PlaySound("long", true);
-    AudioSystem::Existing()->Update(0.016f);
+    AudioSystem::InstanceIfCreated()->Update(0.016f);
 
     AudioVector position(-1.0f);
     ASSERT_EQ(placed->GetChannels().at("placed").Get3DAttributes(&position, nullptr), AudioResult::Ok);
@@ -562,7 +562,7 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     EXPECT_NEAR(out[1], 0.5 * 0.8 * 0.25 * 32767, 2.0);
 
     transform->SetPosition(4.0f, 0.0f);
-    AudioSystem::Existing()->Update(0.016f);
+    AudioSystem::InstanceIfCreated()->Update(0.016f);
     EXPECT_NEAR(Render(8)[1], 0.5 * 0.8 * 0.5 * 32767, 2.0);
 }
 

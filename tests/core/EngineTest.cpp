@@ -92,7 +92,7 @@ TEST_F(EngineLoopTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
 {
     StartEngine();
     StopEngine();
-    EXPECT_EQ(Engine::Existing(), nullptr);
+    EXPECT_EQ(Engine::InstanceIfCreated(), nullptr);
 
     StartEngine();
     EXPECT_EQ(engine->GetSystems().size(), kSystemNames.size());

@@ -276,7 +276,7 @@ TEST_P(CollisionPush, PushApartUsesFactorsAndConstraints)
     {
         EXPECT_EQ(glm::vec2(pa.z, pa.w), glm::vec2(0, 1)) << "a pushed entity gets z 0 and w 1";
     }
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 INSTANTIATE_TEST_SUITE_P(Constraints, CollisionPush, ::testing::ValuesIn(kPushes), CaseName());
@@ -301,7 +301,7 @@ TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
                         std::to_string(ghost) + " onStart " + std::to_string(ghostPartner)),
               world.log.end())
         << "a trigger still reports its contacts";
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
@@ -324,7 +324,7 @@ TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
     EXPECT_NEAR(moved.y, dy / length * expected, 1e-5f);
     EXPECT_GE(dx, -0.1f);
     EXPECT_LT(dx, 0.1f);
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 namespace

@@ -99,8 +99,8 @@ protected:
             ticks += 50;
             Step();
             // A pause from a focus lost before the window took it back is lifted.
-            if (SceneSystem::Existing()->IsPaused())
-                SceneSystem::Existing()->TogglePause(nullptr);
+            if (SceneSystem::InstanceIfCreated()->IsPaused())
+                SceneSystem::InstanceIfCreated()->TogglePause(nullptr);
         }
     }
 
@@ -163,13 +163,13 @@ TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRun
 
     ASSERT_TRUE(PlayOnUntil("QW: scene ScoreBreakdown", 200)) << Checkpoints();
     PlayOnUntil("(nothing)", 10);
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* title = scenes->GetEntityByName("BreakdownTitle");
     ASSERT_NE(title, nullptr);
-    const auto* text = dynamic_cast<const UIText*>(ComponentManager::Existing()->GetUI(title->GetId()));
+    const auto* text = dynamic_cast<const UIText*>(ComponentManager::InstanceIfCreated()->GetUI(title->GetId()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Run Over");
-    const CameraSystem* camera = CameraSystem::Existing();
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
     EXPECT_EQ(camera->GetZoom(), 135.0f);
     ExpectNoScriptErrors();
@@ -184,11 +184,11 @@ TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndS
     Play(2);
     for (int i = 0; i < 100 && !Traced("QW: scene MVP"); ++i)
         Play();
-    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    const Entity* player = SceneSystem::InstanceIfCreated()->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
     MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
     Play(2);
-    const Transform* transform = ComponentManager::Existing()->GetTransform(player->GetId());
+    const Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId());
 
     struct Walk
     {
@@ -246,10 +246,10 @@ TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndS
     // Attack rebound to K through the options' rebind: K slashes, the left button no longer does.
     MessageSystem::QueueMessage(new Rebind("Attack"), 0.0f);
     Play(2);
-    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
     tapKey(SDL_SCANCODE_K);
     Play(2);
-    ASSERT_EQ(InputSystem::Existing()->GetKeyBindings().at("Attack"), SDL_SCANCODE_K);
+    ASSERT_EQ(InputSystem::InstanceIfCreated()->GetKeyBindings().at("Attack"), SDL_SCANCODE_K);
     Play(12);
     int slashes = Count(slash);
     tapButton(MouseButton::Left);

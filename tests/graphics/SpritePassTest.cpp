@@ -241,7 +241,7 @@ TEST_F(SpritePassTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
 TEST_F(SpritePassTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 {
     StartWindowed();
-    SceneSystem::Existing()->LoadScene("Greyout");
+    SceneSystem::InstanceIfCreated()->LoadScene("Greyout");
     // Full grey-out with no coloured circle: everything but the exempt names turns grey.
     Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
     renderer->SetGrayscale(1.0f, 0.0f);
@@ -266,7 +266,7 @@ TEST_F(SpritePassTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 TEST_F(SpritePassTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
 {
     StartWindowed();
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
     const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.0f, 0.0f));
     CameraViewMsg view(moved);
     CameraProjMsg projection(glm::mat4(2.0f));
@@ -302,7 +302,7 @@ TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
 {
     StartWindowed();
     // The player and its exempt objects among the grey-out's victims.
-    SceneSystem::Existing()->LoadScene("Greyout");
+    SceneSystem::InstanceIfCreated()->LoadScene("Greyout");
     const std::vector<std::string> sheets = {"", "cells", "cells", "cellsLinear", "rgba", "gray", "label"};
     for (int i = 0; i < 90; ++i)
     {
@@ -327,7 +327,7 @@ TEST_F(SpritePassTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     assets->GetRenderer("SolidRender")->SetGrayscale(0.8f, 6.8f);
     assets->GetRenderer("CircleRender")->SetGrayscale(1.5f, 6.5f);
     Renderer* circle = assets->GetRenderer("CircleRender");
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
 
     // Each path drawn after a frame like it, as every frame is: the grey-out's player position carries over.
     const auto drawWith = [&](bool batched)
@@ -367,7 +367,7 @@ TEST_F(SpritePassTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
             sprite->SetSprite("cells");
         ids.push_back(sprite->GetId());
     }
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
     graphics->batched = true;
     DrawFrame();
     ComponentManager* components = ComponentManager::GetInstance();

@@ -100,7 +100,7 @@ protected:
 TEST_F(PlatformSystemTest, OpensTheWindowedGameWindowWithAWholeViewport)
 {
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     ASSERT_TRUE(engine->IsRunning());
     EXPECT_STREQ(SDL_GetWindowTitle(platform->GetWindow()), "Quarrelwick");
     EXPECT_EQ(platform->GetWindowWidth(), 1280);
@@ -118,11 +118,11 @@ TEST_F(PlatformSystemTest, OpensTheWindowedGameWindowWithAWholeViewport)
 TEST_F(PlatformSystemTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
 {
     StartEngine();
-    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr);
+    ASSERT_NE(PlatformSystem::InstanceIfCreated()->GetWindow(), nullptr);
     // No settings file: full screen from the end of start-up, the window follows at the first message update.
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
     Step();
-    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::InstanceIfCreated()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 
     MessageSystem::PostMessage(new Fullscreen());
     EXPECT_FALSE(PlatformSystem::IsFullscreen());
@@ -210,7 +210,7 @@ TEST_F(PlatformSystemTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
     const std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     StartWindowed(true);
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     EXPECT_EQ(platform->GetWindowWidth(), 1024);
     EXPECT_EQ(platform->GetWindowHeight(), 768);
     EXPECT_EQ(platform->GetViewportWidth(), 1024);
@@ -232,7 +232,7 @@ TEST_F(PlatformSystemTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQue
     const std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     ASSERT_EQ(platform->GetWindowWidth(), 1280);
     DrawFrame();
     platform->QueuePresent();
@@ -258,10 +258,10 @@ TEST_F(PlatformSystemTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAndTheQue
 TEST_F(PlatformSystemTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
-    const std::size_t queued = MessageSystem::Existing()->QueueSize();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
+    const std::size_t queued = MessageSystem::InstanceIfCreated()->QueueSize();
     EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new Fullscreen()).get()));
-    EXPECT_EQ(MessageSystem::Existing()->QueueSize(), queued + 1);
+    EXPECT_EQ(MessageSystem::InstanceIfCreated()->QueueSize(), queued + 1);
     EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new ScreenResize(1.0f, 1.0f)).get()));
     EXPECT_FALSE(platform->HandleMessage(std::unique_ptr<Message>(new DebugDraw()).get()));
 }
@@ -278,7 +278,7 @@ TEST_F(PlatformSystemTest, EveryPolledEventReachesTheEventHookAndTheQuitStopsThe
     SDL_PushEvent(&event);
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
-    PlatformSystem::Existing()->Render();
+    PlatformSystem::InstanceIfCreated()->Render();
     PlatformSystem::SetEventHook(nullptr);
 
     EXPECT_NE(std::find(seen.begin(), seen.end(), custom), seen.end());
@@ -295,7 +295,7 @@ TEST_F(PlatformSystemTest, WithoutSwapControlStartUpTracesItAndPacesBySleeping)
         GTEST_SKIP() << "needs X11 through GLX";
     setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (platform->HasVSync())
         GTEST_SKIP() << "this display has swap control";
 
@@ -309,7 +309,7 @@ TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
 {
     setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (!platform->HasVSync())
         GTEST_SKIP() << "this display has no swap control";
     EXPECT_EQ(platform->GetFramePeriod(), 0u);
@@ -319,7 +319,7 @@ TEST_F(PlatformSystemTest, WithSwapControlTheLoopNeverSleeps)
 TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     Pixel shown;
     const auto screen = [&]
     {
@@ -353,7 +353,7 @@ TEST_F(PlatformSystemTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
 TEST_F(PlatformSystemTest, TheWindowShowsTheWholeFrameEvenWhenItEndsWithAScissorBoxOn)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     Pixel shown;
     const auto screen = [&](int x, int y)
     {
