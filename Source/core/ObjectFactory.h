@@ -15,6 +15,7 @@ public:
     using Creator = Object* (*)();
 
     static ObjectFactory* GetInstance();
+    // The factory when it exists; never creates one.
     static ObjectFactory* InstanceIfCreated() { return instance; }
     // Removes the cached archetypes' components from the ComponentManager and deletes the archetypes.
     ~ObjectFactory();

@@ -116,8 +116,8 @@ TEST_F(BackgroundSystemTest, PatternStaysFixedInTheWorldWhileTheCameraMoves)
         ASSERT_NEAR(CameraSystem::InstanceIfCreated()->GetPosition().x, stops[s].x, 0.01f);
         ASSERT_NEAR(CameraSystem::InstanceIfCreated()->GetPosition().y, stops[s].y, 0.01f);
         const glm::vec4 quad = background->GetTransform().GetPosition();
-        EXPECT_EQ(quad, glm::vec4(CameraSystem::InstanceIfCreated()->GetPosition().x, CameraSystem::InstanceIfCreated()->GetPosition().y,
-                                  0.0f, 1.0f));
+        EXPECT_EQ(quad, glm::vec4(CameraSystem::InstanceIfCreated()->GetPosition().x,
+                                  CameraSystem::InstanceIfCreated()->GetPosition().y, 0.0f, 1.0f));
         EXPECT_EQ(background->GetTransform().GetScale(), glm::vec4(800.0f, 450.0f, 0.0f, 0.0f));
         DrawBackground();
 

@@ -392,7 +392,9 @@ TEST_F(MenuWalkthroughTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     ASSERT_NE(controls, nullptr);
     // The box right under Back, wherever the dialogue puts it.
     const glm::vec4 backAt = ComponentManager::InstanceIfCreated()->GetTransform(back->GetId())->GetPosition();
-    ComponentManager::InstanceIfCreated()->GetTransform(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
+    ComponentManager::InstanceIfCreated()
+        ->GetTransform(box->GetId())
+        ->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
     int x = 0;
     int y = 0;
     int cx = 0;
