@@ -10,6 +10,7 @@
 #include "editor/EditorSystem.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/Renderer.h"
 
 namespace
@@ -33,16 +34,8 @@ void DebugSystem::Update(float)
 
 bool DebugSystem::HandleMessage(Message* message)
 {
-    if (const CameraViewMsg* camera = MessageAs<CameraViewMsg>(message))
-    {
-        view = camera->view;
+    if (CameraSystem::ReceiveMatrices(message, view, projection))
         return true;
-    }
-    if (const CameraProjMsg* camera = MessageAs<CameraProjMsg>(message))
-    {
-        projection = camera->projection;
-        return true;
-    }
     if (MessageAs<DebugDraw>(message))
     {
         enabled = !enabled;

@@ -68,18 +68,7 @@ void EntityEditor::SaveEntity(Entity& entity)
 
 Action* EntityEditor::MakeAction(const std::string& scriptName, ActionList& list)
 {
-    auto* action = new Action(&list);
-    try
-    {
-        action->SetScript(scriptName);
-    }
-    catch (const LuaError& error)
-    {
-        Trace::Print("Script Error: %s", error.what());
-        delete action;
-        return nullptr;
-    }
-    return action;
+    return list.MakeAction(scriptName);
 }
 
 void EntityEditor::ShowEntityEditor(EntityContainer* container)
