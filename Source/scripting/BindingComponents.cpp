@@ -211,11 +211,6 @@ void LuaState::BindingComponents()
         .Method("setFade", &Sprite::SetFade)
         .Method("getFade", &Sprite::GetFade);
 
-    // Text nodes have no key of their own.
-    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
-
-    BindingUI();
-
     LuaUsertype<Physics>(state, "Physics")
         .Constructors<LuaInit<>, LuaInit<const Physics&>>()
         .Bases<Component>()
