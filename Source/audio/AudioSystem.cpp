@@ -55,7 +55,7 @@ AudioSystem::~AudioSystem()
         CheckResult(fmodSystem->Close());
     musicGroup.Release();
     sfxGroup.Release();
-    for (SampleGroup& group : soundGroups)
+    for (MixerSoundGroup& group : soundGroups)
         group.Release();
     fmodSystem.reset();
     pitchLerp.reset();
@@ -90,7 +90,7 @@ bool AudioSystem::Initialize()
         if (!CheckResult(fmodSystem->CreateSoundGroup(SoundGroupNames[i], &soundGroups[i])))
             return false;
         soundGroups[i].SetMaxAudible(SoundGroupLimits[i]);
-        soundGroups[i].SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest);
+        soundGroups[i].SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest);
     }
     if (!CheckResult(fmodSystem->Set3DNumListeners(1)))
         return false;
@@ -231,7 +231,7 @@ bool AudioSystem::HandleMessage(Message* message)
             return false;
         volumes[control->channel] = control->volume;
         volumesDirty = true;
-        const Bus group = GetChannelGroup(control->channel);
+        const MixerChannelGroup group = GetChannelGroup(control->channel);
         group.SetPitch(control->pitch);
         group.SetReverbProperties(0, control->reverbWet);
         return false;
@@ -244,7 +244,7 @@ bool AudioSystem::HandleMessage(Message* message)
     return false;
 }
 
-Bus AudioSystem::GetChannelGroup(int group) const
+MixerChannelGroup AudioSystem::GetChannelGroup(int group) const
 {
     switch (group)
     {
@@ -257,9 +257,9 @@ Bus AudioSystem::GetChannelGroup(int group) const
     }
 }
 
-SampleGroup AudioSystem::GetSoundGroup(int index) const
+MixerSoundGroup AudioSystem::GetSoundGroup(int index) const
 {
-    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : SampleGroup{};
+    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : MixerSoundGroup{};
 }
 
 void AudioSystem::LoadSound(Sound* sound)
@@ -278,13 +278,14 @@ void AudioSystem::ReleaseSound(Sound* sound)
     if (!sound || sound->fmodSound.IsNull())
         return;
     CheckResult(sound->fmodSound.Release());
-    sound->fmodSound = Sample{};
+    sound->fmodSound = MixerSound{};
 }
 
-AudioResult AudioSystem::StartChannel(const Sample& sound, int channelGroup, Voice* channel)
+AudioResult AudioSystem::StartChannel(const MixerSound& sound, int channelGroup, MixerChannel* channel)
 {
     // Group 2 has no group of its own and plays straight under the master group.
-    const Bus group = channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : Bus{};
+    const MixerChannelGroup group =
+        channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : MixerChannelGroup{};
     return fmodSystem->PlaySound(sound, group, true, channel);
 }
 

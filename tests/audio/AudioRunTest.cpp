@@ -137,7 +137,7 @@ TEST_F(AudioRunTest, WithoutAnyAudioDeviceTheGameStartsAndSaysSoOnce)
     Step(2);
     AudioSystem* audio = AudioSystem::InstanceIfCreated();
     ASSERT_NE(audio, nullptr);
-    EXPECT_TRUE(audio->GetEngine()->IsSilent());
+    EXPECT_TRUE(audio->GetMixer()->IsSilent());
     MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", true), 0.0f);
     Step(2);
     EXPECT_TRUE(audio->GetEmitter()->IsPlaying("buttonClick"));

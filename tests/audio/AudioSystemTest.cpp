@@ -61,15 +61,15 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        Mixer* engine = AudioSystem::InstanceIfCreated()->GetEngine();
-        std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
-        ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
+        Mixer* mixer = AudioSystem::InstanceIfCreated()->GetMixer();
+        std::vector<int16_t> buffer(static_cast<size_t>(seconds * mixer->GetSampleRate()) * 2);
+        ASSERT_EQ(mixer->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
 
     std::vector<int16_t> Render(int frames)
     {
         std::vector<int16_t> buffer(static_cast<size_t>(frames) * 2);
-        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetEngine()->Mix(buffer.data(), frames), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetMixer()->Mix(buffer.data(), frames), AudioResult::Ok);
         return buffer;
     }
 
@@ -381,7 +381,7 @@ protected:
     int LiveChannels()
     {
         int count = -1;
-        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetEngine()->GetChannelsPlaying(&count), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetMixer()->GetChannelsPlaying(&count), AudioResult::Ok);
         return count;
     }
 };
@@ -391,7 +391,7 @@ TEST_F(AudioEmitterTest, PlayingASoundThatStillPlaysOnlySetsItsPausedState)
 {
     AudioEmitter emitter;
     emitter.PlaySound("long", false);
-    const Voice first = emitter.GetChannels().at("long");
+    const MixerChannel first = emitter.GetChannels().at("long");
     emitter.PlaySound("long", false);
     EXPECT_EQ(LiveChannels(), 1);
 
@@ -426,7 +426,7 @@ TEST_F(AudioEmitterTest, AFinishedSoundIsReplacedByANewChannelOnItsNextPlay)
 {
     AudioEmitter emitter;
     emitter.PlaySound("short", false);
-    const Voice first = emitter.GetChannels().at("short");
+    const MixerChannel first = emitter.GetChannels().at("short");
     Advance(0.1);
     EXPECT_FALSE(emitter.IsPlaying("short"));
     EXPECT_EQ(emitter.GetMode("short"), 0u);
@@ -503,7 +503,7 @@ TEST_F(AudioEmitterTest, ACloneStartsEmptyAndDestroyingAnEmitterStopsItsSounds)
     EXPECT_TRUE(emitter->IsPlaying("long"));
     EXPECT_EQ(LiveChannels(), 2);
 
-    const Voice channel = emitter->GetChannels().at("long");
+    const MixerChannel channel = emitter->GetChannels().at("long");
     delete emitter;
     EXPECT_EQ(LiveChannels(), 0);
     bool playing = true;
