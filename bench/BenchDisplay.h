@@ -35,7 +35,7 @@ public:
     BenchDisplay& operator=(const BenchDisplay&) = delete;
     ~BenchDisplay()
     {
-        delete AssetLibrary::Existing();
+        delete AssetLibrary::InstanceIfCreated();
         if (context)
             SDL_GL_DeleteContext(context);
         if (window)

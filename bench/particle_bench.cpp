@@ -60,15 +60,15 @@ int Populate(ComponentManager& manager, int particles)
 
 void Teardown()
 {
-    delete ParticleSystem::Existing();
-    delete ComponentManager::Existing();
+    delete ParticleSystem::InstanceIfCreated();
+    delete ComponentManager::InstanceIfCreated();
 }
 
 void BM_ParticleUpdate(benchmark::State& state)
 {
     ComponentManager* manager = ComponentManager::GetInstance();
     const int live = Populate(*manager, static_cast<int>(state.range(0)));
-    ParticleSystem* system = ParticleSystem::Existing();
+    ParticleSystem* system = ParticleSystem::InstanceIfCreated();
     for (auto _ : state)
         system->Update(kFrame);
     state.counters["live"] = live;
@@ -87,7 +87,7 @@ void BM_ParticleDraw(benchmark::State& state)
     }
     ComponentManager* manager = ComponentManager::GetInstance();
     const int live = Populate(*manager, static_cast<int>(state.range(0)));
-    ParticleSystem* system = ParticleSystem::Existing();
+    ParticleSystem* system = ParticleSystem::InstanceIfCreated();
     // The game's camera at its default height: 480 x 270 world units across the window.
     system->projection = glm::mat4(1.0f);
     system->view = glm::mat4(1.0f);

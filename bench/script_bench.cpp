@@ -52,9 +52,9 @@ struct Fixture
 
     ~Fixture()
     {
-        delete BehaviorSystem::Existing();
-        delete ObjectFactory::Existing();
-        delete ComponentManager::Existing();
+        delete BehaviorSystem::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
+        delete ComponentManager::InstanceIfCreated();
         fs::current_path(previous);
         fs::remove_all(root);
     }

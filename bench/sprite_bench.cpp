@@ -66,9 +66,9 @@ void Populate(int count)
 
 void Teardown()
 {
-    delete SceneSystem::Existing();
-    delete GraphicsSystem::Existing();
-    delete ComponentManager::Existing();
+    delete SceneSystem::InstanceIfCreated();
+    delete GraphicsSystem::InstanceIfCreated();
+    delete ComponentManager::InstanceIfCreated();
 }
 
 // Batched, or each sprite on its own for comparison.

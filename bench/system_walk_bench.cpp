@@ -63,7 +63,7 @@ public:
         // The manager first, so that the scene's entities go without removing their components one by one; the
         // scene system may have gone with its benchmark.
         delete manager;
-        delete SceneSystem::Existing();
+        delete SceneSystem::InstanceIfCreated();
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;

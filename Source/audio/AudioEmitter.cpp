@@ -14,7 +14,7 @@ AudioEmitter::~AudioEmitter()
     }
 }
 
-const Voice* AudioEmitter::Find(const std::string& soundName) const
+const MixerChannel* AudioEmitter::Find(const std::string& soundName) const
 {
     const auto found = channels.find(soundName);
     return found == channels.end() || found->second.IsNull() ? nullptr : &found->second;
@@ -28,7 +28,7 @@ void AudioEmitter::Write(Stream& stream)
 
 void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
 {
-    if (const Voice* existing = Find(soundName))
+    if (const MixerChannel* existing = Find(soundName))
     {
         bool playing = false;
         existing->IsPlaying(&playing);
@@ -45,7 +45,7 @@ void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
     if (!sound || !audio)
         return;
 
-    Voice channel;
+    MixerChannel channel;
     // Started paused so that its first samples already have their pitch and volume.
     audio->CheckResult(audio->StartChannel(sound->fmodSound, sound->channelGroup, &channel));
     channel.SetPitch(sound->RandomPitch());
@@ -57,7 +57,7 @@ void AudioEmitter::PlaySound(const std::string& soundName, bool paused)
 
 bool AudioEmitter::IsPlaying(const std::string& soundName) const
 {
-    const Voice* channel = Find(soundName);
+    const MixerChannel* channel = Find(soundName);
     bool playing = false;
     if (channel)
         channel->IsPlaying(&playing);
@@ -66,7 +66,7 @@ bool AudioEmitter::IsPlaying(const std::string& soundName) const
 
 unsigned int AudioEmitter::GetMode(const std::string& soundName) const
 {
-    const Voice* channel = Find(soundName);
+    const MixerChannel* channel = Find(soundName);
     unsigned int mode = 0;
     if (channel && channel->GetMode(&mode) != AudioResult::Ok)
         mode = 0;
@@ -75,16 +75,16 @@ unsigned int AudioEmitter::GetMode(const std::string& soundName) const
 
 void AudioEmitter::SetMode(const std::string& soundName, unsigned int mode)
 {
-    if (const Voice* channel = Find(soundName))
+    if (const MixerChannel* channel = Find(soundName))
         channel->SetMode(mode);
 }
 
 float AudioEmitter::GetRemainingTime(const std::string& soundName) const
 {
-    const Voice* channel = Find(soundName);
+    const MixerChannel* channel = Find(soundName);
     if (!channel)
         return 0.0f;
-    Sample sound;
+    MixerSound sound;
     unsigned int length = 0;
     unsigned int position = 0;
     if (channel->GetCurrentSound(&sound) != AudioResult::Ok || sound.GetLength(&length) != AudioResult::Ok ||
@@ -95,13 +95,13 @@ float AudioEmitter::GetRemainingTime(const std::string& soundName) const
 
 void AudioEmitter::SetPitch(const std::string& soundName, float pitch)
 {
-    if (const Voice* channel = Find(soundName))
+    if (const MixerChannel* channel = Find(soundName))
         channel->SetPitch(pitch);
 }
 
 float AudioEmitter::GetPitch(const std::string& soundName) const
 {
-    const Voice* channel = Find(soundName);
+    const MixerChannel* channel = Find(soundName);
     float pitch = 0.0f;
     if (channel && channel->GetPitch(&pitch) != AudioResult::Ok)
         pitch = 0.0f;
@@ -110,7 +110,7 @@ float AudioEmitter::GetPitch(const std::string& soundName) const
 
 void AudioEmitter::ResetPitch(const std::string& soundName)
 {
-    const Voice* channel = Find(soundName);
+    const MixerChannel* channel = Find(soundName);
     if (!channel)
         return;
     AssetLibrary* library = AssetLibrary::GetInstance();
@@ -120,6 +120,6 @@ void AudioEmitter::ResetPitch(const std::string& soundName)
 
 void AudioEmitter::Reset(const std::string& soundName)
 {
-    if (const Voice* channel = Find(soundName))
+    if (const MixerChannel* channel = Find(soundName))
         channel->SetPosition(0);
 }

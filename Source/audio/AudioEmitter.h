@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "audio/mixer/Voice.h"
+#include "audio/mixer/MixerChannel.h"
 #include "core/Component.h"
 
 class AudioEmitter : public Component
@@ -36,12 +36,12 @@ public:
     // Back to the start of the sound.
     void Reset(const std::string& soundName);
 
-    const std::unordered_map<std::string, Voice>& GetChannels() const { return channels; }
+    const std::unordered_map<std::string, MixerChannel>& GetChannels() const { return channels; }
 
 private:
     AudioEmitter(const AudioEmitter& other) : Component(other) {}
     // The channel for the name, or null when there is none.
-    const Voice* Find(const std::string& soundName) const;
+    const MixerChannel* Find(const std::string& soundName) const;
 
-    std::unordered_map<std::string, Voice> channels;
+    std::unordered_map<std::string, MixerChannel> channels;
 };

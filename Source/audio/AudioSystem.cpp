@@ -31,7 +31,7 @@ void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
 {
     position = AudioVector(0.0f);
     velocity = AudioVector(0.0f);
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     if (const Transform* transform = components->GetTransform(id))
@@ -58,7 +58,7 @@ AudioSystem::~AudioSystem()
         CheckResult(fmodSystem->Close());
     musicGroup.Release();
     sfxGroup.Release();
-    for (SampleGroup& group : soundGroups)
+    for (MixerSoundGroup& group : soundGroups)
         group.Release();
     fmodSystem.reset();
     pitchLerp.reset();
@@ -93,7 +93,7 @@ bool AudioSystem::Initialize()
         if (!CheckResult(fmodSystem->CreateSoundGroup(SoundGroupNames[i], &soundGroups[i])))
             return false;
         soundGroups[i].SetMaxAudible(SoundGroupLimits[i]);
-        soundGroups[i].SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest);
+        soundGroups[i].SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest);
     }
     if (!CheckResult(fmodSystem->Set3DNumListeners(1)))
         return false;
@@ -153,7 +153,7 @@ void AudioSystem::Update(float dt)
 
     if (volumesDirty)
     {
-        const SceneSystem* scenes = SceneSystem::Existing();
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         const float music = volumes[static_cast<int>(ChannelGroup::Music)];
         musicGroup.SetVolume(scenes && scenes->IsPaused() ? music * 0.5f : music);
         sfxGroup.SetVolume(volumes[static_cast<int>(ChannelGroup::Sfx)]);
@@ -161,7 +161,7 @@ void AudioSystem::Update(float dt)
     }
 
     // With no window there is no other window to hold the focus, so the game counts as focused.
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     SDL_Window* window = platform ? platform->GetWindow() : nullptr;
     if (!window || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0)
     {
@@ -187,7 +187,7 @@ void AudioSystem::Update(float dt)
 
 void AudioSystem::PlaceEmitters()
 {
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<AudioEmitter>();
@@ -213,7 +213,7 @@ void AudioSystem::PlaceListener()
 {
     AudioVector position(0.0f);
     AudioVector velocity(0.0f);
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     if (const Entity* player = scenes ? scenes->GetEntityByName("Player") : nullptr)
         EntityMotion(player->GetId(), position, velocity);
     const AudioVector forward(0.0f, 1.0f, 0.0f);
@@ -234,7 +234,7 @@ bool AudioSystem::HandleMessage(Message* message)
             return false;
         volumes[control->channel] = control->volume;
         volumesDirty = true;
-        const Bus group = GetChannelGroup(control->channel);
+        const MixerChannelGroup group = GetChannelGroup(control->channel);
         group.SetPitch(control->pitch);
         group.SetReverbProperties(0, control->reverbWet);
         return false;
@@ -247,7 +247,7 @@ bool AudioSystem::HandleMessage(Message* message)
     return false;
 }
 
-Bus AudioSystem::GetChannelGroup(int group) const
+MixerChannelGroup AudioSystem::GetChannelGroup(int group) const
 {
     switch (group)
     {
@@ -260,9 +260,9 @@ Bus AudioSystem::GetChannelGroup(int group) const
     }
 }
 
-SampleGroup AudioSystem::GetSoundGroup(int index) const
+MixerSoundGroup AudioSystem::GetSoundGroup(int index) const
 {
-    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : SampleGroup{};
+    return index >= 0 && index < SoundGroupCount ? soundGroups[index] : MixerSoundGroup{};
 }
 
 void AudioSystem::LoadSound(Sound* sound)
@@ -281,44 +281,45 @@ void AudioSystem::ReleaseSound(Sound* sound)
     if (!sound || sound->fmodSound.IsNull())
         return;
     CheckResult(sound->fmodSound.Release());
-    sound->fmodSound = Sample{};
+    sound->fmodSound = MixerSound{};
 }
 
-AudioResult AudioSystem::StartChannel(const Sample& sound, int channelGroup, Voice* channel)
+AudioResult AudioSystem::StartChannel(const MixerSound& sound, int channelGroup, MixerChannel* channel)
 {
     // Group 2 has no group of its own and plays straight under the master group.
-    const Bus group = channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : Bus{};
+    const MixerChannelGroup group =
+        channelGroup == 0 || channelGroup == 1 ? GetChannelGroup(channelGroup) : MixerChannelGroup{};
     return fmodSystem->PlaySound(sound, group, true, channel);
 }
 
 float AudioSystem::GetVolume(int group)
 {
-    const AudioSystem* audio = Existing();
+    const AudioSystem* audio = InstanceIfCreated();
     return audio && group >= 0 && group <= 2 ? audio->volumes[group] : 0.0f;
 }
 
 void AudioSystem::SetVolume(float volume, int group)
 {
-    if (AudioSystem* audio = Existing())
+    if (AudioSystem* audio = InstanceIfCreated())
         audio->GetChannelGroup(group).SetVolume(volume);
 }
 
 float AudioSystem::GetCurrentPitch()
 {
     float pitch = 0.0f;
-    if (const AudioSystem* audio = Existing())
+    if (const AudioSystem* audio = InstanceIfCreated())
         audio->masterGroup.GetPitch(&pitch);
     return pitch;
 }
 
 float AudioSystem::GetSoundRemaining(const std::string& soundName)
 {
-    const AudioSystem* audio = Existing();
+    const AudioSystem* audio = InstanceIfCreated();
     return audio ? audio->emitter->GetRemainingTime(soundName) : 0.0f;
 }
 
 void AudioSystem::ResetSound(const std::string& soundName)
 {
-    if (const AudioSystem* audio = Existing())
+    if (const AudioSystem* audio = InstanceIfCreated())
         audio->emitter->Reset(soundName);
 }

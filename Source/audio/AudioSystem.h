@@ -6,10 +6,10 @@
 #include <string>
 
 #include "audio/ChannelGroup.h"
-#include "audio/mixer/Bus.h"
 #include "audio/mixer/Mixer.h"
+#include "audio/mixer/MixerChannelGroup.h"
+#include "audio/mixer/MixerSoundGroup.h"
 #include "audio/mixer/MixerTypes.h"
-#include "audio/mixer/SampleGroup.h"
 #include "core/System.h"
 
 class AudioEmitter;
@@ -32,7 +32,7 @@ public:
     static constexpr int SoundGroupCount = 3;
 
     AudioSystem();
-    // Stops the system's own sounds, closes the engine and writes the volumes.
+    // Stops the system's own sounds, closes the mixer and writes the volumes.
     ~AudioSystem() override;
 
     bool Initialize() override;
@@ -55,16 +55,16 @@ public:
     // Frees the sound's audio data (its channels stop first).
     void ReleaseSound(Sound* sound);
     // A new channel, paused, for the sound in the group of that ChannelGroup index.
-    AudioResult StartChannel(const Sample& sound, int channelGroup, Voice* channel);
+    AudioResult StartChannel(const MixerSound& sound, int channelGroup, MixerChannel* channel);
 
     // Asks the next update to apply the music and sound-effect volumes again.
     void MarkVolumesDirty() { volumesDirty = true; }
     bool AreVolumesDirty() const { return volumesDirty; }
-    Mixer* GetEngine() const { return fmodSystem.get(); }
+    Mixer* GetMixer() const { return fmodSystem.get(); }
     AudioEmitter* GetEmitter() const { return emitter; }
     // The channel group of a ChannelGroup index; the master group for any other value.
-    Bus GetChannelGroup(int group) const;
-    SampleGroup GetSoundGroup(int index) const;
+    MixerChannelGroup GetChannelGroup(int group) const;
+    MixerSoundGroup GetSoundGroup(int index) const;
     const PitchLerp& GetPitchLerp() const { return *pitchLerp; }
     AudioResult GetLastResult() const { return lastResult; }
 
@@ -79,11 +79,11 @@ private:
     bool saveAtExit = false;
     AudioEmitter* emitter;
     std::unique_ptr<Mixer> fmodSystem;
-    Bus masterGroup;
+    MixerChannelGroup masterGroup;
     std::unique_ptr<PitchLerp> pitchLerp;
-    Bus musicGroup;
-    Bus sfxGroup;
-    SampleGroup soundGroups[SoundGroupCount];
+    MixerChannelGroup musicGroup;
+    MixerChannelGroup sfxGroup;
+    MixerSoundGroup soundGroups[SoundGroupCount];
     AudioResult lastResult = AudioResult::Ok;
     float volumes[3] = {0.0f, 0.0f, 0.0f};
 };

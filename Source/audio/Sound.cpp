@@ -102,7 +102,7 @@ namespace
     };
     makers.freeSound = [](Sound* sound)
     {
-        if (AudioSystem* audio = AudioSystem::Existing())
+        if (AudioSystem* audio = AudioSystem::InstanceIfCreated())
             audio->ReleaseSound(sound);
         delete sound;
     };

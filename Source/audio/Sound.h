@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "audio/mixer/Sample.h"
+#include "audio/mixer/MixerSound.h"
 #include "core/Object.h"
 
 class Sound : public Object
@@ -21,7 +21,7 @@ public:
 
     std::string soundPath;
     // Created by the audio system when the asset library first builds the sound; null until then.
-    Sample fmodSound;
+    MixerSound fmodSound;
     int channelGroup = 2;
     int soundGroup = -1;
     unsigned int mode = 8;

@@ -22,7 +22,7 @@ public:
     // The single library, created on first use.
     static AssetLibrary* GetInstance();
     // The library when it exists; never creates one.
-    static AssetLibrary* Existing() { return instance; }
+    static AssetLibrary* InstanceIfCreated() { return instance; }
 
     // Reads the catalogue once; a catalogue that fails to read makes every catalogue look-up miss.
     AssetLibrary();

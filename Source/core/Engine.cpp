@@ -70,7 +70,7 @@ bool Engine::ShouldStop() const
 {
     if (stopTest && stopTest())
         return true;
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return !scenes || !scenes->IsRunning() || scenes->SceneCount() == 0;
 }
 

@@ -15,7 +15,7 @@ public:
     // Creates the engine (trace, factory, running) on first call.
     static Engine* GetInstance();
     // The engine when it exists; never creates one.
-    static Engine* Existing() { return instance; }
+    static Engine* InstanceIfCreated() { return instance; }
 
     // Shut-down: empties the factory, deletes the systems front to back, closes the trace.
     ~Engine();

@@ -66,7 +66,7 @@ void Entity::DeleteWithComponents(Entity* entity)
 {
     if (!entity)
         return;
-    if (ComponentManager* components = ComponentManager::Existing())
+    if (ComponentManager* components = ComponentManager::InstanceIfCreated())
         components->RemoveEntity(entity->GetId());
     delete entity;
 }

@@ -108,7 +108,7 @@ void EntityContainer::ApplyOverrides(Entity& entity, Stream& stream)
 
 void EntityContainer::Write(Stream& stream) const
 {
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     stream.BeginArray("container");
     for (Entity* entity : entities)
     {

@@ -19,7 +19,7 @@ void MessageSystem::QueueMessage(Message* message, float delay)
 {
     if (!message)
         return;
-    MessageSystem* self = Existing();
+    MessageSystem* self = InstanceIfCreated();
     if (!self)
     {
         delete message;
@@ -32,14 +32,14 @@ void MessageSystem::PostMessage(Message* message)
 {
     if (!message)
         return;
-    if (Existing())
+    if (InstanceIfCreated())
         Deliver(message);
     delete message;
 }
 
 void MessageSystem::Deliver(Message* message)
 {
-    Engine* engine = Engine::Existing();
+    Engine* engine = Engine::InstanceIfCreated();
     if (!engine)
         return;
     const std::vector<System*>& systems = engine->GetSystems();

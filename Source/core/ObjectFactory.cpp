@@ -80,7 +80,7 @@ ObjectFactory::ObjectFactory()
 ObjectFactory::~ObjectFactory()
 {
     creators.clear();
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     for (auto& [fileName, archetype] : archetypes)
     {
         if (!archetype)
@@ -160,7 +160,7 @@ Object* ObjectFactory::BuildFromFile(const std::string& type, const std::string&
                 archetypes[fileName] = archetype;
                 auto* clone = new Entity(*archetype);
                 // The archetype keeps its components for later clones, but no system walks it.
-                if (ComponentManager* components = ComponentManager::Existing())
+                if (ComponentManager* components = ComponentManager::InstanceIfCreated())
                     components->RemoveEntityId(archetype->GetId());
                 return clone;
             }

@@ -15,7 +15,8 @@ public:
     using Creator = Object* (*)();
 
     static ObjectFactory* GetInstance();
-    static ObjectFactory* Existing() { return instance; }
+    // The factory when it exists; never creates one.
+    static ObjectFactory* InstanceIfCreated() { return instance; }
     // Removes the cached archetypes' components from the ComponentManager and deletes the archetypes.
     ~ObjectFactory();
     ObjectFactory(const ObjectFactory&) = delete;

@@ -14,7 +14,7 @@ Scene::Scene() : Object("Scene"), entities(new EntityContainer())
 
 Scene::~Scene()
 {
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     std::vector<Entity*>& list = entities->entities;
     while (!list.empty())
     {

@@ -262,7 +262,7 @@ void SceneSystem::PurgeDestroyed()
         return;
     // Read first: an entity marked while others are deleted is looked for again next time.
     const unsigned marks = Entity::DestroyMarks();
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     for (Scene* scene : scenes)
     {
         std::vector<Entity*>& entities = scene->GetEntities().entities;

@@ -38,7 +38,7 @@ public:
         return instance;
     }
     // The instance when it exists; never creates one.
-    static Derived* Existing() { return instance; }
+    static Derived* InstanceIfCreated() { return instance; }
 
 protected:
     SingletonSystem() = default;

@@ -61,7 +61,7 @@ void TimeSystem::Update(float dt)
     if (frameTime->timeScale != 0.0f)
         frameTime->totalTime += frameTime->dt;
 
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<Time>();

@@ -39,7 +39,7 @@ bool CheatSystem::HandleMessage(Message* message)
     if (entry == cheatTable.end())
         return false;
     // Control is read now, at delivery: a key pressed before Control went down does not count.
-    const InputSystem* keyboard = InputSystem::Existing();
+    const InputSystem* keyboard = InputSystem::InstanceIfCreated();
     if (!keyboard || !keyboard->IsPressed(Scancode::LeftCtrl))
         return false;
     MessageSystem::QueueMessage(entry->second->Clone(), 0.0f);

@@ -213,7 +213,7 @@ void ComponentForm::ShowSpawner()
     }
     ImGui::Text("Add New Entity Type");
     static const std::vector<std::string> none;
-    const FileDirectory* directory = FileDirectory::Existing();
+    const FileDirectory* directory = FileDirectory::InstanceIfCreated();
     const std::vector<std::string>& files = directory ? directory->entityFiles : none;
     EditorWidgets::List("Entity Files", files, spawner.selectedFile);
     if (EditorWidgets::Button("Add") && !files.empty())

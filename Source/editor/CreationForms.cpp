@@ -23,7 +23,7 @@ void CreationForms::DropPending()
 {
     if (!pending)
         return;
-    if (ComponentManager* components = ComponentManager::Existing())
+    if (ComponentManager* components = ComponentManager::InstanceIfCreated())
         components->RemoveEntity(pending->GetId());
     delete pending;
     pending = nullptr;
@@ -105,7 +105,7 @@ void CreationForms::ShowBuildEntity(EntityContainer* container)
     if (!container)
         return;
     static const std::vector<std::string> none;
-    const FileDirectory* directory = FileDirectory::Existing();
+    const FileDirectory* directory = FileDirectory::InstanceIfCreated();
     const std::vector<std::string>& files = directory ? directory->entityFiles : none;
     EditorWidgets::List("Entity Files", files, selectedFile, 200.0f);
     ImGui::SameLine();

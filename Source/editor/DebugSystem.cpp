@@ -10,6 +10,7 @@
 #include "editor/EditorSystem.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/Renderer.h"
 
 namespace
@@ -33,21 +34,13 @@ void DebugSystem::Update(float)
 
 bool DebugSystem::HandleMessage(Message* message)
 {
-    if (const CameraViewMsg* camera = MessageAs<CameraViewMsg>(message))
-    {
-        view = camera->view;
+    if (CameraSystem::ReceiveMatrices(message, view, projection))
         return true;
-    }
-    if (const CameraProjMsg* camera = MessageAs<CameraProjMsg>(message))
-    {
-        projection = camera->projection;
-        return true;
-    }
     if (MessageAs<DebugDraw>(message))
     {
         enabled = !enabled;
         // The overlay follows the outlines, whatever state the editor's own toggle left it in.
-        if (EditorSystem* editor = EditorSystem::Existing())
+        if (EditorSystem* editor = EditorSystem::InstanceIfCreated())
             editor->SetVisible(enabled);
         return true;
     }
@@ -58,7 +51,7 @@ void DebugSystem::Render()
 {
     if (!enabled)
         return;
-    const ComponentManager* components = ComponentManager::Existing();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<Collider>();
@@ -101,7 +94,7 @@ void DebugSystem::DrawCollider(const Collider& collider, const Transform& transf
     }
 
     // The platform owns the library; without it there is no window to draw into.
-    AssetLibrary* assets = AssetLibrary::Existing();
+    AssetLibrary* assets = AssetLibrary::InstanceIfCreated();
     if (!assets)
         return;
     Renderer* renderer = assets->GetRenderer(rendererName);

@@ -50,7 +50,7 @@ bool EditorSystem::Initialize()
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui::StyleColorsDark();
 
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (platform && platform->GetWindow() && platform->GetGLContext())
     {
         window = platform->GetWindow();
@@ -68,7 +68,7 @@ bool EditorSystem::Initialize()
 
 void EditorSystem::ReleaseBackends()
 {
-    EditorSystem* editor = Existing();
+    EditorSystem* editor = InstanceIfCreated();
     if (!editor || !editor->backendsRunning)
         return;
     ImGui_ImplOpenGL3_Shutdown();
@@ -79,7 +79,7 @@ void EditorSystem::ReleaseBackends()
 
 void EditorSystem::ForwardEvent(const SDL_Event& event)
 {
-    const EditorSystem* editor = Existing();
+    const EditorSystem* editor = InstanceIfCreated();
     if (editor && editor->backendsRunning)
         ImGui_ImplSDL2_ProcessEvent(&event);
 }
@@ -113,7 +113,7 @@ void EditorSystem::Render()
     else
         overlayHovered = false;
     // Everything drawn this frame is handed on for showing here, overlay or not.
-    if (PlatformSystem* platform = PlatformSystem::Existing())
+    if (PlatformSystem* platform = PlatformSystem::InstanceIfCreated())
         platform->QueuePresent();
 }
 
@@ -198,7 +198,7 @@ void EditorSystem::SaveEntity(Entity& entity)
 
 void EditorSystem::SaveActiveScene()
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     Scene* scene = scenes ? scenes->GetActiveScene() : nullptr;
     if (scene)
         SceneEditor::SaveScene(*scene);
@@ -206,7 +206,7 @@ void EditorSystem::SaveActiveScene()
 
 const std::string* EditorSystem::SelectedPath() const
 {
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     if (!files)
         return nullptr;
     const std::vector<std::string>& paths = selectedFolder == 0 ? files->dataPaths : files->scriptPaths;
@@ -237,7 +237,7 @@ void EditorSystem::OpenSelectedFile()
 void EditorSystem::ShowFileEditor(int flags)
 {
     ImGui::BeginChild("File Editor", ImVec2(0.0f, panelHeight), false, flags);
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     static const std::vector<std::string> noEntries;
     const std::vector<std::string>& folders = files ? files->folders : noEntries;
     if (EditorWidgets::List("Directory Path", folders, selectedFolder))
@@ -262,12 +262,12 @@ void EditorSystem::ShowFileEditor(int flags)
 
 bool EditorSystem::WantsMouse()
 {
-    const EditorSystem* editor = Existing();
+    const EditorSystem* editor = InstanceIfCreated();
     return editor && editor->visible && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse;
 }
 
 bool EditorSystem::WantsKeyboard()
 {
-    const EditorSystem* editor = Existing();
+    const EditorSystem* editor = InstanceIfCreated();
     return editor && editor->visible && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
 }

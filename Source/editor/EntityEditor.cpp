@@ -39,7 +39,7 @@ namespace
 const std::vector<std::string>& Listed(std::vector<std::string> FileDirectory::*list)
 {
     static const std::vector<std::string> none;
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     return files ? files->*list : none;
 }
 
@@ -68,18 +68,7 @@ void EntityEditor::SaveEntity(Entity& entity)
 
 Action* EntityEditor::MakeAction(const std::string& scriptName, ActionList& list)
 {
-    auto* action = new Action(&list);
-    try
-    {
-        action->SetScript(scriptName);
-    }
-    catch (const LuaError& error)
-    {
-        Trace::Print("Script Error: %s", error.what());
-        delete action;
-        return nullptr;
-    }
-    return action;
+    return list.MakeAction(scriptName);
 }
 
 void EntityEditor::ShowEntityEditor(EntityContainer* container)

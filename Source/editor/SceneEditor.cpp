@@ -21,7 +21,7 @@ namespace
 {
 std::vector<Scene*> SceneStack()
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetScenes() : std::vector<Scene*>();
 }
 
@@ -42,7 +42,7 @@ void StepBack(int& index)
 const std::vector<std::string>& SceneFiles()
 {
     static const std::vector<std::string> none;
-    const FileDirectory* files = FileDirectory::Existing();
+    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     return files ? files->sceneFiles : none;
 }
 } // namespace
@@ -97,7 +97,7 @@ void SceneEditor::ShowArchetypeEditor(int flags)
     ImGui::BeginChild("Archetype Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
     ImGui::Text("Archetype Editor");
     std::vector<Entity*> archetypes;
-    if (const ObjectFactory* factory = ObjectFactory::Existing())
+    if (const ObjectFactory* factory = ObjectFactory::InstanceIfCreated())
     {
         for (const auto& [fileName, archetype] : factory->GetArchetypes())
             if (archetype)

@@ -33,7 +33,7 @@ constexpr float kTransitionRemoveDelay = 0.05f;
 
 SDL_Window* Window()
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     return platform ? platform->GetWindow() : nullptr;
 }
 
@@ -59,7 +59,7 @@ bool IsPauseRequest(Message* message)
 // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
 void StartTransitionActions(Entity& transitioner, const SceneSystem::Transition& transition)
 {
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     if (UIObject* overlay = components->GetUI(transitioner.GetId()))
@@ -102,7 +102,7 @@ void InstallCoreHooks(Engine& engine)
     SceneSystem::Hooks& scenes = SceneSystem::hooks;
     scenes.stackChanged = []
     {
-        if (ButtonSelectSystem* buttons = ButtonSelectSystem::Existing())
+        if (ButtonSelectSystem* buttons = ButtonSelectSystem::InstanceIfCreated())
             buttons->RefreshButtons();
     };
     scenes.focusLost = []

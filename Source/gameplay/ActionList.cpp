@@ -102,7 +102,7 @@ Action* ActionList::FindByName(const std::string& scriptName) const
     return nullptr;
 }
 
-Action* ActionList::PushBackScript(const std::string& scriptName, const std::vector<ScriptArgument>& constructorValues)
+Action* ActionList::MakeAction(const std::string& scriptName)
 {
     auto* action = new Action(this);
     try
@@ -115,6 +115,14 @@ Action* ActionList::PushBackScript(const std::string& scriptName, const std::vec
         delete action;
         return nullptr;
     }
+    return action;
+}
+
+Action* ActionList::PushBackScript(const std::string& scriptName, const std::vector<ScriptArgument>& constructorValues)
+{
+    Action* action = MakeAction(scriptName);
+    if (!action)
+        return nullptr;
     actions.push_back(action);
     try
     {

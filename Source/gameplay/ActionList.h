@@ -45,6 +45,9 @@ public:
     void RemoveByName(const std::string& name);
     Action* FindByName(const std::string& name) const;
 
+    // A new action running as_<scriptName> with this list as its parent, not yet in any list; a script that
+    // fails to load is traced and gives null.
+    Action* MakeAction(const std::string& scriptName);
     // How engine code starts a script on an entity (scene transitions, rebinding, score, dialogue): appends a
     // blocking action with this list as its parent, whose constructor is called with the values (when there
     // are any; they are not kept, so neither written nor repeated by copies). A script that fails to load is

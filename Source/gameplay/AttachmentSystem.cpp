@@ -19,7 +19,7 @@ bool AttachmentSystem::Initialize()
 void AttachmentSystem::Update(float)
 {
     ComponentManager* manager = ComponentManager::GetInstance();
-    SceneSystem* scenes = SceneSystem::Existing();
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     if (!manager || !scenes)
         return;
     auto walk = manager->WalkOf<Attachment>();

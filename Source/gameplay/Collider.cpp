@@ -19,7 +19,7 @@ const std::vector<std::string>& HookNames()
 
 Transform* TransformOf(int id)
 {
-    ComponentManager* manager = ComponentManager::Existing();
+    ComponentManager* manager = ComponentManager::InstanceIfCreated();
     return manager ? manager->GetTransform(id) : nullptr;
 }
 
@@ -192,7 +192,7 @@ void Collider::ResolveOverlap(const Collider& other, Transform* self, const Tran
     const float ny = d.y / length;
     const float pen = std::abs(a + b - dist);
 
-    ComponentManager* manager = ComponentManager::Existing();
+    ComponentManager* manager = ComponentManager::InstanceIfCreated();
     if (!manager || !manager->GetPhysics(id))
         return;
     if (rigidbody.isConstrainedX || rigidbody.isConstrainedY)

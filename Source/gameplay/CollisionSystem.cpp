@@ -38,8 +38,8 @@ bool CollisionSystem::HandleMessage(Message* message)
     const EnableGodMode* godMode = MessageAs<EnableGodMode>(message);
     if (!godMode)
         return false;
-    SceneSystem* scenes = SceneSystem::Existing();
-    ComponentManager* manager = ComponentManager::Existing();
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    ComponentManager* manager = ComponentManager::InstanceIfCreated();
     if (scenes && manager)
     {
         if (Collider* collider = manager->GetCollider(scenes->GetEntityId(godMode->entityName)))
@@ -148,7 +148,7 @@ CollisionSystem::RowsEnd CollisionSystem::Rows(float dt, std::size_t count, std:
 
 bool CollisionSystem::ColliderFiledOutside()
 {
-    const ComponentManager* manager = ComponentManager::Existing();
+    const ComponentManager* manager = ComponentManager::InstanceIfCreated();
     if (!manager || manager->GetFilings(ComponentType::Collider) == passFilings)
         return false;
     // Mostly colliders of entities made live during the pass, which it leaves out anyway.

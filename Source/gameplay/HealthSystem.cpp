@@ -36,7 +36,7 @@ bool HealthSystem::HandleMessage(Message* message)
     const ChangeHealth* change = MessageAs<ChangeHealth>(message);
     if (!change)
         return false;
-    ComponentManager* manager = ComponentManager::Existing();
+    ComponentManager* manager = ComponentManager::InstanceIfCreated();
     Health* health = manager ? manager->GetHealth(change->entityId) : nullptr;
     return health && health->ApplyChange(change->amount);
 }

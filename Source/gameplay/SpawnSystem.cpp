@@ -21,7 +21,7 @@ void SpawnSystem::Update(float dt)
     ComponentManager* manager = ComponentManager::GetInstance();
     if (!manager)
         return;
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const auto exists = [scenes](int spawned) { return scenes && scenes->GetEntity(spawned) != nullptr; };
     auto walk = manager->WalkOf<Spawner>();
     while (Spawner* spawner = walk.Next())

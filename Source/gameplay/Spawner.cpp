@@ -90,7 +90,7 @@ void Spawner::Spawn(int index)
 {
     if (index < 0 || index >= static_cast<int>(entityTypes.size()))
         return;
-    ObjectFactory* factory = ObjectFactory::Existing();
+    ObjectFactory* factory = ObjectFactory::InstanceIfCreated();
     Object* built =
         factory ? factory->BuildFromFile("entity", "ent_" + entityTypes[static_cast<std::size_t>(index)] + ".json")
                 : nullptr;

@@ -59,7 +59,7 @@ float Animation::FrameTime(int frameCount, float totalTime)
 void Animation::Play(int frameCount, float totalTime, bool looping)
 {
     Sprite* sprite = SpriteOf(id);
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* entity = scenes ? scenes->GetEntity(id) : nullptr;
     if (!sprite && !entity)
     {

@@ -153,13 +153,13 @@ bool BackgroundSystem::HandleMessage(Message* message)
 
 void BackgroundSystem::SetBackgroundColor(const glm::vec4& color)
 {
-    if (BackgroundSystem* background = Existing())
+    if (BackgroundSystem* background = InstanceIfCreated())
         background->sprite.color = color;
 }
 
 void BackgroundSystem::SetBackgroundTexture(const std::string& name)
 {
-    if (BackgroundSystem* background = Existing())
+    if (BackgroundSystem* background = InstanceIfCreated())
     {
         background->sprite.SetSprite(name);
         background->textureChosen = true;
@@ -168,13 +168,13 @@ void BackgroundSystem::SetBackgroundTexture(const std::string& name)
 
 glm::vec4 BackgroundSystem::GetBackgroundColor()
 {
-    const BackgroundSystem* background = Existing();
+    const BackgroundSystem* background = InstanceIfCreated();
     return background ? background->sprite.color : glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 std::string BackgroundSystem::GetBackgroundTextureName()
 {
-    const BackgroundSystem* background = Existing();
+    const BackgroundSystem* background = InstanceIfCreated();
     const SpriteSource* source = background ? background->sprite.GetSpriteSource() : nullptr;
     return source ? source->GetName() : std::string();
 }

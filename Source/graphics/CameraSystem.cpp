@@ -38,7 +38,7 @@ float UnscaledFrameTime()
 
 bool KeyDown(int scancode)
 {
-    const InputSystem* input = InputSystem::Existing();
+    const InputSystem* input = InputSystem::InstanceIfCreated();
     return input && input->IsPressed(scancode);
 }
 } // namespace
@@ -66,7 +66,7 @@ bool CameraSystem::Initialize()
     // Before a window exists (tests without the platform) the size the platform asks for stands in.
     int width = 1280;
     int height = 720;
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (platform && platform->GetWindow())
         SDL_GetWindowSize(platform->GetWindow(), &width, &height);
     if (width > 0 && height > 0)
@@ -84,8 +84,8 @@ bool CameraSystem::Initialize()
 
 void CameraSystem::Follow(float dt)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
-    const ComponentManager* components = ComponentManager::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!scenes || !components)
         return;
     const int id = scenes->GetEntityId(followTarget);
@@ -205,7 +205,7 @@ void CameraSystem::ResetZoom()
 
 void CameraSystem::ResetView()
 {
-    CameraSystem* camera = Existing();
+    CameraSystem* camera = InstanceIfCreated();
     if (!camera)
         return;
     camera->position = glm::vec3(0.0f, 0.0f, DefaultZoom);

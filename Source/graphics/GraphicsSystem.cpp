@@ -325,7 +325,7 @@ void GraphicsSystem::Render()
     if (!sorted)
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; });
-    FillExemptions(SceneSystem::Existing(), exemptions);
+    FillExemptions(SceneSystem::InstanceIfCreated(), exemptions);
     if (batched)
         DrawBatched(pairs, exemptions, view, projection);
     else

@@ -321,7 +321,7 @@ void InputSystem::EnterControllerMode()
 void InputSystem::LeaveControllerMode()
 {
     controllerMode = false;
-    if (ButtonSelectSystem* select = ButtonSelectSystem::Existing())
+    if (ButtonSelectSystem* select = ButtonSelectSystem::InstanceIfCreated())
         select->SetSelected(-1);
     SDL_ShowCursor(SDL_ENABLE);
 }
@@ -379,7 +379,7 @@ void InputSystem::HandleEvent(SDL_Event event)
     switch (event.type)
     {
     case SDL_QUIT:
-        if (Engine* engine = Engine::Existing())
+        if (Engine* engine = Engine::InstanceIfCreated())
             engine->Stop();
         break;
     case SDL_KEYDOWN:
@@ -612,7 +612,7 @@ bool InputSystem::ActionHeld(const std::string& action) const
 
 glm::vec2 InputSystem::GetMouseNDC() const
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     SDL_Window* window = platform ? platform->GetWindow() : nullptr;
     if (!window)
         return glm::vec2(-1.0f, 1.0f);
@@ -652,13 +652,13 @@ glm::vec2 InputSystem::GetMouseNDC() const
 
 bool InputSystem::IsKeyQueueEmpty()
 {
-    const InputSystem* self = Existing();
+    const InputSystem* self = InstanceIfCreated();
     return !self || self->typedText.empty();
 }
 
 std::string InputSystem::GetNextKey()
 {
-    InputSystem* self = Existing();
+    InputSystem* self = InstanceIfCreated();
     if (!self || self->typedText.empty())
         return std::string();
     std::string text = self->typedText.front();
@@ -668,7 +668,7 @@ std::string InputSystem::GetNextKey()
 
 void InputSystem::ClearKeyQueue()
 {
-    if (InputSystem* self = Existing())
+    if (InputSystem* self = InstanceIfCreated())
         self->typedText.clear();
 }
 
@@ -680,7 +680,7 @@ bool InputSystem::HandleMessage(Message* message)
     rebinding = true;
     rebindAction = rebind->actionName;
     SpawnRebindPopup();
-    if (ButtonSelectSystem* select = ButtonSelectSystem::Existing())
+    if (ButtonSelectSystem* select = ButtonSelectSystem::InstanceIfCreated())
         select->SetSelected(-1);
     return false;
 }
@@ -767,7 +767,7 @@ std::string InputSystem::GetAxisName(int axis) const
 
 void InputSystem::SpawnRebindPopup()
 {
-    ObjectFactory* factory = ObjectFactory::Existing();
+    ObjectFactory* factory = ObjectFactory::InstanceIfCreated();
     // The "entity" type always builds an Entity.
     Entity* popup = factory ? static_cast<Entity*>(factory->BuildFromFile("entity", "ent_RebindPopup.json")) : nullptr;
     if (!popup)
@@ -778,13 +778,13 @@ void InputSystem::SpawnRebindPopup()
 
 Entity* InputSystem::FindPopup()
 {
-    SceneSystem* scenes = SceneSystem::Existing();
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetEntityByName("RebindPopup") : nullptr;
 }
 
 void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 {
-    const ComponentManager* components = ComponentManager::Existing();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     UIObject* root = components ? components->GetUI(popup->GetId()) : nullptr;
     UIObject* first = root ? root->GetChild(0) : nullptr;
     if (first && first->GetUIType() == UITYPE::Text)
@@ -793,7 +793,7 @@ void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 
 void InputSystem::RemovePopupLater(Entity* popup)
 {
-    const ComponentManager* components = ComponentManager::Existing();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     auto* actions =
         components ? components->Get<ActionList>(popup->GetId()) : nullptr;
     if (!actions)

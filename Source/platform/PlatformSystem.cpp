@@ -57,7 +57,7 @@ PlatformSystem::~PlatformSystem()
 
 bool PlatformSystem::IsFullscreen()
 {
-    const PlatformSystem* platform = Existing();
+    const PlatformSystem* platform = InstanceIfCreated();
     return platform && platform->fullscreen;
 }
 

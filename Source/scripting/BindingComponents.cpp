@@ -36,7 +36,7 @@ namespace
 // or the component replaced, the script gets a Lua error instead of freed memory.
 template <class T> bool FiledUnder(void* object, int id)
 {
-    const ComponentManager* manager = ComponentManager::Existing();
+    const ComponentManager* manager = ComponentManager::InstanceIfCreated();
     return manager && manager->Get<T>(id) == static_cast<T*>(object);
 }
 
@@ -49,7 +49,7 @@ template <class T> LuaTracked<T> GetComponent(ComponentManager& manager, int id)
 // plain reference for an emitter a script made.
 bool ParticleSpriteFiled(void* object, int id)
 {
-    const ComponentManager* manager = ComponentManager::Existing();
+    const ComponentManager* manager = ComponentManager::InstanceIfCreated();
     const ParticleEmitter* emitter = manager ? manager->Get<ParticleEmitter>(id) : nullptr;
     return emitter && emitter->GetParticleSprite() == object;
 }
@@ -210,11 +210,6 @@ void LuaState::BindingComponents()
         .Method("setRender", &Sprite::SetRender)
         .Method("setFade", &Sprite::SetFade)
         .Method("getFade", &Sprite::GetFade);
-
-    // Text nodes have no key of their own.
-    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
-
-    BindingUI();
 
     LuaUsertype<Physics>(state, "Physics")
         .Constructors<LuaInit<>, LuaInit<const Physics&>>()

@@ -92,7 +92,7 @@ glm::vec4 Normalize(const glm::vec4& v)
 // What the editor overlay recorded in its last frame: scripts ignore clicks that fall on it.
 bool ImGuiWindowHover()
 {
-    const EditorSystem* editor = EditorSystem::Existing();
+    const EditorSystem* editor = EditorSystem::InstanceIfCreated();
     return editor && editor->IsOverlayHovered();
 }
 

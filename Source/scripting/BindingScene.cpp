@@ -21,7 +21,7 @@ namespace
 // script gets a Lua error instead of freed memory.
 bool StillInAScene(void* object, int id)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes && scenes->GetEntity(id) == static_cast<Entity*>(object);
 }
 
@@ -32,26 +32,26 @@ LuaTracked<Entity> Found(Entity* entity)
 
 Entity* FindById(int id)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetEntity(id) : nullptr;
 }
 
 // The base scene: the back of the scene list, null when it is empty.
 Scene* BaseScene()
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetActiveScene() : nullptr;
 }
 
 int GetEntityId(const std::string& name)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetEntityId(name) : 0;
 }
 
 LuaTracked<Entity> GetEntityByName(const std::string& name)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return Found(scenes ? scenes->GetEntityByName(name) : nullptr);
 }
 
@@ -114,7 +114,7 @@ glm::vec3 GetWorldCoord()
 
 Scene* GetScene(const std::string& name)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return scenes ? scenes->GetScene(name) : nullptr;
 }
 } // namespace

@@ -1,5 +1,6 @@
 // UI nodes for scripts: the four node usertypes, the conversions to a node's own kind and the functions that
-// make nodes for addChild. Registered by BindingComponents between the sprite and the physics types.
+// make nodes for addChild, and the table UIType. Registered by BindingAll right after the component types,
+// whose Sprite and Component the node types build on.
 #include <memory>
 #include <string>
 
@@ -131,6 +132,9 @@ void SetOnRelease(UIButton& button, const std::string& name)
 void LuaState::BindingUI()
 {
     lua_State* state = GetState();
+    // Text nodes have no key of their own.
+    LuaTable::Create(state, "UIType").Set("Object", 0).Set("Window", 1).Set("Button", 2);
+
     LuaUsertype<UIObject>(state, "UIObject")
         .Constructors<LuaInit<>, UIObjectInit>()
         .Bases<Sprite, Component>()

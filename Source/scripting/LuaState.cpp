@@ -38,6 +38,7 @@ void LuaState::BindingAll()
     BindingEntity();
     BindingActions();
     BindingComponents();
+    BindingUI();
     BindingInput();
     BindingCamera();
     BindingMessage();

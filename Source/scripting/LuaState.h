@@ -53,7 +53,7 @@ private:
     void BindingEntity();
     void BindingActions();
     void BindingComponents();
-    // The UI node types and functions, registered from BindingComponents.
+    // The UI node types and functions and the table UIType.
     void BindingUI();
     void BindingInput();
     void BindingCamera();

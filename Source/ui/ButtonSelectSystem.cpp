@@ -60,7 +60,7 @@ void ButtonSelectSystem::RefreshButtons()
     buttons.clear();
     selected = -1;
     pressedButton = nullptr;
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
     auto walk = components->WalkOf<UIObject>();
@@ -86,7 +86,7 @@ void ButtonSelectSystem::RefreshButtons()
 
 void ButtonSelectSystem::ForgetButton(const UIButton* button)
 {
-    ButtonSelectSystem* self = Existing();
+    ButtonSelectSystem* self = InstanceIfCreated();
     if (!self)
         return;
     const auto found = std::find(self->buttons.begin(), self->buttons.end(), button);
@@ -163,7 +163,7 @@ bool ButtonSelectSystem::HandleMessage(Message* message)
     }
     if (input->button == PadButton::B && pressed)
     {
-        const SceneSystem* scenes = SceneSystem::Existing();
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         if (scenes && scenes->GetScene("MainMenu"))
         {
             UIActions::ConfirmQuit(nullptr);

@@ -29,7 +29,7 @@ void Discard(Entity* entity)
 {
     if (!entity)
         return;
-    if (ComponentManager* components = ComponentManager::Existing())
+    if (ComponentManager* components = ComponentManager::InstanceIfCreated())
         components->RemoveEntity(entity->GetId());
     delete entity;
 }

@@ -225,7 +225,7 @@ void ScoreSystem::Update(float)
 
 void ScoreSystem::RemoveEntity(Entity* entity)
 {
-    ScoreSystem* scores = Existing();
+    ScoreSystem* scores = InstanceIfCreated();
     if (!scores || !entity)
         return;
     const auto text = std::find(scores->scoreTexts.begin(), scores->scoreTexts.end(), entity);
@@ -485,7 +485,7 @@ void ScoreSystem::SaveScore()
 
 void ScoreSystem::AddHighScoreButton(const std::string& sceneName)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* board = scenes ? scenes->GetEntityByName("HighScores") : nullptr;
     UIObject* root = board ? ComponentManager::GetInstance()->GetUI(board->GetId()) : nullptr;
     if (!root)

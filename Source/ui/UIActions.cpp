@@ -44,7 +44,7 @@ void SetTimeScale(float scale)
 
 Entity* EntityOf(const UIButton* button)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     return button && scenes ? scenes->GetEntity(button->GetId()) : nullptr;
 }
 
@@ -77,7 +77,7 @@ void UIActions::Quit(UIButton*)
         MessageSystem::PostMessage(new FmodSoundMsg("quit", false));
         Queue(new RemoveScene(kConfirmScene));
         // Silenced at once; the stored music volume stays for the next start.
-        if (AudioSystem* audio = AudioSystem::Existing())
+        if (AudioSystem* audio = AudioSystem::InstanceIfCreated())
             audio->GetChannelGroup(static_cast<int>(ChannelGroup::Music)).SetVolume(0.0f);
         return;
     }
@@ -98,7 +98,7 @@ void UIActions::Quit(UIButton*)
 void UIActions::StartLevel(UIButton*)
 {
     // The name field is the first child of the first child of the "Selection" root.
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* selection = scenes ? scenes->GetEntityByName("Selection") : nullptr;
     if (selection)
     {
@@ -151,7 +151,7 @@ void UIActions::Controls(UIButton*)
 
 void UIActions::ResetInputs(UIButton*)
 {
-    if (InputSystem* input = InputSystem::Existing())
+    if (InputSystem* input = InputSystem::InstanceIfCreated())
         input->ResetInputs();
 }
 
@@ -195,7 +195,7 @@ void UIActions::Leaderboard(UIButton*)
 
 void UIActions::FinalScreen(UIButton*)
 {
-    const ScoreSystem* scores = ScoreSystem::Existing();
+    const ScoreSystem* scores = ScoreSystem::InstanceIfCreated();
     FadeToResult(scores && scores->gameWon);
 }
 
@@ -210,7 +210,7 @@ void UIActions::FadeToResult(bool won)
 void UIActions::Unpause(UIButton*)
 {
     SetTimeScale(1.0f);
-    if (AudioSystem* audio = AudioSystem::Existing())
+    if (AudioSystem* audio = AudioSystem::InstanceIfCreated())
         audio->MarkVolumesDirty();
     Queue(new FmodSoundMsg("quit", false));
     Queue(new RemoveScene("Pause"));
@@ -268,9 +268,9 @@ void UIActions::Back(UIButton*)
 
 void UIActions::FollowMouseX(UIButton* button)
 {
-    const InputSystem* input = InputSystem::Existing();
-    const PlatformSystem* platform = PlatformSystem::Existing();
-    const ComponentManager* components = ComponentManager::Existing();
+    const InputSystem* input = InputSystem::InstanceIfCreated();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     Transform* transform = components && button ? components->GetTransform(button->GetId()) : nullptr;
     if (!input || !platform || !transform)
         return;

@@ -87,10 +87,10 @@ void UIButton::Write(Stream& stream)
 
 bool UIButton::TestHover()
 {
-    const InputSystem* input = InputSystem::Existing();
+    const InputSystem* input = InputSystem::InstanceIfCreated();
     if (input && input->IsRebinding())
         return false;
-    if (const SceneSystem* scenes = SceneSystem::Existing())
+    if (const SceneSystem* scenes = SceneSystem::InstanceIfCreated())
     {
         if (scenes->GetEntityByName("RebindPopup") || scenes->GetEntityByName("Transitioner"))
             return false;
@@ -99,7 +99,7 @@ bool UIButton::TestHover()
         return false;
     if (highlighted)
         return true;
-    Transform* transform = ComponentManager::Existing()->GetTransform(id);
+    Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(id);
     const glm::vec4 position = transform->GetPosition();
     const glm::vec4 scale = transform->GetScale();
     const float cx = position.x + posOffset.x;
@@ -107,7 +107,7 @@ bool UIButton::TestHover()
     const float w = scale.x * scaleOffset.x;
     const float h = scale.y * scaleOffset.y;
     const glm::vec2 ndc = input ? input->GetMouseNDC() : glm::vec2(-1.0f, 1.0f);
-    const CameraSystem* camera = CameraSystem::Existing();
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     const float halfHeight = camera ? camera->GetOrthoHalfHeight() : 360.0f;
     const float mx = ndc.x * halfHeight;
     const float my = ndc.y * halfHeight * kAspect;
@@ -154,11 +154,11 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
     if (!enabled)
         return;
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components || !components->GetTransform(id))
         return;
 
-    const InputSystem* input = InputSystem::Existing();
+    const InputSystem* input = InputSystem::InstanceIfCreated();
     if (TestHover())
     {
         if (onHover)

@@ -159,7 +159,7 @@ void UIObject::SetScaleOffset(float x, float y)
 
 bool UIObject::GetPlacement(glm::mat4& matrix) const
 {
-    ComponentManager* components = ComponentManager::Existing();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
     Transform* transform = components ? components->GetTransform(id) : nullptr;
     if (!transform)
         return false;

@@ -43,8 +43,8 @@ const std::pair<const char*, UIAction> kActions[] = {
 
 UIObject* RootOf(const std::string& entityName)
 {
-    const SceneSystem* scenes = SceneSystem::Existing();
-    const ComponentManager* components = ComponentManager::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!scenes || !components)
         return nullptr;
     const int id = scenes->GetEntityId(entityName);

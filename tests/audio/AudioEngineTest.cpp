@@ -42,7 +42,7 @@ protected:
     {
         for (int attempt = 0; attempt < 100 && !WindowHasFocus(); ++attempt)
         {
-            if (PlatformSystem* platform = PlatformSystem::Existing(); platform && platform->GetWindow())
+            if (PlatformSystem* platform = PlatformSystem::InstanceIfCreated(); platform && platform->GetWindow())
             {
                 SDL_RaiseWindow(platform->GetWindow());
                 SDL_SetWindowInputFocus(platform->GetWindow());
@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(WindowHasFocus()) << "the window never took the input focus";
         Step(2);
         ASSERT_TRUE(WindowHasFocus()) << "the window lost the input focus";
-        AudioSystem* audio = AudioSystem::Existing();
+        AudioSystem* audio = AudioSystem::InstanceIfCreated();
         ASSERT_NE(audio, nullptr);
         ASSERT_EQ(audio->GetEmitter()->GetChannels().count("buttonClick"), 1u);
         // The bound only keeps a broken device from hanging the test; the click lasts 40 ms.
@@ -99,7 +99,7 @@ protected:
 
     bool WindowHasFocus() const
     {
-        PlatformSystem* platform = PlatformSystem::Existing();
+        PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
         return !platform || !platform->GetWindow() ||
                (SDL_GetWindowFlags(platform->GetWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
@@ -135,9 +135,9 @@ TEST_F(AudioEngineTest, WithoutAnyAudioDeviceTheGameStartsAndSaysSoOnce)
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     StartEngine();
     Step(2);
-    AudioSystem* audio = AudioSystem::Existing();
+    AudioSystem* audio = AudioSystem::InstanceIfCreated();
     ASSERT_NE(audio, nullptr);
-    EXPECT_TRUE(audio->GetEngine()->IsSilent());
+    EXPECT_TRUE(audio->GetMixer()->IsSilent());
     MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", true), 0.0f);
     Step(2);
     EXPECT_TRUE(audio->GetEmitter()->IsPlaying("buttonClick"));

@@ -43,10 +43,10 @@ protected:
     void TearDown() override
     {
         // The game's order: the asset library (and its sounds) goes before the audio system.
-        delete AssetLibrary::Existing();
-        delete AudioSystem::Existing();
-        delete ComponentManager::Existing();
-        delete ObjectFactory::Existing();
+        delete AssetLibrary::InstanceIfCreated();
+        delete AudioSystem::InstanceIfCreated();
+        delete ComponentManager::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
         trace.reset();
         workspace.reset();
     }
@@ -61,29 +61,29 @@ protected:
     // Plays the given seconds of output into nothing.
     void Advance(double seconds)
     {
-        Mixer* engine = AudioSystem::Existing()->GetEngine();
-        std::vector<int16_t> buffer(static_cast<size_t>(seconds * engine->GetSampleRate()) * 2);
-        ASSERT_EQ(engine->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
+        Mixer* mixer = AudioSystem::InstanceIfCreated()->GetMixer();
+        std::vector<int16_t> buffer(static_cast<size_t>(seconds * mixer->GetSampleRate()) * 2);
+        ASSERT_EQ(mixer->Mix(buffer.data(), static_cast<int>(buffer.size() / 2)), AudioResult::Ok);
     }
 
     std::vector<int16_t> Render(int frames)
     {
         std::vector<int16_t> buffer(static_cast<size_t>(frames) * 2);
-        EXPECT_EQ(AudioSystem::Existing()->GetEngine()->Mix(buffer.data(), frames), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetMixer()->Mix(buffer.data(), frames), AudioResult::Ok);
         return buffer;
     }
 
     float GroupVolume(int group)
     {
         float volume = -1.0f;
-        EXPECT_EQ(AudioSystem::Existing()->GetChannelGroup(group).GetVolume(&volume), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetChannelGroup(group).GetVolume(&volume), AudioResult::Ok);
         return volume;
     }
 
     float GroupPitch(int group)
     {
         float pitch = -1.0f;
-        EXPECT_EQ(AudioSystem::Existing()->GetChannelGroup(group).GetPitch(&pitch), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetChannelGroup(group).GetPitch(&pitch), AudioResult::Ok);
         return pitch;
     }
 
@@ -154,7 +154,7 @@ TEST_F(AudioSystemTest, SettingsAreReadAtStartAppliedToTheGroupsAndWrittenAtExit
         EXPECT_FLOAT_EQ(GroupVolume(0), c.music);
         EXPECT_FLOAT_EQ(GroupVolume(1), c.sfx);
         EXPECT_FLOAT_EQ(GroupVolume(2), c.master);
-        delete AudioSystem::Existing();
+        delete AudioSystem::InstanceIfCreated();
 
         EXPECT_EQ(SavedVolume("Music"), std::optional<double>(c.music));
         EXPECT_EQ(SavedVolume("Sfx"), std::optional<double>(c.sfx));
@@ -175,7 +175,7 @@ TEST_F(AudioSystemTest, ASettingsFileWithAByteOrderMarkIsRead)
     Start();
     for (int group = 0; group < 3; ++group)
         EXPECT_FLOAT_EQ(AudioSystem::GetVolume(group), 0.5f);
-    delete AudioSystem::Existing();
+    delete AudioSystem::InstanceIfCreated();
     EXPECT_FALSE(std::filesystem::exists(workspace->SaveFolder() /
                                          (std::string(AudioSystem::SettingsFile) + ".unreadable")));
     EXPECT_EQ(SavedVolume("Music"), std::optional<double>(0.5));
@@ -343,7 +343,7 @@ protected:
     int LiveChannels()
     {
         int count = -1;
-        EXPECT_EQ(AudioSystem::Existing()->GetEngine()->GetChannelsPlaying(&count), AudioResult::Ok);
+        EXPECT_EQ(AudioSystem::InstanceIfCreated()->GetMixer()->GetChannelsPlaying(&count), AudioResult::Ok);
         return count;
     }
 };
@@ -353,7 +353,7 @@ TEST_F(AudioEmitterTest, PlayingASoundThatStillPlaysOnlySetsItsPausedState)
 {
     AudioEmitter emitter;
     emitter.PlaySound("long", false);
-    const Voice first = emitter.GetChannels().at("long");
+    const MixerChannel first = emitter.GetChannels().at("long");
     emitter.PlaySound("long", false);
     EXPECT_EQ(LiveChannels(), 1);
 
@@ -388,7 +388,7 @@ TEST_F(AudioEmitterTest, AFinishedSoundIsReplacedByANewChannelOnItsNextPlay)
 {
     AudioEmitter emitter;
     emitter.PlaySound("short", false);
-    const Voice first = emitter.GetChannels().at("short");
+    const MixerChannel first = emitter.GetChannels().at("short");
     Advance(0.1);
     EXPECT_FALSE(emitter.IsPlaying("short"));
     EXPECT_EQ(emitter.GetMode("short"), 0u);
@@ -465,7 +465,7 @@ TEST_F(AudioEmitterTest, ACloneStartsEmptyAndDestroyingAnEmitterStopsItsSounds)
     EXPECT_TRUE(emitter->IsPlaying("long"));
     EXPECT_EQ(LiveChannels(), 2);
 
-    const Voice channel = emitter->GetChannels().at("long");
+    const MixerChannel channel = emitter->GetChannels().at("long");
     delete emitter;
     EXPECT_EQ(LiveChannels(), 0);
     bool playing = true;
@@ -510,7 +510,7 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     auto* bare = components->Get<AudioEmitter>(bareId);
     placed->PlaySound("placed", false);
     bare->PlaySound("long", true);
-    AudioSystem::Existing()->Update(0.016f);
+    AudioSystem::InstanceIfCreated()->Update(0.016f);
 
     AudioVector position(-1.0f);
     ASSERT_EQ(placed->GetChannels().at("placed").Get3DAttributes(&position, nullptr), AudioResult::Ok);
@@ -524,7 +524,7 @@ TEST_F(AudioEmitterTest, EntitySoundsAreVoicedFromTheirTransformAndFallWithDista
     EXPECT_NEAR(out[1], 0.5 * 0.8 * 0.25 * 32767, 2.0);
 
     transform->SetPosition(4.0f, 0.0f);
-    AudioSystem::Existing()->Update(0.016f);
+    AudioSystem::InstanceIfCreated()->Update(0.016f);
     EXPECT_NEAR(Render(8)[1], 0.5 * 0.8 * 0.5 * 32767, 2.0);
 }
 

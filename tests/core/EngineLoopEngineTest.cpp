@@ -93,7 +93,7 @@ TEST_F(EngineLoopEngineTest, ShutDownClearsTheSingletonsAndAllowsAFreshEngine)
 {
     StartEngine();
     StopEngine();
-    EXPECT_EQ(Engine::Existing(), nullptr);
+    EXPECT_EQ(Engine::InstanceIfCreated(), nullptr);
 
     StartEngine();
     EXPECT_EQ(engine->GetSystems().size(), kSystemNames.size());

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        delete ObjectFactory::Existing();
+        delete ObjectFactory::InstanceIfCreated();
         delete manager;
     }
 

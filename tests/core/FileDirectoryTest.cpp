@@ -132,11 +132,11 @@ TEST_F(FileDirectoryTest, TheSingletonStartsWithTheTwoFolders)
 {
     FileDirectory* directory = FileDirectory::GetInstance();
     ASSERT_NE(directory, nullptr);
-    EXPECT_EQ(FileDirectory::Existing(), directory);
+    EXPECT_EQ(FileDirectory::InstanceIfCreated(), directory);
     EXPECT_EQ(directory->folders, (Names{"Data", "script"}));
     EXPECT_TRUE(directory->entityFiles.empty());
     EXPECT_TRUE(directory->dataPaths.empty());
     delete directory;
-    EXPECT_EQ(FileDirectory::Existing(), nullptr);
+    EXPECT_EQ(FileDirectory::InstanceIfCreated(), nullptr);
 }
 } // namespace

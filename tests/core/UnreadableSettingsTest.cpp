@@ -41,7 +41,7 @@ TEST(UnreadableSettingsTest, AnUnreadableFileIsSetAsideAndTheDefaultsAreUsedAndS
     std::unique_ptr<HighScoreTable> table;
     const Owner audio{.file = AudioSystem::SettingsFile,
                       .start = [] { EXPECT_TRUE(AudioSystem::GetInstance()->Initialize()); },
-                      .exit = [] { delete AudioSystem::Existing(); },
+                      .exit = [] { delete AudioSystem::InstanceIfCreated(); },
                       .expectDefaults =
                           []
                       {
@@ -59,15 +59,15 @@ TEST(UnreadableSettingsTest, AnUnreadableFileIsSetAsideAndTheDefaultsAreUsedAndS
                       .exit =
                           []
                       {
-                          delete InputSystem::Existing();
-                          delete MessageSystem::Existing();
+                          delete InputSystem::InstanceIfCreated();
+                          delete MessageSystem::InstanceIfCreated();
                           SDL_Quit();
                       },
                       .expectDefaults =
                           []
                       {
-                          EXPECT_EQ(InputSystem::Existing()->GetKeyBindings().at("Attack"), 1);
-                          EXPECT_EQ(InputSystem::Existing()->GetButtonBindings().at("TimeStop"), 1);
+                          EXPECT_EQ(InputSystem::InstanceIfCreated()->GetKeyBindings().at("Attack"), 1);
+                          EXPECT_EQ(InputSystem::InstanceIfCreated()->GetButtonBindings().at("TimeStop"), 1);
                       },
                       .savedDefaults = "\"Key\": 225"};
     const Owner platform{.file = "sys_PlatformSystem.json",
@@ -75,8 +75,8 @@ TEST(UnreadableSettingsTest, AnUnreadableFileIsSetAsideAndTheDefaultsAreUsedAndS
                          .exit =
                              []
                          {
-                             delete PlatformSystem::Existing();
-                             delete MessageSystem::Existing();
+                             delete PlatformSystem::InstanceIfCreated();
+                             delete MessageSystem::InstanceIfCreated();
                          },
                          // As on a first run: full screen.
                          .expectDefaults = [] { EXPECT_TRUE(PlatformSystem::IsFullscreen()); },

@@ -112,15 +112,15 @@ protected:
     // The sprites and the outlines as the frame draws them, without the swap, so the pixels can be read.
     static void Draw()
     {
-        PlatformSystem::Existing()->Render();
-        GraphicsSystem::Existing()->Render();
-        DebugSystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        GraphicsSystem::InstanceIfCreated()->Render();
+        DebugSystem::InstanceIfCreated()->Render();
         glFinish();
     }
     // Where a world point lands in the window (origin top left).
     static glm::ivec2 OnScreen(float x, float y)
     {
-        const CameraSystem* camera = CameraSystem::Existing();
+        const CameraSystem* camera = CameraSystem::InstanceIfCreated();
         const glm::vec3 eye = camera->GetPosition();
         const float pixelsPerUnit = 360.0f / camera->GetZoom();
         return {static_cast<int>(640.0f + (x - eye.x) * pixelsPerUnit),
@@ -174,7 +174,7 @@ TEST_F(DebugShortcutsEngineTest, CtrlGraveDrawsEveryColliderOutlineOverTheSprite
 
     Shortcut(SDL_SCANCODE_GRAVE);
     EXPECT_EQ(Take(), std::vector<std::string>{"DebugDraw"});
-    EXPECT_TRUE(EditorSystem::Existing()->IsVisible()) << "the editor opens with the outlines";
+    EXPECT_TRUE(EditorSystem::InstanceIfCreated()->IsVisible()) << "the editor opens with the outlines";
     Draw();
     // The player's circle: a red ring just inside the radius, over the sprite; the fill lets the sprite show.
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kRed));
@@ -196,7 +196,7 @@ TEST_F(DebugShortcutsEngineTest, CtrlGraveDrawsEveryColliderOutlineOverTheSprite
 
     Shortcut(SDL_SCANCODE_GRAVE);
     EXPECT_EQ(Take(), std::vector<std::string>{"DebugDraw"});
-    EXPECT_FALSE(EditorSystem::Existing()->IsVisible());
+    EXPECT_FALSE(EditorSystem::InstanceIfCreated()->IsVisible());
     Draw();
     EXPECT_TRUE(Near(AtWorld(29.0f, 0.0f), kBlue));
     EXPECT_FALSE(ColourAround(-140.0f, 50.0f, kRed));
@@ -252,19 +252,19 @@ TEST_F(DebugShortcutsEngineTest, CtrlReturnTogglesFullScreenAndBack)
 
 TEST_F(DebugShortcutsEngineTest, CtrlIOpensTheEditorAloneAndTheOutlinesThenTakeItOver)
 {
-    const EditorSystem* editor = EditorSystem::Existing();
+    const EditorSystem* editor = EditorSystem::InstanceIfCreated();
     ASSERT_FALSE(editor->IsVisible());
     Shortcut(SDL_SCANCODE_I);
     EXPECT_EQ(Take(), std::vector<std::string>{"ViewDearImGui"});
     EXPECT_TRUE(editor->IsVisible());
-    EXPECT_FALSE(DebugSystem::Existing()->enabled);
+    EXPECT_FALSE(DebugSystem::InstanceIfCreated()->enabled);
 
     // The outlines come on and the editor stays open; turning them off closes it too.
     Shortcut(SDL_SCANCODE_GRAVE);
-    EXPECT_TRUE(DebugSystem::Existing()->enabled);
+    EXPECT_TRUE(DebugSystem::InstanceIfCreated()->enabled);
     EXPECT_TRUE(editor->IsVisible());
     Shortcut(SDL_SCANCODE_GRAVE);
-    EXPECT_FALSE(DebugSystem::Existing()->enabled);
+    EXPECT_FALSE(DebugSystem::InstanceIfCreated()->enabled);
     EXPECT_FALSE(editor->IsVisible());
     EXPECT_EQ(Take(), (std::vector<std::string>{"DebugDraw", "DebugDraw"}));
 }
@@ -276,9 +276,9 @@ TEST_F(DebugShortcutsEngineTest, CtrlFFastForwardsAndCtrlPFreesTheCameraWithoutS
     Shortcut(SDL_SCANCODE_F);
     EXPECT_EQ(TimeSystem::GetFrameTime()->timeScale, 1.0f);
 
-    ASSERT_TRUE(CameraSystem::Existing()->IsFollowing());
+    ASSERT_TRUE(CameraSystem::InstanceIfCreated()->IsFollowing());
     Shortcut(SDL_SCANCODE_P);
-    EXPECT_FALSE(CameraSystem::Existing()->IsFollowing());
+    EXPECT_FALSE(CameraSystem::InstanceIfCreated()->IsFollowing());
     EXPECT_TRUE(Take().empty());
 }
 
@@ -300,7 +300,7 @@ TEST_F(DebugShortcutsEngineTest, HoldingTheKeysFiresEachShortcutOnce)
     }
     Frame();
     EXPECT_EQ(Take(), (std::vector<std::string>{"DebugDraw", "EnableGodMode Player", "Fullscreen"}));
-    EXPECT_TRUE(DebugSystem::Existing()->enabled);
+    EXPECT_TRUE(DebugSystem::InstanceIfCreated()->enabled);
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
     const int id = SceneSystem::GetInstance()->GetEntityId("Player");
     EXPECT_FALSE(ComponentManager::GetInstance()->GetCollider(id)->GetIsActive());
@@ -338,7 +338,7 @@ TEST_P(DebugShortcutsNoFireEngineTest, SendsNothing)
         Frame(2);
     }
     EXPECT_TRUE(Take().empty());
-    EXPECT_FALSE(DebugSystem::Existing()->enabled);
+    EXPECT_FALSE(DebugSystem::InstanceIfCreated()->enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

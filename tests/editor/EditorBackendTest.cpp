@@ -19,9 +19,9 @@ protected:
     }
     void TearDown() override
     {
-        delete EditorSystem::Existing();
-        delete PlatformSystem::Existing();
-        delete MessageSystem::Existing();
+        delete EditorSystem::InstanceIfCreated();
+        delete PlatformSystem::InstanceIfCreated();
+        delete MessageSystem::InstanceIfCreated();
         workspace.reset();
     }
     std::unique_ptr<TempWorkspace> workspace;

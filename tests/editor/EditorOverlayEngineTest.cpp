@@ -18,7 +18,7 @@ class EditorOverlayEngineTest : public RenderFixture
 TEST_F(EditorOverlayEngineTest, ViewDearImGuiShowsTheDebugWindowOverTheRunningGameAndHidesItAgain)
 {
     StartWindowed();
-    EditorSystem* editor = EditorSystem::Existing();
+    EditorSystem* editor = EditorSystem::InstanceIfCreated();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->HasBackends());
     ImGui::GetIO().IniFilename = nullptr;
@@ -39,7 +39,7 @@ TEST_F(EditorOverlayEngineTest, ViewDearImGuiShowsTheDebugWindowOverTheRunningGa
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
 
     // Drawn over a cleared game frame, the window's blue title bar covers the game's black.
-    PlatformSystem::Existing()->Render();
+    PlatformSystem::InstanceIfCreated()->Render();
     editor->DrawOverlay();
     glFinish();
     const int x = static_cast<int>(debug->Pos.x + debug->Size.x * 0.5f);

@@ -320,4 +320,42 @@ TEST_F(ActionListTest, ACopiedListReloadsEveryScriptUnderItself)
     std::unique_ptr<Component> clone(copy.Clone());
     EXPECT_EQ(static_cast<ActionList*>(clone.get())->GetActions().size(), 2u);
 }
+
+// The two ways engine code starts an action by script name: appended at once, or made for the caller to place.
+struct ScriptStart
+{
+    const char* name;
+    Action* (*start)(ActionList& list, const std::string& scriptName);
+    std::size_t listedAfterwards;
+};
+
+TEST_F(ActionListTest, AnActionStartedByNameBelongsToItsListAndAMissingScriptGivesATracedNull)
+{
+    const ScriptStart starts[] = {
+        {"PushBackScript", [](ActionList& owner, const std::string& name) { return owner.PushBackScript(name); }, 1},
+        {"MakeAction", [](ActionList& owner, const std::string& name) { return owner.MakeAction(name); }, 0},
+    };
+    for (const ScriptStart& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        ActionList owner;
+        Action* action = start.start(owner, "recorder");
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetParent(), &owner);
+        EXPECT_EQ(action->GetScript().GetShortName(), "recorder");
+        EXPECT_EQ(owner.GetActions().size(), start.listedAfterwards);
+        if (start.listedAfterwards == 0)
+            delete action;
+
+        EXPECT_EQ(start.start(owner, "noSuchScript"), nullptr);
+        EXPECT_EQ(owner.GetActions().size(), start.listedAfterwards);
+    }
+    int traced = 0;
+    for (const std::string& line : world.TraceLines())
+    {
+        if (line.rfind("Script Error: ", 0) == 0 && line.find("noSuchScript") != std::string::npos)
+            ++traced;
+    }
+    EXPECT_EQ(traced, 2);
+}
 } // namespace

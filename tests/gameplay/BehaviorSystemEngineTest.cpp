@@ -44,7 +44,7 @@ protected:
         engine = Engine::GetInstance();
         AssembleSystems(*engine);
         // Before the first scene loads, so its scripts can report from their constructors on.
-        LuaTable::Globals(BehaviorSystem::Existing()->GetLuaState()->GetState())
+        LuaTable::Globals(BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState())
             .Function("record",
                       [this](std::string text, std::optional<double> value) {
                           frame.push_back({std::move(text), value});

@@ -29,7 +29,7 @@ public:
         RecordingScript::Call(hook, args);
         const int self = owner.GetId();
         const int other = std::get<int>(*(args.end() - 1));
-        ComponentManager* manager = ComponentManager::Existing();
+        ComponentManager* manager = ComponentManager::InstanceIfCreated();
         switch (hook)
         {
         case 0: // onStart

@@ -276,7 +276,7 @@ TEST_P(CollisionPushTableTest, PushApartUsesFactorsAndConstraints)
     {
         EXPECT_EQ(glm::vec2(pa.z, pa.w), glm::vec2(0, 1)) << "a pushed entity gets z 0 and w 1";
     }
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 INSTANTIATE_TEST_SUITE_P(Constraints, CollisionPushTableTest, ::testing::ValuesIn(kPushes), CaseName());
@@ -301,7 +301,7 @@ TEST(CollisionPushTest, WithoutPhysicsOrAsTriggerNothingIsPushed)
                         std::to_string(ghost) + " onStart " + std::to_string(ghostPartner)),
               world.log.end())
         << "a trigger still reports its contacts";
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
@@ -321,7 +321,7 @@ TEST(CollisionPushTest, CoincidingCentresArePushedAlongTwoRandomDraws)
     const glm::vec4 moved = world.Position(a) - glm::vec4(3, 3, 0, 1);
     EXPECT_NEAR(moved.x, -0.432156f, 1e-5f);
     EXPECT_NEAR(moved.y, 0.844495f, 1e-5f);
-    delete CollisionSystem::Existing();
+    delete CollisionSystem::InstanceIfCreated();
 }
 
 namespace

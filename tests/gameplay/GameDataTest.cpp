@@ -49,9 +49,9 @@ protected:
         }
         delete factory;
         delete manager;
-        delete BehaviorSystem::Existing();
+        delete BehaviorSystem::InstanceIfCreated();
         // Sprites of the effect archetypes made it while reading.
-        delete AssetLibrary::Existing();
+        delete AssetLibrary::InstanceIfCreated();
         trace.reset();
     }
 

@@ -47,7 +47,7 @@ protected:
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
         Frame();
-        scores = ScoreSystem::Existing();
+        scores = ScoreSystem::InstanceIfCreated();
         ASSERT_NE(scores, nullptr);
     }
 
@@ -66,7 +66,7 @@ protected:
 
     static void Lua(const std::string& code)
     {
-        lua_State* lua = BehaviorSystem::Existing()->GetLuaState()->GetState();
+        lua_State* lua = BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState();
         const LuaResult result = RunChunk(lua, code);
         ASSERT_TRUE(result) << result.message;
     }

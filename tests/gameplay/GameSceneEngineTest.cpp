@@ -100,8 +100,8 @@ protected:
             ticks += 50;
             Step();
             // A pause from a focus lost before the window took it back is lifted.
-            if (SceneSystem::Existing()->IsPaused())
-                SceneSystem::Existing()->TogglePause(nullptr);
+            if (SceneSystem::InstanceIfCreated()->IsPaused())
+                SceneSystem::InstanceIfCreated()->TogglePause(nullptr);
         }
     }
 
@@ -164,13 +164,13 @@ TEST_F(GameSceneEngineTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownS
 
     ASSERT_TRUE(PlayOnUntil("QW: scene ScoreBreakdown", 200)) << Checkpoints();
     PlayOnUntil("(nothing)", 10);
-    const SceneSystem* scenes = SceneSystem::Existing();
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* title = scenes->GetEntityByName("BreakdownTitle");
     ASSERT_NE(title, nullptr);
-    const auto* text = dynamic_cast<const UIText*>(ComponentManager::Existing()->GetUI(title->GetId()));
+    const auto* text = dynamic_cast<const UIText*>(ComponentManager::InstanceIfCreated()->GetUI(title->GetId()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Run Over");
-    const CameraSystem* camera = CameraSystem::Existing();
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     EXPECT_EQ(camera->GetPosition(), glm::vec3(0.0f, 0.0f, 135.0f));
     EXPECT_EQ(camera->GetZoom(), 135.0f);
     ExpectNoScriptErrors();
@@ -185,11 +185,11 @@ TEST_F(GameSceneEngineTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTi
     Play(2);
     for (int i = 0; i < 100 && !Traced("QW: scene MVP"); ++i)
         Play();
-    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    const Entity* player = SceneSystem::InstanceIfCreated()->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
     MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
     Play(2);
-    const Transform* transform = ComponentManager::Existing()->GetTransform(player->GetId());
+    const Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId());
 
     struct Walk
     {
@@ -247,10 +247,10 @@ TEST_F(GameSceneEngineTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTi
     // Attack rebound to K through the options' rebind: K slashes, the left button no longer does.
     MessageSystem::QueueMessage(new Rebind("Attack"), 0.0f);
     Play(2);
-    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
     tapKey(SDL_SCANCODE_K);
     Play(2);
-    ASSERT_EQ(InputSystem::Existing()->GetKeyBindings().at("Attack"), SDL_SCANCODE_K);
+    ASSERT_EQ(InputSystem::InstanceIfCreated()->GetKeyBindings().at("Attack"), SDL_SCANCODE_K);
     Play(12);
     int slashes = Count(slash);
     tapButton(MouseButton::Left);
@@ -273,21 +273,21 @@ TEST_F(GameSceneEngineTest, ACandleUnderTheHudDrawsBeneathTheHearts)
     ASSERT_TRUE(Traced("QW: scene MVP"));
     MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
     Play(20);
-    const Entity* candle = SceneSystem::Existing()->GetEntityByName("CandleProp");
+    const Entity* candle = SceneSystem::InstanceIfCreated()->GetEntityByName("CandleProp");
     ASSERT_NE(candle, nullptr);
-    Transform* transform = ComponentManager::Existing()->GetTransform(candle->GetId());
+    Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(candle->GetId());
     ASSERT_NE(transform, nullptr);
 
     // The second heart sits at (-310, 180) in UI units, 720 across the window; the view is 480 units wide.
     const glm::vec2 heartUi(-310.0f, 180.0f);
-    const float width = static_cast<float>(PlatformSystem::Existing()->GetWindowWidth());
-    const float height = static_cast<float>(PlatformSystem::Existing()->GetWindowHeight());
+    const float width = static_cast<float>(PlatformSystem::InstanceIfCreated()->GetWindowWidth());
+    const float height = static_cast<float>(PlatformSystem::InstanceIfCreated()->GetWindowHeight());
     const float pixelsPerUi = width / 720.0f;
     const int heartX = static_cast<int>(width / 2.0f + heartUi.x * pixelsPerUi);
     const int heartY = static_cast<int>(height / 2.0f - heartUi.y * pixelsPerUi);
     const auto frameWithCandleAt = [&](const glm::vec2& offsetFromCamera)
     {
-        const glm::vec3 camera = CameraSystem::Existing()->GetPosition();
+        const glm::vec3 camera = CameraSystem::InstanceIfCreated()->GetPosition();
         transform->SetPosition(camera.x + offsetFromCamera.x, camera.y + offsetFromCamera.y);
         Play();
         std::vector<Pixel> pixels;

@@ -275,7 +275,7 @@ public:
         RecordingScript::Call(hook, args);
         if (hooks.at(hook) != "onEmpty" || owner.GetId() != 1)
             return;
-        ComponentManager* manager = ComponentManager::Existing();
+        ComponentManager* manager = ComponentManager::InstanceIfCreated();
         manager->RemoveComponent(manager->GetHealth(4)); // met already
         manager->RemoveComponent(manager->GetHealth(5)); // not met yet
         FileEmpty(*manager, 2);                          // after entity 1 on the live list

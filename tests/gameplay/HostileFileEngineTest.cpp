@@ -102,7 +102,7 @@ std::vector<HostileFile> Rows()
                     { return Replace(text, "\"charLimit\": 34", "\"charLimit\": 1"); },
                     .traced = "DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8",
                     .dialogue = true,
-                    .verify = [] { EXPECT_EQ(DialogueSystem::Existing()->charLimit, 30); }});
+                    .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 30); }});
     rows.push_back({.what = "a hook that raises every frame",
                     .file = "Data/script/as_playerControl.lua",
                     .damage = [](const std::string& text)
@@ -164,7 +164,7 @@ std::vector<HostileFile> Rows()
                     .file = "Data/sys_DialogueSystem.json",
                     .damage = [](const std::string& text) { return kByteOrderMark + text; },
                     .untraced = "sys_DialogueSystem.json",
-                    .verify = [] { EXPECT_EQ(DialogueSystem::Existing()->charLimit, 34); }});
+                    .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 34); }});
     return rows;
 }
 
@@ -199,7 +199,7 @@ protected:
     {
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
-            SDL_Window* window = PlatformSystem::Existing()->GetWindow();
+            SDL_Window* window = PlatformSystem::InstanceIfCreated()->GetWindow();
             if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
             {
                 SDL_RaiseWindow(window);
@@ -207,8 +207,8 @@ protected:
             }
             ticks += 50;
             Step();
-            if (SceneSystem::Existing()->IsPaused())
-                SceneSystem::Existing()->TogglePause(nullptr);
+            if (SceneSystem::InstanceIfCreated()->IsPaused())
+                SceneSystem::InstanceIfCreated()->TogglePause(nullptr);
             if (!until.empty() && i % 20 == 0 && Count(until) > 0)
                 return;
         }
@@ -244,7 +244,7 @@ TEST_P(HostileFileEngineTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAsi
     Play(row.frames, row.reached);
     if (row.dialogue)
     {
-        EXPECT_TRUE(DialogueSystem::Existing()->GetActive());
+        EXPECT_TRUE(DialogueSystem::InstanceIfCreated()->GetActive());
     }
 
     EXPECT_TRUE(engine->IsRunning()) << "the game stopped";

@@ -110,7 +110,7 @@ TEST_P(PhysicsStepTest, DampedEulerStepMatchesHandWorkedValues)
     EXPECT_EQ(transform.position.w, 1.0f);
     EXPECT_FLOAT_EQ(transform.rotation, 30.0f + 90.0f * c.dt);
     EXPECT_TRUE(transform.dirty);
-    delete PhysicsSystem::Existing();
+    delete PhysicsSystem::InstanceIfCreated();
 }
 
 INSTANTIATE_TEST_SUITE_P(HandWorked, PhysicsStepTest, ::testing::ValuesIn(kSteps), CaseName());
@@ -196,7 +196,7 @@ TEST(PhysicsTest, NormalizeAccOfZeroLeavesItUnchangedInsteadOfNaN)
     Transform t;
     PhysicsSystem::GetInstance()->Integrate(&p, &t, 0.016f);
     EXPECT_FALSE(std::isnan(t.position.x) || std::isnan(t.position.y));
-    delete PhysicsSystem::Existing();
+    delete PhysicsSystem::InstanceIfCreated();
 }
 
 TEST(PhysicsTest, ReadsMissingFloatsAsZeroAndWritesKeysInOrder)

@@ -324,7 +324,7 @@ end
     EXPECT_EQ(std::count(lines.begin(), lines.end(), broken), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), slow), 1);
 
-    delete BehaviorSystem::Existing();
+    delete BehaviorSystem::InstanceIfCreated();
     lines = world.TraceLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), broken + " (raised 1001 times)"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), slow + " (raised 1 times)"), 0) << "raised once: no summary";
@@ -475,7 +475,7 @@ TEST(ScriptAfterCloseTest, HoldersOutlivingTheLuaStateDoNothing)
         ScriptWorld world;
         action->SetScript("recorder");
         hook = ScriptFunction(action->GetScript().GetField("update"));
-        delete BehaviorSystem::Existing();
+        delete BehaviorSystem::InstanceIfCreated();
         hook.Call({1.0f});
         action->CallUpdate(1.0f);
         EXPECT_TRUE(world.log.empty());

@@ -34,7 +34,7 @@ protected:
     {
         delete system;
         delete components;
-        delete AssetLibrary::Existing();
+        delete AssetLibrary::InstanceIfCreated();
     }
 
     // A live entity with an animation, and a sprite unless told otherwise.

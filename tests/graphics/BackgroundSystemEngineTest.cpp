@@ -50,13 +50,13 @@ protected:
     // The clear and the background alone.
     void DrawBackground()
     {
-        PlatformSystem::Existing()->Render();
-        BackgroundSystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        BackgroundSystem::InstanceIfCreated()->Render();
         glFinish();
     }
     void MovePlayer(float x, float y)
     {
-        const int id = SceneSystem::Existing()->GetEntityId("Player");
+        const int id = SceneSystem::InstanceIfCreated()->GetEntityId("Player");
         ComponentManager::GetInstance()->GetTransform(id)->SetPosition(x, y);
         // Long enough for the camera to settle on it.
         Frames(60);
@@ -64,7 +64,7 @@ protected:
     // The world point under window pixel (x, y), for the camera looking straight down from its zoom height.
     static glm::vec2 WorldAt(int x, int y)
     {
-        const CameraSystem* camera = CameraSystem::Existing();
+        const CameraSystem* camera = CameraSystem::InstanceIfCreated();
         const glm::vec3 eye = camera->GetPosition();
         const float halfHeight = camera->GetZoom();
         const float halfWidth = halfHeight * 1280.0f / 720.0f;
@@ -101,7 +101,7 @@ bool ExpectedAt(const glm::vec2& world, Pixel& colour)
 TEST_F(BackgroundSystemEngineTest, PatternStaysFixedInTheWorldWhileTheCameraMoves)
 {
     StartWindowed();
-    const BackgroundSystem* background = BackgroundSystem::Existing();
+    const BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
     ASSERT_NE(background->GetSprite().GetSpriteSource(), nullptr);
     EXPECT_EQ(background->GetSprite().GetSpriteSource()->GetName(), "quadrants")
         << "start-up keeps the first scene's choice";
@@ -113,11 +113,11 @@ TEST_F(BackgroundSystemEngineTest, PatternStaysFixedInTheWorldWhileTheCameraMove
     {
         SCOPED_TRACE(testing::Message() << "camera at " << stops[s].x << ", " << stops[s].y);
         MovePlayer(stops[s].x, stops[s].y);
-        ASSERT_NEAR(CameraSystem::Existing()->GetPosition().x, stops[s].x, 0.01f);
-        ASSERT_NEAR(CameraSystem::Existing()->GetPosition().y, stops[s].y, 0.01f);
+        ASSERT_NEAR(CameraSystem::InstanceIfCreated()->GetPosition().x, stops[s].x, 0.01f);
+        ASSERT_NEAR(CameraSystem::InstanceIfCreated()->GetPosition().y, stops[s].y, 0.01f);
         const glm::vec4 quad = background->GetTransform().GetPosition();
-        EXPECT_EQ(quad, glm::vec4(CameraSystem::Existing()->GetPosition().x, CameraSystem::Existing()->GetPosition().y,
-                                  0.0f, 1.0f));
+        EXPECT_EQ(quad, glm::vec4(CameraSystem::InstanceIfCreated()->GetPosition().x,
+                                  CameraSystem::InstanceIfCreated()->GetPosition().y, 0.0f, 1.0f));
         EXPECT_EQ(background->GetTransform().GetScale(), glm::vec4(800.0f, 450.0f, 0.0f, 0.0f));
         DrawBackground();
 
@@ -147,7 +147,7 @@ TEST_F(BackgroundSystemEngineTest, PatternStaysFixedInTheWorldWhileTheCameraMove
 TEST_F(BackgroundSystemEngineTest, TextureWindowFollowsTheCameraPosition)
 {
     StartWindowed();
-    const BackgroundSystem* background = BackgroundSystem::Existing();
+    const BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
     struct Case
     {
         float x, y;
@@ -184,7 +184,7 @@ TEST_F(BackgroundSystemEngineTest, ScreenToWorldGivesTheLowerLeftCornerOfTheView
 {
     StartWindowed();
     MovePlayer(140.0f, 36.0f);
-    const CameraSystem* camera = CameraSystem::Existing();
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     const float halfHeight = camera->GetZoom();
     const float halfWidth = halfHeight * 1280.0f / 720.0f;
     const glm::vec2 corner = BackgroundSystem::ScreenToWorld();
@@ -220,7 +220,7 @@ TEST_F(BackgroundSystemEngineTest, APlainBackgroundPaintsExactlyWhatItsQuadWould
          .cleared = false},
     };
     StartWindowed();
-    BackgroundSystem* background = BackgroundSystem::Existing();
+    BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
     Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
     for (const Case& c : cases)
     {

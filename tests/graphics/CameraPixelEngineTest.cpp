@@ -37,14 +37,14 @@ protected:
     // Draws the sprite pass with whatever matrices the graphics system holds, without swapping.
     void Draw()
     {
-        PlatformSystem::Existing()->Render();
-        GraphicsSystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        GraphicsSystem::InstanceIfCreated()->Render();
         glFinish();
     }
     // Where a world point lands in the window (origin top left) for the camera as it stands.
     static glm::ivec2 OnScreen(float x, float y)
     {
-        const CameraSystem* camera = CameraSystem::Existing();
+        const CameraSystem* camera = CameraSystem::InstanceIfCreated();
         const glm::vec3 eye = camera->GetPosition();
         const float halfHeight = camera->GetZoom();
         const float halfWidth = halfHeight * 1280.0f / 720.0f;
@@ -66,8 +66,8 @@ TEST_F(CameraPixelEngineTest, SpritesMoveOnScreenAsTheCameraFollowsThePlayer)
     StartWindowed();
     Frame();
     Frame();
-    const CameraSystem* camera = CameraSystem::Existing();
-    const GraphicsSystem* graphics = GraphicsSystem::Existing();
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
+    const GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
 
     // Part of the way there: the camera has left the origin but not reached the player.
     Frame();
@@ -106,9 +106,9 @@ TEST_F(CameraPixelEngineTest, ZoomingOutShrinksTheSpritesOnScreen)
     // 10 units at height 135: about 26 pixels across.
     EXPECT_TRUE(Near(At(640 + 11, 360), kRed));
 
-    CameraSystem::Existing()->SetZoom(-2000.0f); // 2000 units per second, 50 ms: far out, then clamped
+    CameraSystem::InstanceIfCreated()->SetZoom(-2000.0f); // 2000 units per second, 50 ms: far out, then clamped
     Frame();
-    EXPECT_EQ(CameraSystem::Existing()->GetZoom(), 200.0f);
+    EXPECT_EQ(CameraSystem::InstanceIfCreated()->GetZoom(), 200.0f);
     Draw();
     // At height 200 the same 10 units are 18 pixels across.
     EXPECT_TRUE(Near(At(640 + 6, 360), kRed));

@@ -37,10 +37,10 @@ protected:
     }
     void TearDown() override
     {
-        delete ParticleSystem::Existing();
+        delete ParticleSystem::InstanceIfCreated();
         delete components;
-        delete AssetLibrary::Existing();
-        delete ObjectFactory::Existing();
+        delete AssetLibrary::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
     }
 
     // A live entity with an emitter, and a transform at (x, y) turned by rotation degrees unless told otherwise.

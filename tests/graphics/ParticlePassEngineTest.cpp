@@ -45,10 +45,10 @@ protected:
     }
     void DrawParticles()
     {
-        ParticleSystem* particles = ParticleSystem::Existing();
+        ParticleSystem* particles = ParticleSystem::InstanceIfCreated();
         particles->view = glm::mat4(1.0f);
         particles->projection = glm::mat4(1.0f);
-        PlatformSystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
         particles->Render();
         glFinish();
     }
@@ -65,7 +65,7 @@ TEST_F(ParticlePassEngineTest, ParticlesDrawAtTheirPositionTurnedAndScaledInTheE
     AddEmitter(0.5f, 0.0f, 90.0f, {1.0f, 0.0f, 0.0f, 1.0f}, "SolidRender");
     // A renderer without shaders draws nothing.
     AddEmitter(0.0f, 0.5f, 0.0f, {0.0f, 0.0f, 1.0f, 1.0f}, "Foo");
-    ParticleSystem::Existing()->Update(0.1f);
+    ParticleSystem::InstanceIfCreated()->Update(0.1f);
     DrawParticles();
 
     // (x, y) in clip space to window pixels, origin top left.
@@ -106,7 +106,7 @@ TEST_F(ParticlePassEngineTest, BatchedParticlesMatchDrawingThemOneByOnePixelForP
         emitter->SetFrame(i % 8);
         emitter->SetFade(i % 4 == 1 ? 0.5f : 1.0f);
     }
-    ParticleSystem* particles = ParticleSystem::Existing();
+    ParticleSystem* particles = ParticleSystem::InstanceIfCreated();
     particles->Update(0.1f);
     // Greyed on one renderer only, so that both kinds of batched program draw.
     AssetLibrary::GetInstance()->GetRenderer("CircleRender")->SetGrayscale(0.7f, 0.2f);

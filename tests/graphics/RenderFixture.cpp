@@ -31,13 +31,13 @@ void RenderFixture::StartWindowed(bool fullscreen)
     workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json",
                          fullscreen ? "{ \"Fullscreen\": true }" : "{ \"Fullscreen\": false }");
     StartEngine();
-    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+    ASSERT_NE(PlatformSystem::InstanceIfCreated()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
     Step();
 }
 
 void RenderFixture::HoldFocus()
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     SDL_Window* window = platform ? platform->GetWindow() : nullptr;
     if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
     {
@@ -49,17 +49,17 @@ void RenderFixture::HoldFocus()
 
 void RenderFixture::DrawFrame()
 {
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
     graphics->view = glm::mat4(1.0f);
     graphics->projection = glm::mat4(1.0f);
-    PlatformSystem::Existing()->Render();
+    PlatformSystem::InstanceIfCreated()->Render();
     graphics->Render();
     glFinish();
 }
 
 Pixel RenderFixture::At(int x, int y) const
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     unsigned char rgba[4] = {0, 0, 0, 0};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, platform->GetWindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -68,7 +68,7 @@ Pixel RenderFixture::At(int x, int y) const
 
 std::vector<unsigned char> RenderFixture::ReadFrame() const
 {
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     const int width = platform->GetWindowWidth();
     const int height = platform->GetWindowHeight();
     std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

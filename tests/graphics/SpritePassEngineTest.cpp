@@ -41,7 +41,7 @@ protected:
     // One frame drawn batched or each sprite on its own, read back.
     std::vector<unsigned char> FrameDrawn(bool batched)
     {
-        GraphicsSystem::Existing()->batched = batched;
+        GraphicsSystem::InstanceIfCreated()->batched = batched;
         DrawFrame();
         glFinish();
         return ReadFrame();
@@ -265,7 +265,7 @@ TEST_F(SpritePassEngineTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
 TEST_F(SpritePassEngineTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 {
     StartWindowed();
-    SceneSystem::Existing()->LoadScene("Greyout");
+    SceneSystem::InstanceIfCreated()->LoadScene("Greyout");
     // Full grey-out with no coloured circle: everything but the exempt names turns grey.
     Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
     renderer->SetGrayscale(1.0f, 0.0f);
@@ -290,7 +290,7 @@ TEST_F(SpritePassEngineTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 TEST_F(SpritePassEngineTest, CameraMessagesSetTheMatricesTheSpritesDrawWith)
 {
     StartWindowed();
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
     const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f, 0.0f, 0.0f));
     CameraViewMsg view(moved);
     CameraProjMsg projection(glm::mat4(2.0f));
@@ -326,7 +326,7 @@ TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
 {
     StartWindowed();
     // The player and its exempt objects among the grey-out's victims.
-    SceneSystem::Existing()->LoadScene("Greyout");
+    SceneSystem::InstanceIfCreated()->LoadScene("Greyout");
     const std::vector<std::string> sheets = {"", "cells", "cells", "cellsLinear", "rgba", "gray", "label"};
     for (int i = 0; i < 90; ++i)
     {
@@ -351,7 +351,7 @@ TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     assets->GetRenderer("SolidRender")->SetGrayscale(0.8f, 6.8f);
     assets->GetRenderer("CircleRender")->SetGrayscale(1.5f, 6.5f);
     Renderer* circle = assets->GetRenderer("CircleRender");
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
 
     // Each path drawn after a frame like it, as every frame is: the grey-out's player position carries over.
     const auto drawWith = [&](bool batched)
@@ -391,7 +391,7 @@ TEST_F(SpritePassEngineTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
             sprite->SetSprite("cells");
         ids.push_back(sprite->GetId());
     }
-    GraphicsSystem* graphics = GraphicsSystem::Existing();
+    GraphicsSystem* graphics = GraphicsSystem::InstanceIfCreated();
     graphics->batched = true;
     DrawFrame();
     ComponentManager* components = ComponentManager::GetInstance();

@@ -58,8 +58,8 @@ protected:
         StartEngine();
         ASSERT_TRUE(engine->IsRunning()) << "the engine did not start; is there a display?";
         engine->AddSystem(new InputRecorder(log));
-        input = InputSystem::Existing();
-        camera = CameraSystem::Existing();
+        input = InputSystem::InstanceIfCreated();
+        camera = CameraSystem::InstanceIfCreated();
         // The first frame time is the whole time since start-up; from the third frame on every frame is 50 ms.
         Frame();
         Frame();
@@ -152,7 +152,7 @@ TEST_F(InputEngineTest, KeysReachTheStateInTheirFrameAndTheOtherSystemsAtTheNext
 TEST_F(InputEngineTest, AKeyTappedBetweenTwoFramesTriggersItsActionOnce)
 {
     // Ctrl+I, all four events before the next frame: the shortcut still sees Control down with its I.
-    const EditorSystem* editor = EditorSystem::Existing();
+    const EditorSystem* editor = EditorSystem::InstanceIfCreated();
     ASSERT_FALSE(editor->IsVisible());
     Key(SDL_SCANCODE_LCTRL, true);
     Key(SDL_SCANCODE_I, true);
@@ -181,7 +181,7 @@ TEST_F(InputEngineTest, MouseButtonsAndThePointerInTheViewport)
 
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(PlatformSystem::Existing()->GetWindow(), &width, &height);
+    SDL_GetWindowSize(PlatformSystem::InstanceIfCreated()->GetWindow(), &width, &height);
     Motion(width / 2, height / 2);
     Mouse(SDL_BUTTON_RIGHT, false);
     Frame();
@@ -233,7 +233,7 @@ TEST_F(InputEngineTest, RebindRoundTripThroughTheSettingsFile)
     MessageSystem::QueueMessage(new Rebind("Dash"), 0.0f);
     Frame();
     ASSERT_TRUE(input->IsRebinding());
-    EXPECT_NE(SceneSystem::Existing()->GetEntityByName("RebindPopup"), nullptr) << "the popup joins the scene";
+    EXPECT_NE(SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup"), nullptr) << "the popup joins the scene";
 
     Key(SDL_SCANCODE_F, true);
     Frame();
@@ -245,7 +245,7 @@ TEST_F(InputEngineTest, RebindRoundTripThroughTheSettingsFile)
     Restart();
     const std::string saved = SavedBindings();
     EXPECT_NE(saved.find("\"Dash\": {\n        \"Key\": 9,\n        \"Button\": 0\n    }"), std::string::npos) << saved;
-    input = InputSystem::Existing();
+    input = InputSystem::InstanceIfCreated();
     EXPECT_EQ(input->GetKeyBindings().at("Dash"), SDL_SCANCODE_F);
     EXPECT_EQ(input->GetInputNameKeyboard("Dash"), "F");
     Key(SDL_SCANCODE_F, true);
@@ -265,7 +265,7 @@ TEST_F(InputEngineTest, RebindRoundTripThroughTheSettingsFile)
 TEST_F(InputEngineTest, CameraEasesTowardsThePlayerAndStandsStillWhilePaused)
 {
     const Transform* player =
-        ComponentManager::Existing()->GetTransform(SceneSystem::Existing()->GetEntityId("Player"));
+        ComponentManager::InstanceIfCreated()->GetTransform(SceneSystem::InstanceIfCreated()->GetEntityId("Player"));
     ASSERT_NE(player, nullptr);
     const glm::vec2 target(player->position.x, player->position.y);
     // Run until the camera has seen exactly one second of scaled time in equal 50 ms steps.

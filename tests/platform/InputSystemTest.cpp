@@ -335,7 +335,7 @@ TEST(InputSystemStaticsTest, TheTypedTextQueriesNeverCreateTheSystem)
     EXPECT_TRUE(InputSystem::IsKeyQueueEmpty());
     EXPECT_EQ(InputSystem::GetNextKey(), "");
     InputSystem::ClearKeyQueue();
-    EXPECT_EQ(InputSystem::Existing(), nullptr);
+    EXPECT_EQ(InputSystem::InstanceIfCreated(), nullptr);
 }
 
 TEST_F(InputSystemTest, StickValuesHonourTheDeadZoneAndPointUpForPositiveY)

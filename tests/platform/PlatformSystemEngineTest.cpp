@@ -36,7 +36,7 @@ protected:
 TEST_F(PlatformSystemEngineTest, OpensTheWindowedGameWindowWithAWholeViewport)
 {
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     ASSERT_TRUE(engine->IsRunning());
     EXPECT_STREQ(SDL_GetWindowTitle(platform->GetWindow()), "Quarrelwick");
     EXPECT_EQ(platform->GetWindowWidth(), 1280);
@@ -54,11 +54,11 @@ TEST_F(PlatformSystemEngineTest, OpensTheWindowedGameWindowWithAWholeViewport)
 TEST_F(PlatformSystemEngineTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
 {
     StartEngine();
-    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr);
+    ASSERT_NE(PlatformSystem::InstanceIfCreated()->GetWindow(), nullptr);
     // No settings file: full screen from the end of start-up, the window follows at the first message update.
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
     Step();
-    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::InstanceIfCreated()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 
     MessageSystem::PostMessage(new Fullscreen());
     EXPECT_FALSE(PlatformSystem::IsFullscreen());
@@ -111,7 +111,7 @@ TEST_F(PlatformSystemEngineTest, LetterboxBarsAboveAndBelowOnAFourByThreeScreen)
     const std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     StartWindowed(true);
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     EXPECT_EQ(platform->GetWindowWidth(), 1024);
     EXPECT_EQ(platform->GetWindowHeight(), 768);
     EXPECT_EQ(platform->GetViewportWidth(), 1024);
@@ -133,7 +133,7 @@ TEST_F(PlatformSystemEngineTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAnd
     const std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     ASSERT_EQ(platform->GetWindowWidth(), 1280);
     DrawFrame();
     platform->QueuePresent();
@@ -159,10 +159,10 @@ TEST_F(PlatformSystemEngineTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAnd
 TEST_F(PlatformSystemEngineTest, ScreenResizeIsQueuedWithTheViewportAfterEachToggle)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
-    const std::size_t queued = MessageSystem::Existing()->QueueSize();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
+    const std::size_t queued = MessageSystem::InstanceIfCreated()->QueueSize();
     EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new Fullscreen()).get()));
-    EXPECT_EQ(MessageSystem::Existing()->QueueSize(), queued + 1);
+    EXPECT_EQ(MessageSystem::InstanceIfCreated()->QueueSize(), queued + 1);
     EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new ScreenResize(1.0f, 1.0f)).get()));
     EXPECT_FALSE(platform->HandleMessage(std::unique_ptr<Message>(new DebugDraw()).get()));
 }
@@ -179,7 +179,7 @@ TEST_F(PlatformSystemEngineTest, AQuitEventStopsTheEngine)
     };
     const auto inputAlone = []
     {
-        InputSystem* input = InputSystem::Existing();
+        InputSystem* input = InputSystem::InstanceIfCreated();
         input->BeginEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event))
@@ -188,7 +188,7 @@ TEST_F(PlatformSystemEngineTest, AQuitEventStopsTheEngine)
     const std::vector<Case> cases = {
         {.name = "the input system polling on its own", .read = inputAlone, .hookSeesTheEvents = false},
         {.name = "the platform's event pump",
-         .read = [] { PlatformSystem::Existing()->Render(); },
+         .read = [] { PlatformSystem::InstanceIfCreated()->Render(); },
          .hookSeesTheEvents = true},
         {.name = "one frame of the whole loop", .read = [this] { Step(); }, .hookSeesTheEvents = true},
     };
@@ -225,7 +225,7 @@ TEST_F(PlatformSystemEngineTest, WithoutSwapControlStartUpTracesItAndPacesBySlee
         GTEST_SKIP() << "needs X11 through GLX";
     setenv("SDL_VIDEO_X11_FORCE_EGL", "0", 1);
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (platform->HasVSync())
         GTEST_SKIP() << "this display has swap control";
 
@@ -239,7 +239,7 @@ TEST_F(PlatformSystemEngineTest, WithSwapControlTheLoopNeverSleeps)
 {
     setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
     StartWindowed();
-    const PlatformSystem* platform = PlatformSystem::Existing();
+    const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (!platform->HasVSync())
         GTEST_SKIP() << "this display has no swap control";
     EXPECT_EQ(platform->GetFramePeriod(), 0u);
@@ -249,7 +249,7 @@ TEST_F(PlatformSystemEngineTest, WithSwapControlTheLoopNeverSleeps)
 TEST_F(PlatformSystemEngineTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeItsClear)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     Pixel shown;
     const auto screen = [&]
     {
@@ -283,7 +283,7 @@ TEST_F(PlatformSystemEngineTest, AFinishedFrameIsShownWhenTheNextBeginsBeforeIts
 TEST_F(PlatformSystemEngineTest, TheWindowShowsTheWholeFrameEvenWhenItEndsWithAScissorBoxOn)
 {
     StartWindowed();
-    PlatformSystem* platform = PlatformSystem::Existing();
+    PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     Pixel shown;
     const auto screen = [&](int x, int y)
     {

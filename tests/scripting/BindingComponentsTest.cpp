@@ -205,7 +205,7 @@ TEST_F(BindingComponentsTest, SingletonTypesGiveTheEngineInstanceAndGettersTheCo
         {"the enumeration of UI kinds", "assert(UIType.Object == 0 and UIType.Window == 1 and UIType.Button == 2 "
                                         "and UIType.Text == nil)"},
     });
-    EXPECT_EQ(ComponentManager::Existing(), ComponentManager::GetInstance());
+    EXPECT_EQ(ComponentManager::InstanceIfCreated(), ComponentManager::GetInstance());
 }
 
 TEST_F(BindingComponentsTest, AudioEmittersAnswerForSoundsTheyNeverPlayed)
@@ -302,7 +302,7 @@ TEST_F(BindingComponentsTest, AnimationsSwitchStateAndStepFromScripts)
     EXPECT_EQ(animation->index, 0);
     EXPECT_TRUE(animation->GetIsDone());
     EXPECT_EQ(sprite->GetFrame(), 0u);
-    delete AssetLibrary::Existing();
+    delete AssetLibrary::InstanceIfCreated();
 }
 
 TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)

@@ -14,8 +14,8 @@ class BindingDialogueTest : public ::testing::Test
 protected:
     ~BindingDialogueTest() override
     {
-        delete DialogueSystem::Existing();
-        delete ScoreSystem::Existing();
+        delete DialogueSystem::InstanceIfCreated();
+        delete ScoreSystem::InstanceIfCreated();
     }
 
     ScriptWorld world;
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(BindingDialogueTest, ScriptsSeeTheDialogueSystemAndItsQueueAsACopy)
 {
-    DialogueSystem* dialogue = DialogueSystem::Existing();
+    DialogueSystem* dialogue = DialogueSystem::InstanceIfCreated();
     ASSERT_NE(dialogue, nullptr) << "the binding makes the system when it is not there yet";
     dialogue->queue = {"first chunk", "second chunk"};
     ASSERT_TRUE(world.Run(R"(
@@ -44,7 +44,7 @@ TEST_F(BindingDialogueTest, ScriptsSeeTheDialogueSystemAndItsQueueAsACopy)
 // The type's constructor gives the engine's one instance, never a second system of Lua's own.
 TEST_F(BindingDialogueTest, TheConstructorGivesTheEnginesInstance)
 {
-    DialogueSystem* dialogue = DialogueSystem::Existing();
+    DialogueSystem* dialogue = DialogueSystem::InstanceIfCreated();
     ASSERT_NE(dialogue, nullptr);
     ASSERT_TRUE(world.Run(R"(
         local made = DialogueSystem.new()
@@ -56,7 +56,7 @@ TEST_F(BindingDialogueTest, TheConstructorGivesTheEnginesInstance)
         record(tostring(dialogueSystem:getActive()))
     )"));
     EXPECT_EQ(world.log.at(0).text, "true");
-    EXPECT_EQ(DialogueSystem::Existing(), dialogue) << "collecting the value left the system alone";
+    EXPECT_EQ(DialogueSystem::InstanceIfCreated(), dialogue) << "collecting the value left the system alone";
     EXPECT_TRUE(dialogue->GetActive());
 }
 

@@ -31,7 +31,7 @@ protected:
 
     static void MoveMouse(int x, int y)
     {
-        SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
+        SDL_WarpMouseInWindow(PlatformSystem::InstanceIfCreated()->GetWindow(), x, y);
         SDL_PumpEvents();
     }
 
@@ -63,8 +63,8 @@ TEST_F(BindingImGuiHoverEngineTest, TrueOnlyWhileTheShownEditorIsUnderTheMouse)
     ASSERT_NE(debug, nullptr);
     const int insideX = static_cast<int>(debug->Pos.x + debug->Size.x * 0.5f);
     const int insideY = static_cast<int>(debug->Pos.y + debug->Size.y * 0.5f);
-    const int width = PlatformSystem::Existing()->GetWindowWidth();
-    const int height = PlatformSystem::Existing()->GetWindowHeight();
+    const int width = PlatformSystem::InstanceIfCreated()->GetWindowWidth();
+    const int height = PlatformSystem::InstanceIfCreated()->GetWindowHeight();
     ASSERT_LT(debug->Pos.x + debug->Size.x, width - 20.0f) << "no room beside the window for the mouse";
 
     MoveMouse(insideX, insideY);

@@ -76,7 +76,7 @@ public:
     ~GameplayWorld()
     {
         HookScript::SetMaker(nullptr);
-        delete ComponentManager::Existing();
+        delete ComponentManager::InstanceIfCreated();
     }
     GameplayWorld(const GameplayWorld&) = delete;
     GameplayWorld& operator=(const GameplayWorld&) = delete;

@@ -39,9 +39,9 @@ public:
 
     ~ScriptWorld()
     {
-        delete BehaviorSystem::Existing();
-        delete ObjectFactory::Existing();
-        delete ComponentManager::Existing();
+        delete BehaviorSystem::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
+        delete ComponentManager::InstanceIfCreated();
         trace.reset();
     }
 

@@ -50,7 +50,7 @@ protected:
     {
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
-        dialogue = DialogueSystem::Existing();
+        dialogue = DialogueSystem::InstanceIfCreated();
         ASSERT_NE(dialogue, nullptr);
     }
 
@@ -93,9 +93,9 @@ protected:
     // The UI pass alone into the back buffer, not swapped, then the colour at window pixel (x, y), origin top left.
     static glm::ivec3 UIPixel(int x, int y)
     {
-        PlatformSystem* platform = PlatformSystem::Existing();
+        PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
         platform->Render();
-        UISystem::Existing()->Render();
+        UISystem::InstanceIfCreated()->Render();
         glFinish();
         unsigned char rgba[4] = {0, 0, 0, 0};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -213,7 +213,7 @@ TEST_F(DialogueEngineTest, ADialogueFromAScriptComesUpWaitsForAKeyAndLeaves)
                                  workspace->Root() / "Source" / "Shaders");
     workspace->WriteText(workspace->SaveFolder() / "sys_PlatformSystem.json", "{ \"Fullscreen\": false }");
     Start();
-    ASSERT_NE(PlatformSystem::Existing()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
+    ASSERT_NE(PlatformSystem::InstanceIfCreated()->GetWindow(), nullptr) << "no window: run the tests under Xvfb";
     CacheArchetypes();
     Frame();
 
@@ -222,7 +222,7 @@ TEST_F(DialogueEngineTest, ADialogueFromAScriptComesUpWaitsForAKeyAndLeaves)
     const glm::ivec3 before = UIPixel(240, 627);
     EXPECT_FALSE(NearColor(before, portrait));
 
-    lua_State* lua = BehaviorSystem::Existing()->GetLuaState()->GetState();
+    lua_State* lua = BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState();
     ASSERT_TRUE(RunChunk(lua, R"(postMessage(Message.MakeSceneDialogue("Tallow", "Hello, knight.", true, 0)))"));
     const Built built = LastBuilt();
     EXPECT_EQ(Typed(built.text), "Hello, knight.");

@@ -20,7 +20,7 @@ protected:
         System::SetCreationClosed(false);
         dialogue = DialogueSystem::GetInstance();
     }
-    void TearDown() override { delete DialogueSystem::Existing(); }
+    void TearDown() override { delete DialogueSystem::InstanceIfCreated(); }
 
     std::vector<std::string> Wrap(const std::string& text)
     {

@@ -105,7 +105,7 @@ protected:
     static Names Stack()
     {
         Names names;
-        for (const Scene* scene : SceneSystem::Existing()->GetScenes())
+        for (const Scene* scene : SceneSystem::InstanceIfCreated()->GetScenes())
             names.push_back(scene->GetName());
         return names;
     }
@@ -123,8 +123,8 @@ protected:
     // The button whose label (its first child) reads text, in the entity of that base name or in any entity.
     static UIButton* FindButton(const std::string& label, const std::string& entity = "")
     {
-        ComponentManager* components = ComponentManager::Existing();
-        const SceneSystem* scenes = SceneSystem::Existing();
+        ComponentManager* components = ComponentManager::InstanceIfCreated();
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         for (int id : components->GetEntityIds())
         {
             UIObject* root = components->GetUI(id);
@@ -147,7 +147,7 @@ protected:
     // The window pixel of the button's centre.
     static void CentreOf(const UIButton* button, int& x, int& y)
     {
-        const glm::vec4 position = ComponentManager::Existing()->GetTransform(button->GetId())->GetPosition();
+        const glm::vec4 position = ComponentManager::InstanceIfCreated()->GetTransform(button->GetId())->GetPosition();
         const float pixelsPerUnit = 1280.0f / 720.0f;
         x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
         y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
@@ -177,7 +177,7 @@ protected:
     void EnterGame()
     {
         MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
-        ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetEntityByName("Player") != nullptr; }))
+        ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetEntityByName("Player") != nullptr; }))
             << "Wick never came";
         Frame(2);
     }
@@ -185,8 +185,8 @@ protected:
     // The text the rebind popup shows, or "" without a popup.
     static std::string PopupText()
     {
-        const Entity* popup = SceneSystem::Existing()->GetEntityByName("RebindPopup");
-        UIObject* root = popup ? ComponentManager::Existing()->GetUI(popup->GetId()) : nullptr;
+        const Entity* popup = SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup");
+        UIObject* root = popup ? ComponentManager::InstanceIfCreated()->GetUI(popup->GetId()) : nullptr;
         const auto* text = root ? dynamic_cast<const UIText*>(root->GetChild(0)) : nullptr;
         return text ? text->GetText() : std::string();
     }
@@ -211,8 +211,8 @@ protected:
     // The platform's clear and the UI pass alone, not swapped.
     static void DrawUI()
     {
-        PlatformSystem::Existing()->Render();
-        UISystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        UISystem::InstanceIfCreated()->Render();
         glFinish();
     }
 
@@ -235,15 +235,15 @@ TEST_F(MenuEngineTest, WithTheMouseAPlayerSetsTheMusicRebindsAttackAndQuits)
     Click("Controls");
     ExpectMenu({"Controls"}, "Controls", {"MainMenu", "Options"});
     Click("Attack");
-    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
     EXPECT_EQ(PopupText(), "Press a key or button");
     Key(SDL_SCANCODE_Q, true);
     Frame();
     Key(SDL_SCANCODE_Q, false);
     Frame();
-    EXPECT_FALSE(InputSystem::Existing()->IsRebinding());
+    EXPECT_FALSE(InputSystem::InstanceIfCreated()->IsRebinding());
     EXPECT_EQ(PopupText(), " Action \n\nRebound!");
-    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::Existing()->GetEntityByName("RebindPopup"); }, 40))
+    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup"); }, 40))
         << "the popup leaves by itself after a second";
 
     Click("Back");
@@ -267,7 +267,7 @@ TEST_F(MenuEngineTest, WithTheControllerAloneTheSamePathWorks)
 {
     VirtualPad pad;
     ReachMainMenu();
-    ButtonSelectSystem* select = ButtonSelectSystem::Existing();
+    ButtonSelectSystem* select = ButtonSelectSystem::InstanceIfCreated();
 
     // Selects the button of that label with the d-pad (up walks from the lowest button upwards), presses A.
     const auto press = [&](const std::string& label, const std::string& entity = "")
@@ -299,7 +299,7 @@ TEST_F(MenuEngineTest, WithTheControllerAloneTheSamePathWorks)
     press("Controls");
     ExpectMenu({"Controls"}, "Controls", {"MainMenu", "Options"});
     press("Attack");
-    ASSERT_TRUE(InputSystem::Existing()->IsRebinding());
+    ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
     // B does nothing while the popup is up; X becomes the controller's Attack.
     pad.SetButton(SDL_CONTROLLER_BUTTON_X, true);
     Frame();
@@ -311,7 +311,7 @@ TEST_F(MenuEngineTest, WithTheControllerAloneTheSamePathWorks)
     pad.SetButton(SDL_CONTROLLER_BUTTON_B, false);
     Frame();
     EXPECT_EQ(Stack(), Names{"Controls"});
-    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::Existing()->GetEntityByName("RebindPopup"); }, 40));
+    EXPECT_TRUE(FrameUntil([] { return !SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup"); }, 40));
 
     // B goes back twice, then from the main menu asks to quit.
     for (const Names& expected : {Names{"Options"}, Names{"MainMenu"}, Names{"Verdix"}})
@@ -358,8 +358,8 @@ TEST_F(MenuEngineTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
     ASSERT_TRUE(FrameUntil(
         [&overlay]
         {
-            const Entity* transitioner = SceneSystem::Existing()->GetEntityByName("Transitioner");
-            overlay = transitioner ? ComponentManager::Existing()->GetUI(transitioner->GetId()) : nullptr;
+            const Entity* transitioner = SceneSystem::InstanceIfCreated()->GetEntityByName("Transitioner");
+            overlay = transitioner ? ComponentManager::InstanceIfCreated()->GetUI(transitioner->GetId()) : nullptr;
             return overlay && overlay->GetFade() >= 0.45f;
         },
         40));
@@ -382,17 +382,19 @@ TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     ReachMainMenu();
     MessageSystem::QueueMessage(new MakeSceneDialogue("Tallow", "A word before you go.", true, 0), 0.0f);
     Frame(30);
-    const Entity* box = SceneSystem::Existing()->GetEntityByName("DialogueBox");
+    const Entity* box = SceneSystem::InstanceIfCreated()->GetEntityByName("DialogueBox");
     ASSERT_NE(box, nullptr);
-    SceneSystem::Existing()->LoadScene("Options");
+    SceneSystem::InstanceIfCreated()->LoadScene("Options");
     Frame(2);
     const UIButton* back = FindButton("Back", "OptionsButtons");
     const UIButton* controls = FindButton("Controls", "OptionsButtons");
     ASSERT_NE(back, nullptr);
     ASSERT_NE(controls, nullptr);
     // The box right under Back, wherever the dialogue puts it.
-    const glm::vec4 backAt = ComponentManager::Existing()->GetTransform(back->GetId())->GetPosition();
-    ComponentManager::Existing()->GetTransform(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
+    const glm::vec4 backAt = ComponentManager::InstanceIfCreated()->GetTransform(back->GetId())->GetPosition();
+    ComponentManager::InstanceIfCreated()
+        ->GetTransform(box->GetId())
+        ->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
     int x = 0;
     int y = 0;
     int cx = 0;
@@ -405,32 +407,32 @@ TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     const Pixel button = At(cx - 50, cy);
     EXPECT_TRUE(Near(At(x - 50, y), button, 10));
     EXPECT_GT(button.r + button.g + button.b, 300);
-    SceneSystem::Existing()->ReplaceScene("", "Options");
+    SceneSystem::InstanceIfCreated()->ReplaceScene("", "Options");
     DrawUI();
     EXPECT_FALSE(Near(At(x - 50, y), button, 30)) << "without the panel the box shows there";
 
     // Beside the panel the menu background shows, dimmed by at least 40 %.
     const auto drawWithBackground = []
     {
-        PlatformSystem::Existing()->Render();
-        BackgroundSystem::Existing()->Render();
-        UISystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        BackgroundSystem::InstanceIfCreated()->Render();
+        UISystem::InstanceIfCreated()->Render();
         glFinish();
     };
     const int outside = 60;
     drawWithBackground();
     const Pixel bare = At(outside, 360);
     ASSERT_GT(bare.r + bare.g + bare.b, 60) << "the menu background is drawn";
-    SceneSystem::Existing()->LoadScene("Options");
+    SceneSystem::InstanceIfCreated()->LoadScene("Options");
     Frame(2);
     drawWithBackground();
     const Pixel dimmed = At(outside, 360);
-    SceneSystem::Existing()->ReplaceScene("", "Options");
+    SceneSystem::InstanceIfCreated()->ReplaceScene("", "Options");
     Frame(2);
     EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 10, (bare.r + bare.g + bare.b) * 6);
 
     // The rebind popup hides the rows behind it: where the Krono Strike row was, the popup's panel colour.
-    SceneSystem::Existing()->LoadScene("Controls");
+    SceneSystem::InstanceIfCreated()->LoadScene("Controls");
     Frame(2);
     const UIButton* row = FindButton("Krono Strike", "rebind__Aoe");
     ASSERT_NE(row, nullptr);
@@ -468,7 +470,7 @@ TEST_P(StaleSceneEngineTest, ReachedThroughBackItFadesToTheMainMenu)
     Key(SDL_SCANCODE_ESCAPE, true);
     Frame();
     Key(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_TRUE(FrameUntil([&scene] { return SceneSystem::Existing()->GetScene(scene) != nullptr; }, 20))
+    ASSERT_TRUE(FrameUntil([&scene] { return SceneSystem::InstanceIfCreated()->GetScene(scene) != nullptr; }, 20))
         << "back opens the stale scene";
     ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; }, 100)) << "the guard fades to the menu";
     EXPECT_EQ(CurrentSceneName, "MainMenu");
@@ -514,15 +516,15 @@ TEST_F(MenuEngineTest, APlainClickPressesItsButtonAndNoClickPressesTheButtonOfTh
     // Pause's Options lies over the Effects "-" of the options.
     const float effects = AudioSystem::GetVolume(1);
     // Unless the game paused itself on losing the focus to another test's window.
-    if (!SceneSystem::Existing()->GetScene("Pause"))
+    if (!SceneSystem::InstanceIfCreated()->GetScene("Pause"))
     {
         Key(SDL_SCANCODE_ESCAPE, true);
         Key(SDL_SCANCODE_ESCAPE, false);
     }
-    ASSERT_TRUE(FrameUntil([] { return SceneSystem::Existing()->GetScene("Pause") != nullptr; }, 20));
+    ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetScene("Pause") != nullptr; }, 20));
     Frame(2);
     Click("Options", "PauseButtons");
-    ASSERT_NE(SceneSystem::Existing()->GetScene("Options"), nullptr);
+    ASSERT_NE(SceneSystem::InstanceIfCreated()->GetScene("Options"), nullptr);
     Frame(10);
     EXPECT_EQ(AudioSystem::GetVolume(1), effects) << "the Effects volume below Options was not pressed";
 }
@@ -554,7 +556,7 @@ protected:
         PushedEvents::Key(SDL_SCANCODE_I, false, KMOD_LCTRL);
         Key(SDL_SCANCODE_LCTRL, false);
         Frame(3);
-        ASSERT_TRUE(EditorSystem::Existing()->IsVisible());
+        ASSERT_TRUE(EditorSystem::InstanceIfCreated()->IsVisible());
     }
 
     // The real pointer goes there, which is where Dear ImGui looks for it, and the game hears of the motion.
@@ -563,7 +565,7 @@ protected:
     {
         for (int i = 0; i < 20; ++i)
         {
-            SDL_WarpMouseInWindow(PlatformSystem::Existing()->GetWindow(), x, y);
+            SDL_WarpMouseInWindow(PlatformSystem::InstanceIfCreated()->GetWindow(), x, y);
             PushedEvents::Motion(x, y);
             Frame();
             const ImVec2 seen = ImGui::GetIO().MousePos;
@@ -637,7 +639,7 @@ TEST_F(EditorOverGameEngineTest, AClickOnTheEditorOverAMenuButtonPressesNothingI
     EXPECT_FALSE(under->IsHovered()) << "the pointer is on the editor, not on the button";
     PushedEvents::MouseButton(MouseButton::Left, true);
     Frame(2);
-    EXPECT_FALSE(InputSystem::Existing()->IsClicked(MouseButton::Left));
+    EXPECT_FALSE(InputSystem::InstanceIfCreated()->IsClicked(MouseButton::Left));
     PushedEvents::MouseButton(MouseButton::Left, false);
     Frame(10);
     ExpectMenu({"MainMenu"}, "MainMenu", {});
@@ -652,10 +654,10 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     ClickEditor("input text", true);
     ASSERT_TRUE(EditorSystem::WantsKeyboard()) << "the File Editor's text has the keyboard";
 
-    InputSystem* input = InputSystem::Existing();
-    const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
+    InputSystem* input = InputSystem::InstanceIfCreated();
+    const Entity* player = SceneSystem::InstanceIfCreated()->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
-    const glm::vec4 before = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 before = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId())->GetPosition();
     for (int i = 0; i < 8; ++i)
     {
         PushedEvents::Key(SDL_SCANCODE_D, true);
@@ -666,7 +668,7 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     }
     PushedEvents::Key(SDL_SCANCODE_D, false);
     Frame(5);
-    const glm::vec4 after = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 after = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId())->GetPosition();
     EXPECT_NEAR(after.x, before.x, 0.5f);
     EXPECT_NEAR(after.y, before.y, 0.5f);
     EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";
@@ -681,7 +683,7 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     Frame(10);
     EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
               0);
-    EXPECT_NE(SceneSystem::Existing()->GetScene("MVP"), nullptr);
+    EXPECT_NE(SceneSystem::InstanceIfCreated()->GetScene("MVP"), nullptr);
 }
 } // namespace
 
@@ -691,14 +693,14 @@ TEST_F(MenuEngineTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
 {
     StopEngine();
     StartWindowed(true);
-    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::InstanceIfCreated()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     ReachMainMenu();
     // The options' full-screen switch lies under the main menu's Options.
     Click("Options");
     ExpectMenu({"Options"}, "Options", {"MainMenu"});
     Frame(2);
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
-    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::Existing()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::InstanceIfCreated()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_NE(FindButton("Fullscreen: On"), nullptr);
 }
 } // namespace

@@ -47,7 +47,7 @@ protected:
     {
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
-        scores = ScoreSystem::Existing();
+        scores = ScoreSystem::InstanceIfCreated();
         ASSERT_NE(scores, nullptr);
     }
 

@@ -23,8 +23,8 @@ protected:
 
     void TearDown() override
     {
-        delete ScoreSystem::Existing();
-        delete ObjectFactory::Existing();
+        delete ScoreSystem::InstanceIfCreated();
+        delete ObjectFactory::InstanceIfCreated();
     }
 
     void Send(const std::string& key)

@@ -26,9 +26,9 @@ protected:
                                    workspace->Root() / "Data" / "sys_DialogueSystem.json");
         StartEngine();
         ASSERT_TRUE(engine->IsRunning());
-        dialogue = DialogueSystem::Existing();
+        dialogue = DialogueSystem::InstanceIfCreated();
         ASSERT_NE(dialogue, nullptr);
-        lua = BehaviorSystem::Existing()->GetLuaState()->GetState();
+        lua = BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState();
         LuaTable::Globals(lua).Function("record", [this](std::string text) { lines.push_back(std::move(text)); });
     }
 

@@ -44,7 +44,7 @@ protected:
         MessageSystem::PostMessage(new ButtonInput(button, static_cast<int>(state)));
     }
 
-    ButtonSelectSystem* Select() const { return ButtonSelectSystem::Existing(); }
+    ButtonSelectSystem* Select() const { return ButtonSelectSystem::InstanceIfCreated(); }
 };
 
 TEST_F(UIFlowEngineTest, TheActionTableHoldsTwentyFiveNamesEachWithItsOwnHandler)
@@ -147,15 +147,15 @@ TEST_F(UIFlowEngineTest, NamesShorterThanTheirPrefixGiveATraceLineAndNoAction)
     shortRebind->GetOnClick()(shortRebind);
     Frame(2);
     EXPECT_EQ(AudioSystem::GetVolume(2), before);
-    EXPECT_FALSE(InputSystem::Existing()->IsRebinding());
+    EXPECT_FALSE(InputSystem::InstanceIfCreated()->IsRebinding());
     EXPECT_EQ(CountLines("UI action: entity name too short for its action: volumeShort"), 1u);
     EXPECT_EQ(CountLines("UI action: entity name too short for its action: rebind__"), 1u);
 
     UIButton* attack = Button("rebind__Attack");
     attack->GetOnClick()(attack);
     Frame(2);
-    EXPECT_TRUE(InputSystem::Existing()->IsRebinding());
-    EXPECT_EQ(InputSystem::Existing()->GetRebindAction(), "Attack");
+    EXPECT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
+    EXPECT_EQ(InputSystem::InstanceIfCreated()->GetRebindAction(), "Attack");
 }
 
 TEST_F(UIFlowEngineTest, TheDpadWalksTheButtonsFromTheLowestUpAndWraps)

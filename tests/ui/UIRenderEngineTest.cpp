@@ -39,8 +39,8 @@ protected:
     // The platform's clear and the UI pass, not swapped.
     void DrawUI()
     {
-        PlatformSystem::Existing()->Render();
-        UISystem::Existing()->Render();
+        PlatformSystem::InstanceIfCreated()->Render();
+        UISystem::InstanceIfCreated()->Render();
         glFinish();
     }
 

@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include "audio/mixer/MixerCore.h"
-#include "audio/mixer/SampleDecoder.h"
+#include "audio/mixer/SoundDecoder.h"
 
 namespace
 {
@@ -150,15 +150,15 @@ AudioResult Mixer::Mix(int16_t* out, int frames)
     return AudioResult::Ok;
 }
 
-AudioResult Mixer::CreateSound(const std::string& path, unsigned int mode, Sample* sound)
+AudioResult Mixer::CreateSound(const std::string& path, unsigned int mode, MixerSound* sound)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!sound || !ValidMode(mode))
         return AudioResult::InvalidParam;
-    *sound = Sample{};
+    *sound = MixerSound{};
     DecodedAudio decoded;
-    const AudioResult result = SampleDecoder::Load(path, decoded);
+    const AudioResult result = SoundDecoder::Load(path, decoded);
     if (result != AudioResult::Ok)
         return result;
     return CreateSoundFromSamples(decoded.samples.data(),
@@ -167,7 +167,7 @@ AudioResult Mixer::CreateSound(const std::string& path, unsigned int mode, Sampl
 }
 
 AudioResult Mixer::CreateSoundFromSamples(const float* samples, int64_t frames, int channels, int rate,
-                                          unsigned int mode, Sample* sound)
+                                          unsigned int mode, MixerSound* sound)
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -185,36 +185,36 @@ AudioResult Mixer::CreateSoundFromSamples(const float* samples, int64_t frames, 
     slot.rate = rate;
     slot.frames = frames;
     slot.mode = mode;
-    *sound = Sample(core, static_cast<uint32_t>(index), slot.generation);
+    *sound = MixerSound(core, static_cast<uint32_t>(index), slot.generation);
     return AudioResult::Ok;
 }
 
-AudioResult Mixer::CreateChannelGroup(const std::string& name, Bus* group)
+AudioResult Mixer::CreateChannelGroup(const std::string& name, MixerChannelGroup* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!group)
         return AudioResult::InvalidParam;
     MixerCore::Lock lock(*core);
-    MixerCore::GroupData data;
+    MixerCore::ChannelGroupData data;
     data.name = name;
     data.parent = 0;
-    core->groups.push_back(data);
-    *group = Bus(core, static_cast<int>(core->groups.size() - 1));
+    core->channelGroups.push_back(data);
+    *group = MixerChannelGroup(core, static_cast<int>(core->channelGroups.size() - 1));
     return AudioResult::Ok;
 }
 
-AudioResult Mixer::GetMasterChannelGroup(Bus* group)
+AudioResult Mixer::GetMasterChannelGroup(MixerChannelGroup* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
     if (!group)
         return AudioResult::InvalidParam;
-    *group = Bus(core, 0);
+    *group = MixerChannelGroup(core, 0);
     return AudioResult::Ok;
 }
 
-AudioResult Mixer::CreateSoundGroup(const std::string& name, SampleGroup* group)
+AudioResult Mixer::CreateSoundGroup(const std::string& name, MixerSoundGroup* group)
 {
     if (!core)
         return AudioResult::Uninitialized;
@@ -224,14 +224,15 @@ AudioResult Mixer::CreateSoundGroup(const std::string& name, SampleGroup* group)
     MixerCore::SoundGroupData data;
     data.name = name;
     core->soundGroups.push_back(data);
-    *group = SampleGroup(core, static_cast<int>(core->soundGroups.size() - 1));
+    *group = MixerSoundGroup(core, static_cast<int>(core->soundGroups.size() - 1));
     return AudioResult::Ok;
 }
 
-AudioResult Mixer::PlaySound(const Sample& sound, const Bus& group, bool paused, Voice* channel)
+AudioResult Mixer::PlaySound(const MixerSound& sound, const MixerChannelGroup& group, bool paused,
+                             MixerChannel* channel)
 {
     if (channel)
-        *channel = Voice{};
+        *channel = MixerChannel{};
     if (!core)
         return AudioResult::Uninitialized;
     if (!channel)
@@ -246,7 +247,7 @@ AudioResult Mixer::PlaySound(const Sample& sound, const Bus& group, bool paused,
     if (!data)
         return AudioResult::InvalidHandle;
     const int groupIndex = group.IsNull() ? 0 : group.index;
-    if (!core->FindGroup(static_cast<uint32_t>(groupIndex)))
+    if (!core->FindChannelGroup(static_cast<uint32_t>(groupIndex)))
         return AudioResult::InvalidParam;
 
     if (data->soundGroup >= 0)
@@ -255,7 +256,7 @@ AudioResult Mixer::PlaySound(const Sample& sound, const Bus& group, bool paused,
         while (limit && limit->maxAudible >= 0 && core->CountInSoundGroup(data->soundGroup) >= limit->maxAudible)
         {
             const int quietest = core->QuietestInSoundGroup(data->soundGroup);
-            if (limit->behavior != SampleGroupBehavior::StealLowest || quietest < 0)
+            if (limit->behavior != SoundGroupBehavior::StealLowest || quietest < 0)
                 return AudioResult::MaxAudible;
             core->FreeChannel(quietest);
         }
@@ -267,13 +268,13 @@ AudioResult Mixer::PlaySound(const Sample& sound, const Bus& group, bool paused,
     MixerCore::ChannelData& state = core->channels[static_cast<size_t>(slot)];
     state.live = true;
     state.sound = static_cast<int>(sound.index);
-    state.group = groupIndex;
+    state.channelGroup = groupIndex;
     state.position = 0.0;
     state.volume = 1.0f;
     state.pitch = 1.0f;
     state.paused = paused;
     state.mode = data->mode;
-    *channel = Voice(core, static_cast<uint32_t>(slot), state.generation);
+    *channel = MixerChannel(core, static_cast<uint32_t>(slot), state.generation);
     return AudioResult::Ok;
 }
 

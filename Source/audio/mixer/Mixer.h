@@ -1,4 +1,4 @@
-// Our audio engine: sounds, channels, channel and sound groups, one 3D listener and a software mixer that
+// Our mixer: sounds, channels, channel and sound groups, one 3D listener and the software mix that
 // SDL's audio callback pulls from. Without an output device it runs silent and every call still works.
 #pragma once
 
@@ -9,11 +9,11 @@
 
 #include <SDL_audio.h>
 
-#include "audio/mixer/Bus.h"
+#include "audio/mixer/MixerChannel.h"
+#include "audio/mixer/MixerChannelGroup.h"
+#include "audio/mixer/MixerSound.h"
+#include "audio/mixer/MixerSoundGroup.h"
 #include "audio/mixer/MixerTypes.h"
-#include "audio/mixer/Sample.h"
-#include "audio/mixer/SampleGroup.h"
-#include "audio/mixer/Voice.h"
 
 class MixerCore;
 
@@ -34,21 +34,21 @@ public:
     AudioResult Init(int maxChannels, unsigned int flags);
     // Closes the device (only while SDL's audio subsystem is still up) and frees everything; handles go stale.
     AudioResult Close();
-    // Per-frame work. A silent engine that is not manual moves its channels on by the time that passed.
+    // Per-frame work. A silent mixer that is not manual moves its channels on by the time that passed.
     AudioResult Update();
 
     // Renders interleaved stereo 16-bit frames, as the device callback does.
     AudioResult Mix(int16_t* out, int frames);
 
-    AudioResult CreateSound(const std::string& path, unsigned int mode, Sample* sound);
+    AudioResult CreateSound(const std::string& path, unsigned int mode, MixerSound* sound);
     // A sound from interleaved float samples (1 or 2 channels) at the given rate.
     AudioResult CreateSoundFromSamples(const float* samples, int64_t frames, int channels, int rate, unsigned int mode,
-                                       Sample* sound);
-    AudioResult CreateChannelGroup(const std::string& name, Bus* group);
-    AudioResult GetMasterChannelGroup(Bus* group);
-    AudioResult CreateSoundGroup(const std::string& name, SampleGroup* group);
+                                       MixerSound* sound);
+    AudioResult CreateChannelGroup(const std::string& name, MixerChannelGroup* group);
+    AudioResult GetMasterChannelGroup(MixerChannelGroup* group);
+    AudioResult CreateSoundGroup(const std::string& name, MixerSoundGroup* group);
     // A null group plays under the master group. A full sound group steals its quietest channel or refuses.
-    AudioResult PlaySound(const Sample& sound, const Bus& group, bool paused, Voice* channel);
+    AudioResult PlaySound(const MixerSound& sound, const MixerChannelGroup& group, bool paused, MixerChannel* channel);
     AudioResult GetChannelsPlaying(int* count);
 
     AudioResult SetReverbProperties(int instance, const AudioReverbProperties& properties);

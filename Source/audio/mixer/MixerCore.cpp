@@ -29,9 +29,9 @@ MixerCore::Lock::~Lock()
 MixerCore::MixerCore(int maxChannels, int sampleRate, unsigned int initFlags)
     : sampleRate(sampleRate), initFlags(initFlags), channels(static_cast<size_t>(maxChannels))
 {
-    GroupData master;
+    ChannelGroupData master;
     master.name = "master";
-    groups.push_back(master);
+    channelGroups.push_back(master);
 }
 
 void MixerCore::Mix(int16_t* out, int frames)
@@ -62,8 +62,8 @@ void MixerCore::MixLocked(int16_t* out, int frames)
         float panLeft = 1.0f;
         float panRight = 1.0f;
         SpatialGains(channel, sound, attenuation, panLeft, panRight);
-        const float gain = channel.volume * GroupChainVolume(channel.group) * attenuation;
-        const float pitch = channel.pitch * GroupChainPitch(channel.group);
+        const float gain = channel.volume * ChannelGroupChainVolume(channel.channelGroup) * attenuation;
+        const float pitch = channel.pitch * ChannelGroupChainPitch(channel.channelGroup);
         // A negative or broken pitch holds the channel still rather than reading before the start.
         const double step =
             std::isfinite(pitch) && pitch > 0.0f ? static_cast<double>(pitch) * sound.rate / sampleRate : 0.0;
@@ -127,9 +127,9 @@ MixerCore::ChannelData* MixerCore::FindChannel(uint32_t index, uint32_t generati
     return &channels[index];
 }
 
-MixerCore::GroupData* MixerCore::FindGroup(uint32_t index)
+MixerCore::ChannelGroupData* MixerCore::FindChannelGroup(uint32_t index)
 {
-    return index < groups.size() && groups[index].live ? &groups[index] : nullptr;
+    return index < channelGroups.size() && channelGroups[index].live ? &channelGroups[index] : nullptr;
 }
 
 MixerCore::SoundGroupData* MixerCore::FindSoundGroup(uint32_t index)
@@ -180,20 +180,20 @@ void MixerCore::ReleaseSound(int index)
     sound.generation = generation == 0 ? 1 : generation;
 }
 
-void MixerCore::ReleaseGroup(int index)
+void MixerCore::ReleaseChannelGroup(int index)
 {
     // What played in the group, or hung below it, carries on under the master group.
     for (ChannelData& channel : channels)
     {
-        if (channel.live && channel.group == index)
-            channel.group = 0;
+        if (channel.live && channel.channelGroup == index)
+            channel.channelGroup = 0;
     }
-    for (GroupData& group : groups)
+    for (ChannelGroupData& group : channelGroups)
     {
         if (group.parent == index)
             group.parent = 0;
     }
-    groups[static_cast<size_t>(index)].live = false;
+    channelGroups[static_cast<size_t>(index)].live = false;
 }
 
 void MixerCore::ReleaseSoundGroup(int index)
@@ -236,25 +236,25 @@ int MixerCore::QuietestInSoundGroup(int soundGroup) const
     return quietest;
 }
 
-float MixerCore::GroupChainVolume(int group) const
+float MixerCore::ChannelGroupChainVolume(int group) const
 {
     float volume = 1.0f;
     // The depth bound guards against a cycle; groups here are never deeper than a few levels.
     for (int depth = 0; group >= 0 && depth < 64; ++depth)
     {
-        volume *= groups[static_cast<size_t>(group)].volume;
-        group = groups[static_cast<size_t>(group)].parent;
+        volume *= channelGroups[static_cast<size_t>(group)].volume;
+        group = channelGroups[static_cast<size_t>(group)].parent;
     }
     return volume;
 }
 
-float MixerCore::GroupChainPitch(int group) const
+float MixerCore::ChannelGroupChainPitch(int group) const
 {
     float pitch = 1.0f;
     for (int depth = 0; group >= 0 && depth < 64; ++depth)
     {
-        pitch *= groups[static_cast<size_t>(group)].pitch;
-        group = groups[static_cast<size_t>(group)].parent;
+        pitch *= channelGroups[static_cast<size_t>(group)].pitch;
+        group = channelGroups[static_cast<size_t>(group)].parent;
     }
     return pitch;
 }
@@ -299,5 +299,5 @@ float MixerCore::Audibility(const ChannelData& channel) const
     float left = 1.0f;
     float right = 1.0f;
     SpatialGains(channel, sounds[static_cast<size_t>(channel.sound)], attenuation, left, right);
-    return channel.volume * GroupChainVolume(channel.group) * attenuation;
+    return channel.volume * ChannelGroupChainVolume(channel.channelGroup) * attenuation;
 }

@@ -1,5 +1,5 @@
 // The state behind every audio handle and the mixer that renders it, guarded by one lock.
-// Handles reach it through a weak pointer, so a handle outliving its engine finds nothing instead of freed memory.
+// Handles reach it through a weak pointer, so a handle outliving its mixer finds nothing instead of freed memory.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ public:
         uint32_t generation = 1;
         bool live = false;
         int sound = -1;
-        int group = 0;
+        int channelGroup = 0;
         double position = 0.0; // in frames of the sound
         float volume = 1.0f;
         float pitch = 1.0f;
@@ -44,7 +44,7 @@ public:
         AudioVector velocity3D{0.0f};
     };
 
-    struct GroupData
+    struct ChannelGroupData
     {
         std::string name;
         bool live = true;
@@ -59,7 +59,7 @@ public:
         std::string name;
         bool live = true;
         int maxAudible = -1; // -1: no limit
-        SampleGroupBehavior behavior = SampleGroupBehavior::Fail;
+        SoundGroupBehavior behavior = SoundGroupBehavior::Fail;
     };
 
     struct Listener
@@ -93,7 +93,7 @@ public:
     // Lookups under the lock; null when the handle is stale.
     SoundData* FindSound(uint32_t index, uint32_t generation);
     ChannelData* FindChannel(uint32_t index, uint32_t generation);
-    GroupData* FindGroup(uint32_t index);
+    ChannelGroupData* FindChannelGroup(uint32_t index);
     SoundGroupData* FindSoundGroup(uint32_t index);
 
     // New slots; -1 when none is free.
@@ -101,15 +101,15 @@ public:
     int AllocateChannel();
     void FreeChannel(int index);
     void ReleaseSound(int index);
-    void ReleaseGroup(int index);
+    void ReleaseChannelGroup(int index);
     void ReleaseSoundGroup(int index);
 
     int CountInSoundGroup(int soundGroup) const;
     // The quietest channel whose sound is in the group, -1 when none plays.
     int QuietestInSoundGroup(int soundGroup) const;
 
-    float GroupChainVolume(int group) const;
-    float GroupChainPitch(int group) const;
+    float ChannelGroupChainVolume(int group) const;
+    float ChannelGroupChainPitch(int group) const;
     // Distance attenuation and left/right gains of a 3D channel; 1, 1, 1 for a 2D one.
     void SpatialGains(const ChannelData& channel, const SoundData& sound, float& attenuation, float& left,
                       float& right) const;
@@ -121,7 +121,7 @@ public:
 
     std::vector<SoundData> sounds;
     std::vector<ChannelData> channels;
-    std::vector<GroupData> groups; // index 0 is the master group
+    std::vector<ChannelGroupData> channelGroups; // index 0 is the master group
     std::vector<SoundGroupData> soundGroups;
 
     Listener listener;
@@ -131,7 +131,7 @@ public:
     float rolloffScale = 1.0f;
     AudioReverbProperties reverb[AudioReverbInstances];
 
-    // The steps of every handle call: the engine still there, then the call's own argument check, then the
+    // The steps of every handle call: the mixer still there, then the call's own argument check, then the
     // handle's data found under the lock and handed to f(core, data). A stale handle at either end answers
     // InvalidHandle, a failed check InvalidParam.
     template <auto Find, class F, class... Key>

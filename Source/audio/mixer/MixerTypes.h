@@ -43,7 +43,7 @@ inline constexpr unsigned int Manual = 0x02;
 } // namespace AudioInit
 
 // What a full sound group does with a new sound.
-enum class SampleGroupBehavior : int
+enum class SoundGroupBehavior : int
 {
     Fail = 0,
     StealLowest = 1,

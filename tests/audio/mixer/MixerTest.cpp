@@ -58,16 +58,16 @@ class MixerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(engine.Init(32, AudioInit::Manual | AudioInit::RightHanded3D), AudioResult::Ok);
-        ASSERT_EQ(engine.GetSampleRate(), Rate);
-        ASSERT_TRUE(engine.IsSilent());
+        ASSERT_EQ(mixer.Init(32, AudioInit::Manual | AudioInit::RightHanded3D), AudioResult::Ok);
+        ASSERT_EQ(mixer.GetSampleRate(), Rate);
+        ASSERT_TRUE(mixer.IsSilent());
     }
 
-    Sample MakeSound(const std::vector<float>& samples, int rate, unsigned int mode, int channels = 1)
+    MixerSound MakeSound(const std::vector<float>& samples, int rate, unsigned int mode, int channels = 1)
     {
-        Sample sound;
-        EXPECT_EQ(engine.CreateSoundFromSamples(samples.data(), static_cast<int64_t>(samples.size()) / channels,
-                                                channels, rate, mode, &sound),
+        MixerSound sound;
+        EXPECT_EQ(mixer.CreateSoundFromSamples(samples.data(), static_cast<int64_t>(samples.size()) / channels,
+                                               channels, rate, mode, &sound),
                   AudioResult::Ok);
         return sound;
     }
@@ -75,11 +75,11 @@ protected:
     std::vector<int16_t> Render(int frames)
     {
         std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 12345);
-        EXPECT_EQ(engine.Mix(out.data(), frames), AudioResult::Ok);
+        EXPECT_EQ(mixer.Mix(out.data(), frames), AudioResult::Ok);
         return out;
     }
 
-    Mixer engine;
+    Mixer mixer;
 };
 } // namespace
 
@@ -103,17 +103,17 @@ TEST_F(MixerTest, PitchAndSoundRateSetTheOutputFrequency)
         {.soundRate = Rate, .channelPitch = 2.0f, .groupPitch = 0.5f, .masterPitch = 0.5f, .expected = 220.5},
         {.soundRate = Rate, .channelPitch = 1.0f, .groupPitch = 1.0f, .masterPitch = 0.55f, .expected = 242.55},
     };
-    Bus master;
-    ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
-    Bus music;
-    ASSERT_EQ(engine.CreateChannelGroup("music", &music), AudioResult::Ok);
+    MixerChannelGroup master;
+    ASSERT_EQ(mixer.GetMasterChannelGroup(&master), AudioResult::Ok);
+    MixerChannelGroup music;
+    ASSERT_EQ(mixer.CreateChannelGroup("music", &music), AudioResult::Ok);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "rate " << c.soundRate << " pitch " << c.channelPitch << " group "
                                         << c.groupPitch << " master " << c.masterPitch);
-        Sample sound = MakeSound(Sine(441.0f, c.soundRate, c.soundRate * 3), c.soundRate, AudioMode::LoopNormal);
-        Voice channel;
-        ASSERT_EQ(engine.PlaySound(sound, music, true, &channel), AudioResult::Ok);
+        MixerSound sound = MakeSound(Sine(441.0f, c.soundRate, c.soundRate * 3), c.soundRate, AudioMode::LoopNormal);
+        MixerChannel channel;
+        ASSERT_EQ(mixer.PlaySound(sound, music, true, &channel), AudioResult::Ok);
         ASSERT_EQ(channel.SetPitch(c.channelPitch), AudioResult::Ok);
         ASSERT_EQ(music.SetPitch(c.groupPitch), AudioResult::Ok);
         ASSERT_EQ(master.SetPitch(c.masterPitch), AudioResult::Ok);
@@ -135,16 +135,16 @@ TEST_F(MixerTest, VolumesMultiplyDownMasterGroupAndChannel)
     };
     const Case cases[] = {{1.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.8f},
                           {1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}, {0.25f, 2.0f, 0.5f}};
-    Bus master;
-    ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
-    Bus sfx;
-    ASSERT_EQ(engine.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
-    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal | AudioMode::Mode2D);
+    MixerChannelGroup master;
+    ASSERT_EQ(mixer.GetMasterChannelGroup(&master), AudioResult::Ok);
+    MixerChannelGroup sfx;
+    ASSERT_EQ(mixer.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal | AudioMode::Mode2D);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.channelVolume << " x " << c.groupVolume << " x " << c.masterVolume);
-        Voice channel;
-        ASSERT_EQ(engine.PlaySound(sound, sfx, false, &channel), AudioResult::Ok);
+        MixerChannel channel;
+        ASSERT_EQ(mixer.PlaySound(sound, sfx, false, &channel), AudioResult::Ok);
         ASSERT_EQ(channel.SetVolume(c.channelVolume), AudioResult::Ok);
         ASSERT_EQ(sfx.SetVolume(c.groupVolume), AudioResult::Ok);
         ASSERT_EQ(master.SetVolume(c.masterVolume), AudioResult::Ok);
@@ -159,32 +159,32 @@ TEST_F(MixerTest, VolumesMultiplyDownMasterGroupAndChannel)
 
 TEST_F(MixerTest, TheMixSaturatesInsteadOfWrapping)
 {
-    Sample sound = MakeSound(Constant(0.8f, 1000), Rate, AudioMode::LoopNormal);
-    Sample negative = MakeSound(Constant(-0.8f, 1000), Rate, AudioMode::LoopNormal);
-    Voice a;
-    Voice b;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &a), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &b), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.8f, 1000), Rate, AudioMode::LoopNormal);
+    MixerSound negative = MakeSound(Constant(-0.8f, 1000), Rate, AudioMode::LoopNormal);
+    MixerChannel a;
+    MixerChannel b;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &a), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &b), AudioResult::Ok);
     std::vector<int16_t> out = Render(64);
     EXPECT_EQ(out[0], 32767);
     EXPECT_EQ(out[127], 32767);
 
     a.Stop();
     b.Stop();
-    ASSERT_EQ(engine.PlaySound(negative, Bus{}, false, &a), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(negative, Bus{}, false, &b), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(negative, MixerChannelGroup{}, false, &a), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(negative, MixerChannelGroup{}, false, &b), AudioResult::Ok);
     out = Render(64);
     EXPECT_EQ(out[0], -32768);
 }
 
 TEST_F(MixerTest, AOneShotEndsAndItsHandleGoesStaleWhileALoopKeepsPlaying)
 {
-    Sample oneShot = MakeSound(Constant(0.5f, 100), Rate, AudioMode::LoopOff);
-    Sample looping = MakeSound(Constant(0.25f, 100), Rate, AudioMode::LoopNormal);
-    Voice shot;
-    Voice loop;
-    ASSERT_EQ(engine.PlaySound(oneShot, Bus{}, false, &shot), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(looping, Bus{}, false, &loop), AudioResult::Ok);
+    MixerSound oneShot = MakeSound(Constant(0.5f, 100), Rate, AudioMode::LoopOff);
+    MixerSound looping = MakeSound(Constant(0.25f, 100), Rate, AudioMode::LoopNormal);
+    MixerChannel shot;
+    MixerChannel loop;
+    ASSERT_EQ(mixer.PlaySound(oneShot, MixerChannelGroup{}, false, &shot), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(looping, MixerChannelGroup{}, false, &loop), AudioResult::Ok);
 
     const std::vector<int16_t> out = Render(250);
     EXPECT_NEAR(out[99 * 2], (0.5 + 0.25) * 32767, 1.0);
@@ -212,17 +212,17 @@ TEST_F(MixerTest, AOneShotEndsAndItsHandleGoesStaleWhileALoopKeepsPlaying)
     EXPECT_EQ(loop.IsPlaying(&playing), AudioResult::InvalidHandle);
 
     // A new channel in the freed slot does not answer to the old handle.
-    Voice again;
-    ASSERT_EQ(engine.PlaySound(oneShot, Bus{}, false, &again), AudioResult::Ok);
+    MixerChannel again;
+    ASSERT_EQ(mixer.PlaySound(oneShot, MixerChannelGroup{}, false, &again), AudioResult::Ok);
     EXPECT_EQ(shot.IsPlaying(&playing), AudioResult::InvalidHandle);
     EXPECT_EQ(again.IsPlaying(&playing), AudioResult::Ok);
 }
 
 TEST_F(MixerTest, APausedChannelIsPlayingButSilentAndHoldsItsPlace)
 {
-    Sample sound = MakeSound(Sine(441.0f, Rate, Rate), Rate, AudioMode::LoopOff);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &channel), AudioResult::Ok);
+    MixerSound sound = MakeSound(Sine(441.0f, Rate, Rate), Rate, AudioMode::LoopOff);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, true, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate * 2);
     EXPECT_EQ(PeakLeft(out), 0.0);
     bool playing = false;
@@ -238,13 +238,13 @@ TEST_F(MixerTest, APausedChannelIsPlayingButSilentAndHoldsItsPlace)
 
 TEST_F(MixerTest, PositionsAndLengthsAreInMilliseconds)
 {
-    Sample sound = MakeSound(Constant(0.1f, 22050 * 2), 22050, AudioMode::Default);
+    MixerSound sound = MakeSound(Constant(0.1f, 22050 * 2), 22050, AudioMode::Default);
     unsigned int length = 0;
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_EQ(length, 2000u);
 
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
     Render(Rate / 2);
     unsigned int position = 0;
     ASSERT_EQ(channel.GetPosition(&position), AudioResult::Ok);
@@ -255,33 +255,33 @@ TEST_F(MixerTest, PositionsAndLengthsAreInMilliseconds)
     EXPECT_EQ(position, 1900u);
     EXPECT_EQ(channel.SetPosition(2000), AudioResult::InvalidParam);
     ASSERT_EQ(channel.SetPosition(0), AudioResult::Ok);
-    Sample current;
+    MixerSound current;
     ASSERT_EQ(channel.GetCurrentSound(&current), AudioResult::Ok);
     EXPECT_TRUE(current == sound);
 }
 
 TEST_F(MixerTest, AFullSoundGroupStealsItsQuietestChannel)
 {
-    SampleGroup group;
-    ASSERT_EQ(engine.CreateSoundGroup("damage", &group), AudioResult::Ok);
+    MixerSoundGroup group;
+    ASSERT_EQ(mixer.CreateSoundGroup("damage", &group), AudioResult::Ok);
     ASSERT_EQ(group.SetMaxAudible(2), AudioResult::Ok);
-    ASSERT_EQ(group.SetMaxAudibleBehavior(SampleGroupBehavior::StealLowest), AudioResult::Ok);
-    Sample sound = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
-    Sample outsider = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
+    ASSERT_EQ(group.SetMaxAudibleBehavior(SoundGroupBehavior::StealLowest), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
+    MixerSound outsider = MakeSound(Constant(0.1f, Rate), Rate, AudioMode::Default);
     ASSERT_EQ(sound.SetSoundGroup(group), AudioResult::Ok);
 
-    Voice loud;
-    Voice quiet;
-    Voice other;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &loud), AudioResult::Ok);
+    MixerChannel loud;
+    MixerChannel quiet;
+    MixerChannel other;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &loud), AudioResult::Ok);
     loud.SetVolume(0.9f);
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &quiet), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &quiet), AudioResult::Ok);
     quiet.SetVolume(0.2f);
-    ASSERT_EQ(engine.PlaySound(outsider, Bus{}, false, &other), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(outsider, MixerChannelGroup{}, false, &other), AudioResult::Ok);
     other.SetVolume(0.01f);
 
-    Voice newest;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &newest), AudioResult::Ok);
+    MixerChannel newest;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &newest), AudioResult::Ok);
     bool playing = false;
     EXPECT_EQ(quiet.IsPlaying(&playing), AudioResult::InvalidHandle);
     EXPECT_EQ(loud.IsPlaying(&playing), AudioResult::Ok);
@@ -291,9 +291,9 @@ TEST_F(MixerTest, AFullSoundGroupStealsItsQuietestChannel)
     ASSERT_EQ(group.GetNumPlaying(&count), AudioResult::Ok);
     EXPECT_EQ(count, 2);
 
-    ASSERT_EQ(group.SetMaxAudibleBehavior(SampleGroupBehavior::Fail), AudioResult::Ok);
-    Voice refused;
-    EXPECT_EQ(engine.PlaySound(sound, Bus{}, false, &refused), AudioResult::MaxAudible);
+    ASSERT_EQ(group.SetMaxAudibleBehavior(SoundGroupBehavior::Fail), AudioResult::Ok);
+    MixerChannel refused;
+    EXPECT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &refused), AudioResult::MaxAudible);
     EXPECT_TRUE(refused.IsNull());
     ASSERT_EQ(group.GetNumPlaying(&count), AudioResult::Ok);
     EXPECT_EQ(count, 2);
@@ -304,11 +304,11 @@ TEST_F(MixerTest, ThreeDimensionalSoundsFallWithDistanceAndPanToTheirSide)
     const AudioVector forward{0.0f, 1.0f, 0.0f};
     const AudioVector up{0.0f, 0.0f, 1.0f};
     const AudioVector origin{0.0f};
-    ASSERT_EQ(engine.Set3DListenerAttributes(0, &origin, &origin, &forward, &up), AudioResult::Ok);
-    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Mode3D | AudioMode::LoopNormal);
+    ASSERT_EQ(mixer.Set3DListenerAttributes(0, &origin, &origin, &forward, &up), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Mode3D | AudioMode::LoopNormal);
     ASSERT_EQ(sound.Set3DMinMaxDistance(1.0f, 100.0f), AudioResult::Ok);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
 
     double previous = 1e9;
     for (float distance : {0.5f, 2.0f, 4.0f, 8.0f, 100.0f})
@@ -348,11 +348,11 @@ TEST_F(MixerTest, ThreeDimensionalSoundsFallWithDistanceAndPanToTheirSide)
 
 TEST_F(MixerTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused)
 {
-    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
-    Voice first;
-    Voice second;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &first), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &second), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
+    MixerChannel first;
+    MixerChannel second;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &first), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, true, &second), AudioResult::Ok);
     ASSERT_EQ(sound.Release(), AudioResult::Ok);
 
     bool playing = true;
@@ -361,62 +361,62 @@ TEST_F(MixerTest, ReleasingASoundStopsItsChannelsAndStaleHandlesAreRefused)
     EXPECT_EQ(sound.Release(), AudioResult::InvalidHandle);
     unsigned int length = 0;
     EXPECT_EQ(sound.GetLength(&length), AudioResult::InvalidHandle);
-    Voice channel;
-    EXPECT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::InvalidHandle);
+    MixerChannel channel;
+    EXPECT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::InvalidHandle);
     EXPECT_EQ(PeakLeft(Render(64)), 0.0);
 
     // A new sound in the freed slot is not reachable through the old handle.
-    Sample replacement = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Default);
+    MixerSound replacement = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::Default);
     EXPECT_FALSE(replacement == sound);
     EXPECT_EQ(sound.GetLength(&length), AudioResult::InvalidHandle);
 
-    // Every handle outlives the engine safely.
-    Bus group;
-    ASSERT_EQ(engine.CreateChannelGroup("music", &group), AudioResult::Ok);
-    ASSERT_EQ(engine.PlaySound(replacement, group, false, &channel), AudioResult::Ok);
-    ASSERT_EQ(engine.Close(), AudioResult::Ok);
+    // Every handle outlives the mixer safely.
+    MixerChannelGroup group;
+    ASSERT_EQ(mixer.CreateChannelGroup("music", &group), AudioResult::Ok);
+    ASSERT_EQ(mixer.PlaySound(replacement, group, false, &channel), AudioResult::Ok);
+    ASSERT_EQ(mixer.Close(), AudioResult::Ok);
     EXPECT_EQ(channel.Stop(), AudioResult::InvalidHandle);
     EXPECT_EQ(group.SetVolume(0.5f), AudioResult::InvalidHandle);
     EXPECT_EQ(replacement.Release(), AudioResult::InvalidHandle);
-    EXPECT_EQ(engine.PlaySound(replacement, group, false, &channel), AudioResult::Uninitialized);
+    EXPECT_EQ(mixer.PlaySound(replacement, group, false, &channel), AudioResult::Uninitialized);
 }
 
 TEST_F(MixerTest, ReleasingAGroupMovesItsChannelsUnderTheMaster)
 {
-    Bus music;
-    ASSERT_EQ(engine.CreateChannelGroup("music", &music), AudioResult::Ok);
+    MixerChannelGroup music;
+    ASSERT_EQ(mixer.CreateChannelGroup("music", &music), AudioResult::Ok);
     ASSERT_EQ(music.SetVolume(0.0f), AudioResult::Ok);
-    Sample sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, music, false, &channel), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.5f, Rate), Rate, AudioMode::LoopNormal);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, music, false, &channel), AudioResult::Ok);
     EXPECT_EQ(Render(16)[0], 0);
 
-    Bus master;
-    ASSERT_EQ(engine.GetMasterChannelGroup(&master), AudioResult::Ok);
+    MixerChannelGroup master;
+    ASSERT_EQ(mixer.GetMasterChannelGroup(&master), AudioResult::Ok);
     EXPECT_EQ(master.Release(), AudioResult::InvalidParam);
     ASSERT_EQ(music.Release(), AudioResult::Ok);
     EXPECT_NEAR(Render(16)[0], 0.5 * 32767.0, 1.0);
     EXPECT_EQ(music.SetVolume(1.0f), AudioResult::InvalidHandle);
-    EXPECT_EQ(engine.PlaySound(sound, music, false, &channel), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.PlaySound(sound, music, false, &channel), AudioResult::InvalidParam);
 }
 
 TEST_F(MixerTest, BadArgumentsAreRefusedWithACode)
 {
-    Sample sound = MakeSound(Constant(0.5f, 100), Rate, AudioMode::Default);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerSound sound = MakeSound(Constant(0.5f, 100), Rate, AudioMode::Default);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
     EXPECT_EQ(channel.SetVolume(NAN), AudioResult::InvalidParam);
     EXPECT_EQ(channel.SetPitch(INFINITY), AudioResult::InvalidParam);
     EXPECT_EQ(channel.SetMode(AudioMode::LoopOff | AudioMode::LoopNormal), AudioResult::InvalidParam);
-    EXPECT_EQ(engine.CreateSoundFromSamples(nullptr, 10, 1, Rate, AudioMode::Default, &sound),
+    EXPECT_EQ(mixer.CreateSoundFromSamples(nullptr, 10, 1, Rate, AudioMode::Default, &sound),
               AudioResult::InvalidParam);
-    EXPECT_EQ(engine.CreateSoundFromSamples(Constant(0, 4).data(), 1, 3, Rate, AudioMode::Default, &sound),
+    EXPECT_EQ(mixer.CreateSoundFromSamples(Constant(0, 4).data(), 1, 3, Rate, AudioMode::Default, &sound),
               AudioResult::InvalidParam);
-    EXPECT_EQ(engine.CreateSound("x.wav", AudioMode::Mode2D | AudioMode::Mode3D, &sound), AudioResult::InvalidParam);
-    EXPECT_EQ(engine.Set3DNumListeners(2), AudioResult::InvalidParam);
-    EXPECT_EQ(engine.Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr), AudioResult::InvalidParam);
-    EXPECT_EQ(engine.Init(32, AudioInit::Manual), AudioResult::Initialized);
-    EXPECT_EQ(Voice{}.Stop(), AudioResult::InvalidHandle);
+    EXPECT_EQ(mixer.CreateSound("x.wav", AudioMode::Mode2D | AudioMode::Mode3D, &sound), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.Set3DNumListeners(2), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.Init(32, AudioInit::Manual), AudioResult::Initialized);
+    EXPECT_EQ(MixerChannel{}.Stop(), AudioResult::InvalidHandle);
 
     // Every code has its own text for the trace.
     const std::string ok = AudioErrorString(AudioResult::Ok);
@@ -426,25 +426,25 @@ TEST_F(MixerTest, BadArgumentsAreRefusedWithACode)
 
 TEST_F(MixerTest, SettingsAreStoredAndReadBack)
 {
-    ASSERT_EQ(engine.Set3DSettings(0.5f, 2.0f, 1.0f), AudioResult::Ok);
+    ASSERT_EQ(mixer.Set3DSettings(0.5f, 2.0f, 1.0f), AudioResult::Ok);
     float doppler = 0.0f;
     float distance = 0.0f;
     float rolloff = 0.0f;
-    ASSERT_EQ(engine.Get3DSettings(&doppler, &distance, &rolloff), AudioResult::Ok);
+    ASSERT_EQ(mixer.Get3DSettings(&doppler, &distance, &rolloff), AudioResult::Ok);
     EXPECT_FLOAT_EQ(doppler, 0.5f);
     EXPECT_FLOAT_EQ(distance, 2.0f);
-    EXPECT_EQ(engine.Set3DSettings(0.5f, 0.0f, 1.0f), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.Set3DSettings(0.5f, 0.0f, 1.0f), AudioResult::InvalidParam);
 
     AudioReverbProperties properties = AudioReverbPresetOff;
     properties.wetLevel = -10.0f;
-    ASSERT_EQ(engine.SetReverbProperties(0, properties), AudioResult::Ok);
+    ASSERT_EQ(mixer.SetReverbProperties(0, properties), AudioResult::Ok);
     AudioReverbProperties readBack;
-    ASSERT_EQ(engine.GetReverbProperties(0, &readBack), AudioResult::Ok);
+    ASSERT_EQ(mixer.GetReverbProperties(0, &readBack), AudioResult::Ok);
     EXPECT_FLOAT_EQ(readBack.wetLevel, -10.0f);
-    EXPECT_EQ(engine.SetReverbProperties(4, properties), AudioResult::InvalidParam);
+    EXPECT_EQ(mixer.SetReverbProperties(4, properties), AudioResult::InvalidParam);
 
-    Bus sfx;
-    ASSERT_EQ(engine.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
+    MixerChannelGroup sfx;
+    ASSERT_EQ(mixer.CreateChannelGroup("soundEffects", &sfx), AudioResult::Ok);
     ASSERT_EQ(sfx.SetReverbProperties(0, -20.0f), AudioResult::Ok);
     float wet = 0.0f;
     ASSERT_EQ(sfx.GetReverbProperties(0, &wet), AudioResult::Ok);
@@ -473,8 +473,8 @@ TEST_F(MixerTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
 {
     TempDir dir;
     testwav::Write(dir.path / "tone.wav", Sine(441.0f, 22050, 22050), 22050, 1);
-    Sample sound;
-    ASSERT_EQ(engine.CreateSound((dir.path / "tone.wav").string(), AudioMode::LoopNormal, &sound), AudioResult::Ok);
+    MixerSound sound;
+    ASSERT_EQ(mixer.CreateSound((dir.path / "tone.wav").string(), AudioMode::LoopNormal, &sound), AudioResult::Ok);
     int channels = 0;
     int rate = 0;
     ASSERT_EQ(sound.GetFormat(&channels, &rate), AudioResult::Ok);
@@ -483,14 +483,14 @@ TEST_F(MixerTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
     unsigned int length = 0;
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_EQ(length, 1000u);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate);
     EXPECT_NEAR(MeasureFrequency(out, Rate), 441.0, 2.0);
     EXPECT_NEAR(PeakLeft(out), 0.5 * 32767.0, 200.0);
 
     testwav::Write(dir.path / "stereo.wav", {0.25f, -0.25f, 0.25f, -0.25f}, 8000, 2);
-    ASSERT_EQ(engine.CreateSound((dir.path / "stereo.wav").string(), AudioMode::Default, &sound), AudioResult::Ok);
+    ASSERT_EQ(mixer.CreateSound((dir.path / "stereo.wav").string(), AudioMode::Default, &sound), AudioResult::Ok);
     ASSERT_EQ(sound.GetFormat(&channels, &rate), AudioResult::Ok);
     EXPECT_EQ(channels, 2);
 
@@ -508,9 +508,9 @@ TEST_F(MixerTest, WavFilesDecodeAtTheirOwnRateAndBadFilesGiveCodes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        Sample bad = sound;
+        MixerSound bad = sound;
         const std::string path = c.file.empty() ? "" : (dir.path / c.file).string();
-        EXPECT_EQ(engine.CreateSound(path, AudioMode::Default, &bad), c.expected);
+        EXPECT_EQ(mixer.CreateSound(path, AudioMode::Default, &bad), c.expected);
         EXPECT_TRUE(bad.IsNull());
     }
 }
@@ -525,13 +525,13 @@ TEST_F(MixerTest, AWavWithAnEmptyDataChunkPlaysAsSilence)
         testwav::Write(path, {}, 22050, channels);
         for (const unsigned int mode : {AudioMode::Default, AudioMode::LoopNormal})
         {
-            Sample sound;
-            ASSERT_EQ(engine.CreateSound(path, mode, &sound), AudioResult::Ok);
+            MixerSound sound;
+            ASSERT_EQ(mixer.CreateSound(path, mode, &sound), AudioResult::Ok);
             unsigned int length = 1;
             ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
             EXPECT_EQ(length, 0u);
-            Voice channel;
-            engine.PlaySound(sound, Bus{}, false, &channel);
+            MixerChannel channel;
+            mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel);
             const std::vector<int16_t> out = Render(Rate / 10);
             EXPECT_EQ(PeakLeft(out), 0.0);
         }
@@ -541,8 +541,8 @@ TEST_F(MixerTest, AWavWithAnEmptyDataChunkPlaysAsSilence)
 TEST_F(MixerTest, OggVorbisFilesDecodeToo)
 {
     const std::string path = std::string(QUARRELWICK_FIXTURES) + "/audio/Data/sounds/tone441.ogg";
-    Sample sound;
-    ASSERT_EQ(engine.CreateSound(path, AudioMode::Default, &sound), AudioResult::Ok);
+    MixerSound sound;
+    ASSERT_EQ(mixer.CreateSound(path, AudioMode::Default, &sound), AudioResult::Ok);
     int channels = 0;
     int rate = 0;
     ASSERT_EQ(sound.GetFormat(&channels, &rate), AudioResult::Ok);
@@ -552,8 +552,8 @@ TEST_F(MixerTest, OggVorbisFilesDecodeToo)
     ASSERT_EQ(sound.GetLength(&length), AudioResult::Ok);
     EXPECT_NEAR(length, 500.0, 5.0);
 
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
     const std::vector<int16_t> out = Render(Rate / 4);
     EXPECT_NEAR(MeasureFrequency(out, Rate), 441.0, 8.0);
     EXPECT_NEAR(PeakLeft(out), 0.5 * 32767.0, 0.05 * 32767.0);
@@ -562,21 +562,21 @@ TEST_F(MixerTest, OggVorbisFilesDecodeToo)
 TEST(AudioDeviceTest, WithoutAnyDeviceTheEngineRunsSilentAndStillKeepsChannelState)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    Mixer engine;
-    ASSERT_EQ(engine.Init(8, AudioInit::Normal), AudioResult::Ok);
-    EXPECT_TRUE(engine.IsSilent());
-    EXPECT_FALSE(engine.GetDeviceError().empty());
+    Mixer mixer;
+    ASSERT_EQ(mixer.Init(8, AudioInit::Normal), AudioResult::Ok);
+    EXPECT_TRUE(mixer.IsSilent());
+    EXPECT_FALSE(mixer.GetDeviceError().empty());
     std::vector<float> samples(100, 0.5f);
-    Sample sound;
-    ASSERT_EQ(engine.CreateSoundFromSamples(samples.data(), 100, 1, Rate, AudioMode::LoopNormal, &sound),
+    MixerSound sound;
+    ASSERT_EQ(mixer.CreateSoundFromSamples(samples.data(), 100, 1, Rate, AudioMode::LoopNormal, &sound),
               AudioResult::Ok);
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, true, &channel), AudioResult::Ok);
-    EXPECT_EQ(engine.Update(), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, true, &channel), AudioResult::Ok);
+    EXPECT_EQ(mixer.Update(), AudioResult::Ok);
     bool playing = false;
     ASSERT_EQ(channel.IsPlaying(&playing), AudioResult::Ok);
     EXPECT_TRUE(playing);
-    EXPECT_EQ(engine.Close(), AudioResult::Ok);
+    EXPECT_EQ(mixer.Close(), AudioResult::Ok);
 }
 
 TEST(AudioDeviceTest, TheDiskDriverReceivesTheMix)
@@ -586,13 +586,13 @@ TEST(AudioDeviceTest, TheDiskDriverReceivesTheMix)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "1", 1);
-    Mixer engine;
-    ASSERT_EQ(engine.Init(8, AudioInit::Normal), AudioResult::Ok);
-    ASSERT_FALSE(engine.IsSilent()) << engine.GetDeviceError();
+    Mixer mixer;
+    ASSERT_EQ(mixer.Init(8, AudioInit::Normal), AudioResult::Ok);
+    ASSERT_FALSE(mixer.IsSilent()) << mixer.GetDeviceError();
 
     std::vector<float> samples(static_cast<size_t>(Rate), 0.5f);
-    Sample sound;
-    ASSERT_EQ(engine.CreateSoundFromSamples(samples.data(), Rate, 1, Rate, AudioMode::LoopNormal, &sound),
+    MixerSound sound;
+    ASSERT_EQ(mixer.CreateSoundFromSamples(samples.data(), Rate, 1, Rate, AudioMode::LoopNormal, &sound),
               AudioResult::Ok);
     const auto written = [&file]
     {
@@ -602,13 +602,13 @@ TEST(AudioDeviceTest, TheDiskDriverReceivesTheMix)
     };
     // The device has been writing silence since it opened, as much as a slow machine took to get here: only what it
     // writes from now on can hold the sound.
-    Voice channel;
-    ASSERT_EQ(engine.PlaySound(sound, Bus{}, false, &channel), AudioResult::Ok);
+    MixerChannel channel;
+    ASSERT_EQ(mixer.PlaySound(sound, MixerChannelGroup{}, false, &channel), AudioResult::Ok);
     const std::uintmax_t before = written();
     // Wait for the device thread to write a few buffers more; the bound only keeps a broken driver from hanging.
     for (int i = 0; i < 3000 && written() < before + 64 * 1024; ++i)
         SDL_Delay(10);
-    ASSERT_EQ(engine.Close(), AudioResult::Ok);
+    ASSERT_EQ(mixer.Close(), AudioResult::Ok);
 
     std::vector<int16_t> pcm(static_cast<size_t>(written() - before) / 2);
     std::ifstream in(file, std::ios::binary);

@@ -1,4 +1,4 @@
-#include "audio/mixer/SampleDecoder.h"
+#include "audio/mixer/SoundDecoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
-AudioResult SampleDecoder::Load(const std::string& path, DecodedAudio& out)
+AudioResult SoundDecoder::Load(const std::string& path, DecodedAudio& out)
 {
     out = DecodedAudio{};
     if (path.empty())
@@ -30,7 +30,7 @@ AudioResult SampleDecoder::Load(const std::string& path, DecodedAudio& out)
     return AudioResult::Format;
 }
 
-AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
+AudioResult SoundDecoder::LoadWav(const std::string& path, DecodedAudio& out)
 {
     SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
@@ -53,8 +53,8 @@ AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
         return AudioResult::Ok;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          wavFormat.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                          static_cast<Uint8>(channels), wavFormat.freq) < 0)
     {
         SDL_FreeWAV(buffer);
         return AudioResult::Format;
@@ -76,7 +76,7 @@ AudioResult SampleDecoder::LoadWav(const std::string& path, DecodedAudio& out)
     return AudioResult::Ok;
 }
 
-AudioResult SampleDecoder::LoadVorbis(const std::string& path, DecodedAudio& out)
+AudioResult SoundDecoder::LoadVorbis(const std::string& path, DecodedAudio& out)
 {
     int fileChannels = 0;
     int rate = 0;

@@ -1,17 +1,17 @@
-#include "audio/mixer/Sample.h"
+#include "audio/mixer/MixerSound.h"
 
 #include <cmath>
 #include <utility>
 
 #include "audio/mixer/MixerCore.h"
-#include "audio/mixer/SampleGroup.h"
+#include "audio/mixer/MixerSoundGroup.h"
 
-template <class F> AudioResult Sample::Reach(bool argumentsValid, F&& f) const
+template <class F> AudioResult MixerSound::Reach(bool argumentsValid, F&& f) const
 {
     return MixerCore::Reach<&MixerCore::FindSound>(core, argumentsValid, std::forward<F>(f), index, generation);
 }
 
-AudioResult Sample::Release() const
+AudioResult MixerSound::Release() const
 {
     return Reach(true,
                  [&](MixerCore& owner, MixerCore::SoundData&)
@@ -21,7 +21,7 @@ AudioResult Sample::Release() const
                  });
 }
 
-AudioResult Sample::GetLength(unsigned int* milliseconds) const
+AudioResult MixerSound::GetLength(unsigned int* milliseconds) const
 {
     return Reach(milliseconds != nullptr,
                  [&](MixerCore&, MixerCore::SoundData& sound)
@@ -31,7 +31,7 @@ AudioResult Sample::GetLength(unsigned int* milliseconds) const
                  });
 }
 
-AudioResult Sample::GetMode(unsigned int* mode) const
+AudioResult MixerSound::GetMode(unsigned int* mode) const
 {
     return Reach(mode != nullptr,
                  [&](MixerCore&, MixerCore::SoundData& sound)
@@ -41,7 +41,7 @@ AudioResult Sample::GetMode(unsigned int* mode) const
                  });
 }
 
-AudioResult Sample::GetFormat(int* channels, int* rate) const
+AudioResult MixerSound::GetFormat(int* channels, int* rate) const
 {
     return Reach(true,
                  [&](MixerCore&, MixerCore::SoundData& sound)
@@ -54,7 +54,7 @@ AudioResult Sample::GetFormat(int* channels, int* rate) const
                  });
 }
 
-AudioResult Sample::SetSoundGroup(const SampleGroup& group) const
+AudioResult MixerSound::SetSoundGroup(const MixerSoundGroup& group) const
 {
     return Reach(true,
                  [&](MixerCore& owner, MixerCore::SoundData& sound)
@@ -71,17 +71,17 @@ AudioResult Sample::SetSoundGroup(const SampleGroup& group) const
                  });
 }
 
-AudioResult Sample::GetSoundGroup(SampleGroup* group) const
+AudioResult MixerSound::GetSoundGroup(MixerSoundGroup* group) const
 {
     return Reach(group != nullptr,
                  [&](MixerCore&, MixerCore::SoundData& sound)
                  {
-                     *group = sound.soundGroup < 0 ? SampleGroup{} : SampleGroup(core, sound.soundGroup);
+                     *group = sound.soundGroup < 0 ? MixerSoundGroup{} : MixerSoundGroup(core, sound.soundGroup);
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Sample::Set3DMinMaxDistance(float minDistance, float maxDistance) const
+AudioResult MixerSound::Set3DMinMaxDistance(float minDistance, float maxDistance) const
 {
     return Reach(std::isfinite(minDistance) && std::isfinite(maxDistance) && minDistance >= 0.0f &&
                      maxDistance >= minDistance,
@@ -93,7 +93,7 @@ AudioResult Sample::Set3DMinMaxDistance(float minDistance, float maxDistance) co
                  });
 }
 
-AudioResult Sample::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+AudioResult MixerSound::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
 {
     return Reach(true,
                  [&](MixerCore&, MixerCore::SoundData& sound)

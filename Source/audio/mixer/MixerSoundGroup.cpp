@@ -1,10 +1,10 @@
-#include "audio/mixer/SampleGroup.h"
+#include "audio/mixer/MixerSoundGroup.h"
 
 #include <utility>
 
 #include "audio/mixer/MixerCore.h"
 
-template <class F> AudioResult SampleGroup::Reach(bool argumentsValid, F&& f) const
+template <class F> AudioResult MixerSoundGroup::Reach(bool argumentsValid, F&& f) const
 {
     if (index < 0)
         return AudioResult::InvalidHandle;
@@ -12,7 +12,7 @@ template <class F> AudioResult SampleGroup::Reach(bool argumentsValid, F&& f) co
                                                         static_cast<uint32_t>(index));
 }
 
-AudioResult SampleGroup::SetMaxAudible(int maxAudible) const
+AudioResult MixerSoundGroup::SetMaxAudible(int maxAudible) const
 {
     return Reach(maxAudible >= -1,
                  [&](MixerCore&, MixerCore::SoundGroupData& group)
@@ -22,7 +22,7 @@ AudioResult SampleGroup::SetMaxAudible(int maxAudible) const
                  });
 }
 
-AudioResult SampleGroup::GetMaxAudible(int* maxAudible) const
+AudioResult MixerSoundGroup::GetMaxAudible(int* maxAudible) const
 {
     return Reach(maxAudible != nullptr,
                  [&](MixerCore&, MixerCore::SoundGroupData& group)
@@ -32,9 +32,9 @@ AudioResult SampleGroup::GetMaxAudible(int* maxAudible) const
                  });
 }
 
-AudioResult SampleGroup::SetMaxAudibleBehavior(SampleGroupBehavior behavior) const
+AudioResult MixerSoundGroup::SetMaxAudibleBehavior(SoundGroupBehavior behavior) const
 {
-    return Reach(behavior == SampleGroupBehavior::Fail || behavior == SampleGroupBehavior::StealLowest,
+    return Reach(behavior == SoundGroupBehavior::Fail || behavior == SoundGroupBehavior::StealLowest,
                  [&](MixerCore&, MixerCore::SoundGroupData& group)
                  {
                      group.behavior = behavior;
@@ -42,7 +42,7 @@ AudioResult SampleGroup::SetMaxAudibleBehavior(SampleGroupBehavior behavior) con
                  });
 }
 
-AudioResult SampleGroup::GetMaxAudibleBehavior(SampleGroupBehavior* behavior) const
+AudioResult MixerSoundGroup::GetMaxAudibleBehavior(SoundGroupBehavior* behavior) const
 {
     return Reach(behavior != nullptr,
                  [&](MixerCore&, MixerCore::SoundGroupData& group)
@@ -52,7 +52,7 @@ AudioResult SampleGroup::GetMaxAudibleBehavior(SampleGroupBehavior* behavior) co
                  });
 }
 
-AudioResult SampleGroup::GetNumPlaying(int* count) const
+AudioResult MixerSoundGroup::GetNumPlaying(int* count) const
 {
     return Reach(count != nullptr,
                  [&](MixerCore& owner, MixerCore::SoundGroupData&)
@@ -62,7 +62,7 @@ AudioResult SampleGroup::GetNumPlaying(int* count) const
                  });
 }
 
-AudioResult SampleGroup::GetName(std::string* name) const
+AudioResult MixerSoundGroup::GetName(std::string* name) const
 {
     return Reach(name != nullptr,
                  [&](MixerCore&, MixerCore::SoundGroupData& group)
@@ -72,7 +72,7 @@ AudioResult SampleGroup::GetName(std::string* name) const
                  });
 }
 
-AudioResult SampleGroup::Release() const
+AudioResult MixerSoundGroup::Release() const
 {
     return Reach(true,
                  [&](MixerCore& owner, MixerCore::SoundGroupData&)

@@ -13,7 +13,7 @@ struct DecodedAudio
     int rate = 0;
 };
 
-class SampleDecoder
+class SoundDecoder
 {
 public:
     static AudioResult Load(const std::string& path, DecodedAudio& out);

@@ -1,108 +1,108 @@
-#include "audio/mixer/Bus.h"
+#include "audio/mixer/MixerChannelGroup.h"
 
 #include <cmath>
 #include <utility>
 
 #include "audio/mixer/MixerCore.h"
 
-template <class F> AudioResult Bus::Reach(bool argumentsValid, F&& f) const
+template <class F> AudioResult MixerChannelGroup::Reach(bool argumentsValid, F&& f) const
 {
     if (index < 0)
         return AudioResult::InvalidHandle;
-    return MixerCore::Reach<&MixerCore::FindGroup>(core, argumentsValid, std::forward<F>(f),
-                                                   static_cast<uint32_t>(index));
+    return MixerCore::Reach<&MixerCore::FindChannelGroup>(core, argumentsValid, std::forward<F>(f),
+                                                          static_cast<uint32_t>(index));
 }
 
-AudioResult Bus::SetVolume(float volume) const
+AudioResult MixerChannelGroup::SetVolume(float volume) const
 {
     return Reach(std::isfinite(volume),
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      group.volume = volume;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::GetVolume(float* volume) const
+AudioResult MixerChannelGroup::GetVolume(float* volume) const
 {
     return Reach(volume != nullptr,
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      *volume = group.volume;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::SetPitch(float pitch) const
+AudioResult MixerChannelGroup::SetPitch(float pitch) const
 {
     return Reach(std::isfinite(pitch),
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      group.pitch = pitch;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::GetPitch(float* pitch) const
+AudioResult MixerChannelGroup::GetPitch(float* pitch) const
 {
     return Reach(pitch != nullptr,
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      *pitch = group.pitch;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::SetReverbProperties(int instance, float wet) const
+AudioResult MixerChannelGroup::SetReverbProperties(int instance, float wet) const
 {
     return Reach(instance >= 0 && instance < AudioReverbInstances && std::isfinite(wet),
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      group.reverbWet[instance] = wet;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::GetReverbProperties(int instance, float* wet) const
+AudioResult MixerChannelGroup::GetReverbProperties(int instance, float* wet) const
 {
     return Reach(instance >= 0 && instance < AudioReverbInstances && wet != nullptr,
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      *wet = group.reverbWet[instance];
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::GetName(std::string* name) const
+AudioResult MixerChannelGroup::GetName(std::string* name) const
 {
     return Reach(name != nullptr,
-                 [&](MixerCore&, MixerCore::GroupData& group)
+                 [&](MixerCore&, MixerCore::ChannelGroupData& group)
                  {
                      *name = group.name;
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::Stop() const
+AudioResult MixerChannelGroup::Stop() const
 {
     return Reach(true,
-                 [&](MixerCore& owner, MixerCore::GroupData&)
+                 [&](MixerCore& owner, MixerCore::ChannelGroupData&)
                  {
                      for (size_t i = 0; i < owner.channels.size(); ++i)
                      {
-                         if (owner.channels[i].live && owner.channels[i].group == index)
+                         if (owner.channels[i].live && owner.channels[i].channelGroup == index)
                              owner.FreeChannel(static_cast<int>(i));
                      }
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Bus::Release() const
+AudioResult MixerChannelGroup::Release() const
 {
     return Reach(index != 0,
-                 [&](MixerCore& owner, MixerCore::GroupData&)
+                 [&](MixerCore& owner, MixerCore::ChannelGroupData&)
                  {
-                     owner.ReleaseGroup(index);
+                     owner.ReleaseChannelGroup(index);
                      return AudioResult::Ok;
                  });
 }

@@ -10,10 +10,10 @@
 
 class MixerCore;
 
-class Bus
+class MixerChannelGroup
 {
 public:
-    Bus() = default;
+    MixerChannelGroup() = default;
 
     AudioResult SetVolume(float volume) const;
     AudioResult GetVolume(float* volume) const;
@@ -36,8 +36,8 @@ private:
     template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
 
     friend class Mixer;
-    friend class Voice;
-    Bus(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
+    friend class MixerChannel;
+    MixerChannelGroup(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
 
     std::weak_ptr<MixerCore> core;
     int index = -1;

@@ -1,4 +1,4 @@
-// A handle to a sound held by an Mixer; stale once the sound is released or the engine closed.
+// A handle to a sound held by a Mixer; stale once the sound is released or the mixer closed.
 #pragma once
 
 #include <cstdint>
@@ -7,25 +7,25 @@
 #include "audio/mixer/MixerTypes.h"
 
 class MixerCore;
-class SampleGroup;
+class MixerSoundGroup;
 
-class Sample
+class MixerSound
 {
 public:
-    Sample() = default;
+    MixerSound() = default;
 
     // Stops every channel playing the sound, then frees it.
     AudioResult Release() const;
     AudioResult GetLength(unsigned int* milliseconds) const;
     AudioResult GetMode(unsigned int* mode) const;
     AudioResult GetFormat(int* channels, int* rate) const;
-    AudioResult SetSoundGroup(const SampleGroup& group) const;
-    AudioResult GetSoundGroup(SampleGroup* group) const;
+    AudioResult SetSoundGroup(const MixerSoundGroup& group) const;
+    AudioResult GetSoundGroup(MixerSoundGroup* group) const;
     AudioResult Set3DMinMaxDistance(float minDistance, float maxDistance) const;
     AudioResult Get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
 
     bool IsNull() const { return generation == 0; }
-    bool operator==(const Sample& other) const
+    bool operator==(const MixerSound& other) const
     {
         return index == other.index && generation == other.generation && !core.owner_before(other.core) &&
                !other.core.owner_before(core);
@@ -36,8 +36,8 @@ private:
     template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
 
     friend class Mixer;
-    friend class Voice;
-    Sample(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
+    friend class MixerChannel;
+    MixerSound(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
         : core(std::move(core)), index(index), generation(generation)
     {
     }

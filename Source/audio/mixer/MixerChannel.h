@@ -8,13 +8,13 @@
 #include "audio/mixer/MixerTypes.h"
 
 class MixerCore;
-class Sample;
-class Bus;
+class MixerSound;
+class MixerChannelGroup;
 
-class Voice
+class MixerChannel
 {
 public:
-    Voice() = default;
+    MixerChannel() = default;
 
     AudioResult SetPaused(bool paused) const;
     AudioResult GetPaused(bool* paused) const;
@@ -28,8 +28,8 @@ public:
     AudioResult GetMode(unsigned int* mode) const;
     AudioResult SetPosition(unsigned int milliseconds) const;
     AudioResult GetPosition(unsigned int* milliseconds) const;
-    AudioResult GetCurrentSound(Sample* sound) const;
-    AudioResult GetChannelGroup(Bus* group) const;
+    AudioResult GetCurrentSound(MixerSound* sound) const;
+    AudioResult GetChannelGroup(MixerChannelGroup* group) const;
     // Null pointers leave that attribute as it is.
     AudioResult Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const;
     AudioResult Get3DAttributes(AudioVector* position, AudioVector* velocity) const;
@@ -46,7 +46,7 @@ private:
     template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
 
     friend class Mixer;
-    Voice(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
+    MixerChannel(std::weak_ptr<MixerCore> core, uint32_t index, uint32_t generation)
         : core(std::move(core)), index(index), generation(generation)
     {
     }

@@ -9,16 +9,16 @@
 
 class MixerCore;
 
-class SampleGroup
+class MixerSoundGroup
 {
 public:
-    SampleGroup() = default;
+    MixerSoundGroup() = default;
 
     // -1 means no limit.
     AudioResult SetMaxAudible(int maxAudible) const;
     AudioResult GetMaxAudible(int* maxAudible) const;
-    AudioResult SetMaxAudibleBehavior(SampleGroupBehavior behavior) const;
-    AudioResult GetMaxAudibleBehavior(SampleGroupBehavior* behavior) const;
+    AudioResult SetMaxAudibleBehavior(SoundGroupBehavior behavior) const;
+    AudioResult GetMaxAudibleBehavior(SoundGroupBehavior* behavior) const;
     // Channels of the group's sounds that exist now, paused ones included.
     AudioResult GetNumPlaying(int* count) const;
     AudioResult GetName(std::string* name) const;
@@ -32,8 +32,8 @@ private:
     template <class F> AudioResult Reach(bool argumentsValid, F&& f) const;
 
     friend class Mixer;
-    friend class Sample;
-    SampleGroup(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
+    friend class MixerSound;
+    MixerSoundGroup(std::weak_ptr<MixerCore> core, int index) : core(std::move(core)), index(index) {}
 
     std::weak_ptr<MixerCore> core;
     int index = -1;

@@ -1,11 +1,11 @@
-#include "audio/mixer/Voice.h"
+#include "audio/mixer/MixerChannel.h"
 
 #include <cmath>
 #include <utility>
 
-#include "audio/mixer/Bus.h"
+#include "audio/mixer/MixerChannelGroup.h"
 #include "audio/mixer/MixerCore.h"
-#include "audio/mixer/Sample.h"
+#include "audio/mixer/MixerSound.h"
 
 namespace
 {
@@ -15,12 +15,12 @@ bool Finite(const AudioVector& v)
 }
 } // namespace
 
-template <class F> AudioResult Voice::Reach(bool argumentsValid, F&& f) const
+template <class F> AudioResult MixerChannel::Reach(bool argumentsValid, F&& f) const
 {
     return MixerCore::Reach<&MixerCore::FindChannel>(core, argumentsValid, std::forward<F>(f), index, generation);
 }
 
-AudioResult Voice::SetPaused(bool paused) const
+AudioResult MixerChannel::SetPaused(bool paused) const
 {
     return Reach(true,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -30,7 +30,7 @@ AudioResult Voice::SetPaused(bool paused) const
                  });
 }
 
-AudioResult Voice::GetPaused(bool* paused) const
+AudioResult MixerChannel::GetPaused(bool* paused) const
 {
     return Reach(paused != nullptr,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -40,7 +40,7 @@ AudioResult Voice::GetPaused(bool* paused) const
                  });
 }
 
-AudioResult Voice::SetVolume(float volume) const
+AudioResult MixerChannel::SetVolume(float volume) const
 {
     return Reach(std::isfinite(volume),
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -50,7 +50,7 @@ AudioResult Voice::SetVolume(float volume) const
                  });
 }
 
-AudioResult Voice::GetVolume(float* volume) const
+AudioResult MixerChannel::GetVolume(float* volume) const
 {
     return Reach(volume != nullptr,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -60,7 +60,7 @@ AudioResult Voice::GetVolume(float* volume) const
                  });
 }
 
-AudioResult Voice::SetPitch(float pitch) const
+AudioResult MixerChannel::SetPitch(float pitch) const
 {
     return Reach(std::isfinite(pitch),
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -70,7 +70,7 @@ AudioResult Voice::SetPitch(float pitch) const
                  });
 }
 
-AudioResult Voice::GetPitch(float* pitch) const
+AudioResult MixerChannel::GetPitch(float* pitch) const
 {
     return Reach(pitch != nullptr,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -80,7 +80,7 @@ AudioResult Voice::GetPitch(float* pitch) const
                  });
 }
 
-AudioResult Voice::SetMode(unsigned int mode) const
+AudioResult MixerChannel::SetMode(unsigned int mode) const
 {
     const bool bothLoops = (mode & AudioMode::LoopOff) && (mode & AudioMode::LoopNormal);
     const bool bothSpaces = (mode & AudioMode::Mode2D) && (mode & AudioMode::Mode3D);
@@ -99,7 +99,7 @@ AudioResult Voice::SetMode(unsigned int mode) const
                  });
 }
 
-AudioResult Voice::GetMode(unsigned int* mode) const
+AudioResult MixerChannel::GetMode(unsigned int* mode) const
 {
     return Reach(mode != nullptr,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -109,7 +109,7 @@ AudioResult Voice::GetMode(unsigned int* mode) const
                  });
 }
 
-AudioResult Voice::SetPosition(unsigned int milliseconds) const
+AudioResult MixerChannel::SetPosition(unsigned int milliseconds) const
 {
     return Reach(true,
                  [&](MixerCore& owner, MixerCore::ChannelData& channel)
@@ -123,7 +123,7 @@ AudioResult Voice::SetPosition(unsigned int milliseconds) const
                  });
 }
 
-AudioResult Voice::GetPosition(unsigned int* milliseconds) const
+AudioResult MixerChannel::GetPosition(unsigned int* milliseconds) const
 {
     return Reach(milliseconds != nullptr,
                  [&](MixerCore& owner, MixerCore::ChannelData& channel)
@@ -134,28 +134,28 @@ AudioResult Voice::GetPosition(unsigned int* milliseconds) const
                  });
 }
 
-AudioResult Voice::GetCurrentSound(Sample* sound) const
+AudioResult MixerChannel::GetCurrentSound(MixerSound* sound) const
 {
     return Reach(sound != nullptr,
                  [&](MixerCore& owner, MixerCore::ChannelData& channel)
                  {
                      const uint32_t soundIndex = static_cast<uint32_t>(channel.sound);
-                     *sound = Sample(core, soundIndex, owner.sounds[soundIndex].generation);
+                     *sound = MixerSound(core, soundIndex, owner.sounds[soundIndex].generation);
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Voice::GetChannelGroup(Bus* group) const
+AudioResult MixerChannel::GetChannelGroup(MixerChannelGroup* group) const
 {
     return Reach(group != nullptr,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
                  {
-                     *group = Bus(core, channel.group);
+                     *group = MixerChannelGroup(core, channel.channelGroup);
                      return AudioResult::Ok;
                  });
 }
 
-AudioResult Voice::Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const
+AudioResult MixerChannel::Set3DAttributes(const AudioVector* position, const AudioVector* velocity) const
 {
     return Reach((!position || Finite(*position)) && (!velocity || Finite(*velocity)),
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -168,7 +168,7 @@ AudioResult Voice::Set3DAttributes(const AudioVector* position, const AudioVecto
                  });
 }
 
-AudioResult Voice::Get3DAttributes(AudioVector* position, AudioVector* velocity) const
+AudioResult MixerChannel::Get3DAttributes(AudioVector* position, AudioVector* velocity) const
 {
     return Reach(true,
                  [&](MixerCore&, MixerCore::ChannelData& channel)
@@ -181,7 +181,7 @@ AudioResult Voice::Get3DAttributes(AudioVector* position, AudioVector* velocity)
                  });
 }
 
-AudioResult Voice::GetAudibility(float* audibility) const
+AudioResult MixerChannel::GetAudibility(float* audibility) const
 {
     return Reach(audibility != nullptr,
                  [&](MixerCore& owner, MixerCore::ChannelData& channel)
@@ -191,7 +191,7 @@ AudioResult Voice::GetAudibility(float* audibility) const
                  });
 }
 
-AudioResult Voice::IsPlaying(bool* playing) const
+AudioResult MixerChannel::IsPlaying(bool* playing) const
 {
     if (playing)
         *playing = false;
@@ -203,7 +203,7 @@ AudioResult Voice::IsPlaying(bool* playing) const
                  });
 }
 
-AudioResult Voice::Stop() const
+AudioResult MixerChannel::Stop() const
 {
     return Reach(true,
                  [&](MixerCore& owner, MixerCore::ChannelData&)
