@@ -293,3 +293,52 @@ TEST_F(CreationFormTest, CancellingAnEntityBuiltFromAFileDeletesIt)
     EXPECT_FALSE(IsLive(id));
     EXPECT_EQ(Entities().size(), before);
 }
+
+TEST_F(CreationFormTest, KindsAreOfferedDrawnAndInspectedInTheirFixedOrders)
+{
+    // The closable sections drawn last frame after the widget of that label, in drawing order.
+    const auto sectionsAfter = [this](const std::string& label)
+    {
+        std::vector<std::string> sections;
+        bool started = false;
+        for (const EditorWidgets::Drawn& item : drawn)
+        {
+            started = started || item.label == label;
+            const std::string suffix = " close";
+            if (started && item.label.size() > suffix.size() &&
+                item.label.compare(item.label.size() - suffix.size(), suffix.size(), suffix) == 0)
+                sections.push_back(item.label.substr(0, item.label.size() - suffix.size()));
+        }
+        return sections;
+    };
+    const std::vector<std::string> offered = {"Sprite",  "Animation", "ActionList",      "Attachment",
+                                              "Physics", "Collider",  "Health",          "Spawner",
+                                              "ParticleEmitter", "Time", "UI"};
+    Click("Create New Entity");
+    Type("Entity Name : ", "Every", false);
+    Click("Components", 0, "Entity Name : ");
+    EXPECT_EQ(Between("Components", "Add Comp"), offered);
+    Click("Sprite", 0, "Components");
+    for (const std::string& kind : offered)
+    {
+        SCOPED_TRACE(kind);
+        if (kind != offered.front())
+            Pick("Components", kind, 0, "Entity Name : ");
+        Click("Add Comp", 0, "Entity Name : ");
+    }
+    Frame();
+    EXPECT_EQ(sectionsAfter("Entity Name : "),
+              (std::vector<std::string>{"Health", "Collider", "Physics", "Animation", "ActionList", "Sprite", "Spawner",
+                                        "Attachment", "ParticleEmitter", "Time", "UI"}));
+    Click("Finish Entity", 0, "Entity Name : ");
+
+    const Entity* every = Entities().back();
+    EXPECT_EQ(components->GetComponents(every->GetId()).size(), offered.size() + 1) << "each kind and a transform";
+    Pick("Entities", every->GetName());
+    Frame();
+    const EditorWidgets::Drawn* transform = Find("Transform", 0, "Entity Name");
+    EXPECT_NE(transform, nullptr) << "the transform's fixed section";
+    EXPECT_EQ(sectionsAfter("Transform"),
+              (std::vector<std::string>{"Health", "Physics", "Collider", "Sprite", "Animation", "Attachment", "Spawner",
+                                        "ActionList", "ParticleEmitter", "Time", "UI"}));
+}
