@@ -4,6 +4,7 @@
 
 #include "audio/AudioEmitter.h"
 #include "core/Component.h"
+#include "core/ComponentKind.h"
 #include "core/Message.h"
 #include "core/Messages.h"
 #include "core/Time.h"
@@ -22,22 +23,6 @@
 
 namespace
 {
-// The order in which an entity's components are cloned and written.
-constexpr std::array<ComponentType, ComponentTypeCount> kEntityOrder = {
-    ComponentType::ActionList,   ComponentType::Animation,       ComponentType::Attachment, ComponentType::Collider,
-    ComponentType::Health,       ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
-    ComponentType::AudioEmitter,
-};
-
-// The order in which an entity's components are removed.
-constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
-    ComponentType::Collider,     ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
-    ComponentType::Health,       ComponentType::Attachment,      ComponentType::ActionList, ComponentType::Animation,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
-    ComponentType::AudioEmitter,
-};
-
 // The entry of a live list at the order, or where it would go.
 template <class List> auto FindOrder(List& list, std::uint64_t order)
 {
@@ -47,6 +32,8 @@ template <class List> auto FindOrder(List& list, std::uint64_t order)
 } // namespace
 
 ComponentManager::ComponentManager()
+    : entityOrder(ComponentTypesBy(&ComponentKind::entityRank)),
+      removalOrder(ComponentTypesBy(&ComponentKind::removalRank))
 {
     name = "ComponentManager";
 }
@@ -267,7 +254,7 @@ ParticleEmitter* ComponentManager::GetEmitter(int id) const
 std::vector<Component*> ComponentManager::GetComponents(int id) const
 {
     std::vector<Component*> components;
-    for (ComponentType type : kEntityOrder)
+    for (ComponentType type : entityOrder)
     {
         if (Component* component = Get(type, id))
             components.push_back(component);
@@ -327,7 +314,7 @@ bool ComponentManager::RemoveComponent(Component* component)
 
 void ComponentManager::RemoveEntity(int id)
 {
-    for (ComponentType removed : kRemovalOrder)
+    for (ComponentType removed : removalOrder)
     {
         const auto type = static_cast<std::size_t>(removed);
         Store& store = stores[type];

@@ -154,6 +154,9 @@ private:
     // Live ids in the order they were made live; removed ones stay until the list is next read or grows
     // (staleIds counts the removals since), which changes nothing that can be seen from outside.
     mutable std::vector<int> entityIds;
+    // The orders of an entity's components: cloned and written, and removed.
+    const std::array<ComponentType, ComponentTypeCount> entityOrder;
+    const std::array<ComponentType, ComponentTypeCount> removalOrder;
     mutable std::size_t staleIds = 0;
     std::array<Store, ComponentTypeCount> stores;
     // Per live id, the orders of its places on the live list (more than one when it was made live twice).
