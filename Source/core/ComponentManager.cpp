@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
-#include "audio/AudioEmitter.h"
 #include "core/Component.h"
 #include "core/ComponentKind.h"
 #include "core/Message.h"
 #include "core/Messages.h"
-#include "core/Time.h"
 #include "core/Trace.h"
-#include "core/Transform.h"
-#include "gameplay/ActionList.h"
-#include "gameplay/Attachment.h"
-#include "gameplay/Collider.h"
-#include "gameplay/Health.h"
-#include "gameplay/Physics.h"
-#include "gameplay/Spawner.h"
-#include "graphics/Animation.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/Sprite.h"
-#include "ui/UIObject.h"
 
 namespace
 {
@@ -184,71 +171,6 @@ Component* ComponentManager::Get(ComponentType type, int id) const
     const Store& store = stores[static_cast<std::size_t>(type)];
     const auto found = store.find(id);
     return found == store.end() ? nullptr : found->second;
-}
-
-ActionList* ComponentManager::GetActionList(int id) const
-{
-    return Get<ActionList>(id);
-}
-
-Time* ComponentManager::GetTime(int id) const
-{
-    return Get<Time>(id);
-}
-
-Transform* ComponentManager::GetTransform(int id) const
-{
-    return Get<Transform>(id);
-}
-
-UIObject* ComponentManager::GetUI(int id) const
-{
-    return Get<UIObject>(id);
-}
-
-Sprite* ComponentManager::GetSprite(int id) const
-{
-    return Get<Sprite>(id);
-}
-
-Collider* ComponentManager::GetCollider(int id) const
-{
-    return Get<Collider>(id);
-}
-
-Physics* ComponentManager::GetPhysics(int id) const
-{
-    return Get<Physics>(id);
-}
-
-Health* ComponentManager::GetHealth(int id) const
-{
-    return Get<Health>(id);
-}
-
-Attachment* ComponentManager::GetAttachment(int id) const
-{
-    return Get<Attachment>(id);
-}
-
-Spawner* ComponentManager::GetSpawner(int id) const
-{
-    return Get<Spawner>(id);
-}
-
-AudioEmitter* ComponentManager::GetAudio(int id) const
-{
-    return Get<AudioEmitter>(id);
-}
-
-Animation* ComponentManager::GetAnimation(int id) const
-{
-    return Get<Animation>(id);
-}
-
-ParticleEmitter* ComponentManager::GetEmitter(int id) const
-{
-    return Get<ParticleEmitter>(id);
 }
 
 std::vector<Component*> ComponentManager::GetComponents(int id) const

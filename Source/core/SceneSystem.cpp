@@ -401,7 +401,7 @@ void SceneSystem::StartTransition(const Transition& transition)
         return;
 
     // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
-    if (UIObject* overlay = components->GetUI(transitioner->GetId()))
+    if (UIObject* overlay = components->Get<UIObject>(transitioner->GetId()))
     {
         overlay->SetFade(0.0f);
         overlay->color = transition.color;

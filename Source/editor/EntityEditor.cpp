@@ -134,7 +134,7 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     // Any text is a name here; a name that cannot be a file name is refused when the entity is saved.
     if (EditorWidgets::EnterText("Entity Name", typedName))
         entity->SetName(typedName);
-    if (Transform* transform = components->GetTransform(id))
+    if (Transform* transform = components->Get<Transform>(id))
     {
         ImGui::PushID("Transform");
         if (EditorWidgets::FixedSection("Transform"))

@@ -16,7 +16,7 @@ void ApplyArchetypeOverrides(Entity& entity, Stream& stream)
     ComponentManager* components = ComponentManager::GetInstance();
     if (!components)
         return;
-    Transform* transform = components->GetTransform(entity.GetId());
+    Transform* transform = components->Get<Transform>(entity.GetId());
     if (transform && stream.HasMember("location"))
     {
         const glm::vec4 location = stream.ReadVec4("location");
@@ -37,12 +37,12 @@ void ApplyArchetypeOverrides(Entity& entity, Stream& stream)
     {
         double fade = 0.0;
         stream.ReadDouble("fade", fade);
-        if (Sprite* sprite = components->GetSprite(entity.GetId()))
+        if (Sprite* sprite = components->Get<Sprite>(entity.GetId()))
             sprite->SetFade(static_cast<float>(fade));
-        else if (UIObject* ui = components->GetUI(entity.GetId()))
+        else if (UIObject* ui = components->Get<UIObject>(entity.GetId()))
             ui->SetFade(static_cast<float>(fade));
     }
-    Health* health = components->GetHealth(entity.GetId());
+    Health* health = components->Get<Health>(entity.GetId());
     int current = 0;
     // Only the current health: the archetype's maximum stays.
     if (health && stream.ReadInt("health", current) && current > 0)

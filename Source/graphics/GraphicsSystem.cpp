@@ -261,7 +261,7 @@ void GraphicsSystem::Render()
     auto walk = components->WalkOf<Sprite>();
     while (Sprite* sprite = walk.Next())
     {
-        if (Transform* transform = components->GetTransform(walk.Id()))
+        if (Transform* transform = components->Get<Transform>(walk.Id()))
             pairs.emplace_back(sprite, transform);
     }
     // Stable: within a layer, sprites draw in entity order. Mostly one layer holds them all, and then the sort

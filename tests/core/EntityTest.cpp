@@ -12,6 +12,7 @@
 #include "core/EntityContainer.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
+#include "core/Time.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
 #include "gameplay/BoxCollider.h"
@@ -181,9 +182,9 @@ TEST_F(EntityTest, ComponentKeysAreReadInTheirFixedOrderWhateverTheFileOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"actionList", "circleCollider", "boxCollider", "sprite", "time",
                                                "transform", "uiText"}));
 
-    ASSERT_NE(manager->GetTransform(entity->GetId()), nullptr);
-    EXPECT_EQ(manager->GetTransform(entity->GetId())->GetPosition(), glm::vec4(1, 2, 0, 1));
-    EXPECT_NE(manager->GetTime(entity->GetId()), nullptr);
+    ASSERT_NE(manager->Get<Transform>(entity->GetId()), nullptr);
+    EXPECT_EQ(manager->Get<Transform>(entity->GetId())->GetPosition(), glm::vec4(1, 2, 0, 1));
+    EXPECT_NE(manager->Get<Time>(entity->GetId()), nullptr);
     delete entity;
 }
 

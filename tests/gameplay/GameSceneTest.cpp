@@ -166,7 +166,7 @@ TEST_F(GameSceneTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownSaysRun
     const SceneSystem* scenes = SceneSystem::Existing();
     const Entity* title = scenes->GetEntityByName("BreakdownTitle");
     ASSERT_NE(title, nullptr);
-    const auto* text = dynamic_cast<const UIText*>(ComponentManager::Existing()->GetUI(title->GetId()));
+    const auto* text = dynamic_cast<const UIText*>(ComponentManager::Existing()->Get<UIObject>(title->GetId()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Run Over");
     const CameraSystem* camera = CameraSystem::Existing();
@@ -188,7 +188,7 @@ TEST_F(GameSceneTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTimeAndS
     ASSERT_NE(player, nullptr);
     MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
     Play(2);
-    const Transform* transform = ComponentManager::Existing()->GetTransform(player->GetId());
+    const Transform* transform = ComponentManager::Existing()->Get<Transform>(player->GetId());
 
     struct Walk
     {

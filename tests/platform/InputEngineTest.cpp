@@ -274,7 +274,7 @@ TEST_F(InputEngineTest, QuitEventEndsTheLoop)
 TEST_F(InputEngineTest, CameraEasesTowardsThePlayerAndStandsStillWhilePaused)
 {
     const Transform* player =
-        ComponentManager::Existing()->GetTransform(SceneSystem::Existing()->GetEntityId("Player"));
+        ComponentManager::Existing()->Get<Transform>(SceneSystem::Existing()->GetEntityId("Player"));
     ASSERT_NE(player, nullptr);
     const glm::vec2 target(player->position.x, player->position.y);
     // Run until the camera has seen exactly one second of scaled time in equal 50 ms steps.

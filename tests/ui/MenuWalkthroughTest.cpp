@@ -127,7 +127,7 @@ protected:
         const SceneSystem* scenes = SceneSystem::Existing();
         for (int id : components->GetEntityIds())
         {
-            UIObject* root = components->GetUI(id);
+            UIObject* root = components->Get<UIObject>(id);
             const Entity* owner = scenes->GetEntity(id);
             if (!root || !owner || (!entity.empty() && owner->GetBaseName() != entity))
                 continue;
@@ -147,7 +147,7 @@ protected:
     // The window pixel of the button's centre.
     static void CentreOf(const UIButton* button, int& x, int& y)
     {
-        const glm::vec4 position = ComponentManager::Existing()->GetTransform(button->GetId())->GetPosition();
+        const glm::vec4 position = ComponentManager::Existing()->Get<Transform>(button->GetId())->GetPosition();
         const float pixelsPerUnit = 1280.0f / 720.0f;
         x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
         y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
@@ -186,7 +186,7 @@ protected:
     static std::string PopupText()
     {
         const Entity* popup = SceneSystem::Existing()->GetEntityByName("RebindPopup");
-        UIObject* root = popup ? ComponentManager::Existing()->GetUI(popup->GetId()) : nullptr;
+        UIObject* root = popup ? ComponentManager::Existing()->Get<UIObject>(popup->GetId()) : nullptr;
         const auto* text = root ? dynamic_cast<const UIText*>(root->GetChild(0)) : nullptr;
         return text ? text->GetText() : std::string();
     }
@@ -359,7 +359,7 @@ TEST_F(MenuWalkthroughTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
         [&overlay]
         {
             const Entity* transitioner = SceneSystem::Existing()->GetEntityByName("Transitioner");
-            overlay = transitioner ? ComponentManager::Existing()->GetUI(transitioner->GetId()) : nullptr;
+            overlay = transitioner ? ComponentManager::Existing()->Get<UIObject>(transitioner->GetId()) : nullptr;
             return overlay && overlay->GetFade() >= 0.45f;
         },
         40));
@@ -391,8 +391,8 @@ TEST_F(MenuWalkthroughTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     ASSERT_NE(back, nullptr);
     ASSERT_NE(controls, nullptr);
     // The box right under Back, wherever the dialogue puts it.
-    const glm::vec4 backAt = ComponentManager::Existing()->GetTransform(back->GetId())->GetPosition();
-    ComponentManager::Existing()->GetTransform(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
+    const glm::vec4 backAt = ComponentManager::Existing()->Get<Transform>(back->GetId())->GetPosition();
+    ComponentManager::Existing()->Get<Transform>(box->GetId())->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
     int x = 0;
     int y = 0;
     int cx = 0;
@@ -655,7 +655,7 @@ TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLea
     InputSystem* input = InputSystem::Existing();
     const Entity* player = SceneSystem::Existing()->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
-    const glm::vec4 before = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 before = ComponentManager::Existing()->Get<Transform>(player->GetId())->GetPosition();
     for (int i = 0; i < 8; ++i)
     {
         PushedEvents::Key(SDL_SCANCODE_D, true);
@@ -666,7 +666,7 @@ TEST_F(EditorOverGameTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeThereLea
     }
     PushedEvents::Key(SDL_SCANCODE_D, false);
     Frame(5);
-    const glm::vec4 after = ComponentManager::Existing()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 after = ComponentManager::Existing()->Get<Transform>(player->GetId())->GetPosition();
     EXPECT_NEAR(after.x, before.x, 0.5f);
     EXPECT_NEAR(after.y, before.y, 0.5f);
     EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";
