@@ -97,7 +97,7 @@ void BM_LookUpEveryLiveId(benchmark::State& state)
     {
         int found = 0;
         for (int id : world.manager->GetEntityIds())
-            found += world.manager->GetPhysics(id) != nullptr;
+            found += world.manager->Get<Physics>(id) != nullptr;
         benchmark::DoNotOptimize(found);
     }
 }

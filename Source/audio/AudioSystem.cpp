@@ -34,9 +34,9 @@ void EntityMotion(int id, AudioVector& position, AudioVector& velocity)
     ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
-    if (const Transform* transform = components->GetTransform(id))
+    if (const Transform* transform = components->Get<Transform>(id))
         position = AudioVector(transform->position.x, transform->position.y, 0.0f);
-    if (const Physics* physics = components->GetPhysics(id))
+    if (const Physics* physics = components->Get<Physics>(id))
         velocity = AudioVector(physics->velocity.x, physics->velocity.y, 0.0f);
 }
 } // namespace

@@ -2,42 +2,14 @@
 
 #include <algorithm>
 
-#include "audio/AudioEmitter.h"
 #include "core/Component.h"
+#include "core/ComponentKind.h"
 #include "core/Message.h"
 #include "core/Messages.h"
-#include "core/Time.h"
 #include "core/Trace.h"
-#include "core/Transform.h"
-#include "gameplay/ActionList.h"
-#include "gameplay/Attachment.h"
-#include "gameplay/Collider.h"
-#include "gameplay/Health.h"
-#include "gameplay/Physics.h"
-#include "gameplay/Spawner.h"
-#include "graphics/Animation.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/Sprite.h"
-#include "ui/UIObject.h"
 
 namespace
 {
-// The order in which an entity's components are cloned and written.
-constexpr std::array<ComponentType, ComponentTypeCount> kEntityOrder = {
-    ComponentType::ActionList,   ComponentType::Animation,       ComponentType::Attachment, ComponentType::Collider,
-    ComponentType::Health,       ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
-    ComponentType::AudioEmitter,
-};
-
-// The order in which an entity's components are removed.
-constexpr std::array<ComponentType, ComponentTypeCount> kRemovalOrder = {
-    ComponentType::Collider,     ComponentType::Physics,         ComponentType::Sprite,     ComponentType::Transform,
-    ComponentType::Health,       ComponentType::Attachment,      ComponentType::ActionList, ComponentType::Animation,
-    ComponentType::Spawner,      ComponentType::ParticleEmitter, ComponentType::Time,       ComponentType::UIObject,
-    ComponentType::AudioEmitter,
-};
-
 // The entry of a live list at the order, or where it would go.
 template <class List> auto FindOrder(List& list, std::uint64_t order)
 {
@@ -47,6 +19,8 @@ template <class List> auto FindOrder(List& list, std::uint64_t order)
 } // namespace
 
 ComponentManager::ComponentManager()
+    : entityOrder(ComponentTypesBy(&ComponentKind::entityRank)),
+      removalOrder(ComponentTypesBy(&ComponentKind::removalRank))
 {
     name = "ComponentManager";
 }
@@ -199,75 +173,10 @@ Component* ComponentManager::Get(ComponentType type, int id) const
     return found == store.end() ? nullptr : found->second;
 }
 
-ActionList* ComponentManager::GetActionList(int id) const
-{
-    return Get<ActionList>(id);
-}
-
-Time* ComponentManager::GetTime(int id) const
-{
-    return Get<Time>(id);
-}
-
-Transform* ComponentManager::GetTransform(int id) const
-{
-    return Get<Transform>(id);
-}
-
-UIObject* ComponentManager::GetUI(int id) const
-{
-    return Get<UIObject>(id);
-}
-
-Sprite* ComponentManager::GetSprite(int id) const
-{
-    return Get<Sprite>(id);
-}
-
-Collider* ComponentManager::GetCollider(int id) const
-{
-    return Get<Collider>(id);
-}
-
-Physics* ComponentManager::GetPhysics(int id) const
-{
-    return Get<Physics>(id);
-}
-
-Health* ComponentManager::GetHealth(int id) const
-{
-    return Get<Health>(id);
-}
-
-Attachment* ComponentManager::GetAttachment(int id) const
-{
-    return Get<Attachment>(id);
-}
-
-Spawner* ComponentManager::GetSpawner(int id) const
-{
-    return Get<Spawner>(id);
-}
-
-AudioEmitter* ComponentManager::GetAudio(int id) const
-{
-    return Get<AudioEmitter>(id);
-}
-
-Animation* ComponentManager::GetAnimation(int id) const
-{
-    return Get<Animation>(id);
-}
-
-ParticleEmitter* ComponentManager::GetEmitter(int id) const
-{
-    return Get<ParticleEmitter>(id);
-}
-
 std::vector<Component*> ComponentManager::GetComponents(int id) const
 {
     std::vector<Component*> components;
-    for (ComponentType type : kEntityOrder)
+    for (ComponentType type : entityOrder)
     {
         if (Component* component = Get(type, id))
             components.push_back(component);
@@ -327,7 +236,7 @@ bool ComponentManager::RemoveComponent(Component* component)
 
 void ComponentManager::RemoveEntity(int id)
 {
-    for (ComponentType removed : kRemovalOrder)
+    for (ComponentType removed : removalOrder)
     {
         const auto type = static_cast<std::size_t>(removed);
         Store& store = stores[type];

@@ -11,19 +11,6 @@
 #include "core/System.h"
 
 class Component;
-class ActionList;
-class Animation;
-class Attachment;
-class AudioEmitter;
-class Collider;
-class Health;
-class ParticleEmitter;
-class Physics;
-class Spawner;
-class Sprite;
-class Time;
-class Transform;
-class UIObject;
 
 class ComponentManager : public SingletonSystem<ComponentManager>
 {
@@ -43,20 +30,6 @@ public:
     // The same, typed: T names its store with its kType (a class sharing a store, such as BoxCollider, names the
     // store's base class).
     template <class T> T* Get(int id) const { return static_cast<T*>(Get(T::kType, id)); }
-    ActionList* GetActionList(int id) const;
-    Time* GetTime(int id) const;
-    Transform* GetTransform(int id) const;
-    Sprite* GetSprite(int id) const;
-    Collider* GetCollider(int id) const;
-    Physics* GetPhysics(int id) const;
-    Health* GetHealth(int id) const;
-    Attachment* GetAttachment(int id) const;
-    Spawner* GetSpawner(int id) const;
-    AudioEmitter* GetAudio(int id) const;
-    // The root of the entity's UI tree (a window, button or text too).
-    UIObject* GetUI(int id) const;
-    Animation* GetAnimation(int id) const;
-    ParticleEmitter* GetEmitter(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const
@@ -154,6 +127,9 @@ private:
     // Live ids in the order they were made live; removed ones stay until the list is next read or grows
     // (staleIds counts the removals since), which changes nothing that can be seen from outside.
     mutable std::vector<int> entityIds;
+    // The orders of an entity's components: cloned and written, and removed.
+    const std::array<ComponentType, ComponentTypeCount> entityOrder;
+    const std::array<ComponentType, ComponentTypeCount> removalOrder;
     mutable std::size_t staleIds = 0;
     std::array<Store, ComponentTypeCount> stores;
     // Per live id, the orders of its places on the live list (more than one when it was made live twice).

@@ -3,19 +3,20 @@
 
 enum class ComponentType : int
 {
-    ActionList = 0,
-    Animation = 1,
-    Attachment = 2,
-    AudioEmitter = 3,
-    Collider = 4, // BoxCollider and CircleCollider
-    Health = 5,
-    Physics = 6,
-    Sprite = 7,
-    Time = 8,
-    Transform = 9,
-    Spawner = 10,
-    ParticleEmitter = 11,
-    UIObject = 12, // UIWindow, UIButton and UIText too
+    ActionList,
+    Animation,
+    Attachment,
+    AudioEmitter,
+    Collider, // BoxCollider and CircleCollider
+    Health,
+    Physics,
+    Sprite,
+    Time,
+    Transform,
+    Spawner,
+    ParticleEmitter,
+    UIObject, // UIWindow, UIButton and UIText too
+    Count,
 };
 
-inline constexpr int ComponentTypeCount = 13;
+inline constexpr int ComponentTypeCount = static_cast<int>(ComponentType::Count);

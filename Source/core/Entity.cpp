@@ -3,19 +3,12 @@
 #include <unordered_set>
 
 #include "core/Component.h"
+#include "core/ComponentKind.h"
 #include "core/ComponentManager.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
-
-// Later keys of one component type replace earlier ones: a box collider wins over a circle, uiText over uiObject.
-const char* const Entity::ComponentKeys[] = {
-    "actionList",      "animation", "attachment", "audioEmitter", "circleCollider", "boxCollider",
-    "health",          "physics",   "spawner",    "sprite",       "time",           "transform",
-    "particleEmitter", "uiObject",  "uiWindow",   "uiButton",     "uiText",
-};
-const int Entity::ComponentKeyCount = static_cast<int>(sizeof(ComponentKeys) / sizeof(ComponentKeys[0]));
 
 namespace
 {
@@ -89,19 +82,23 @@ void Entity::Read(Stream& stream)
 
     ObjectFactory* factory = ObjectFactory::GetInstance();
     ComponentManager* components = ComponentManager::GetInstance();
-    for (int i = 0; i < ComponentKeyCount; ++i)
+    // Later keys of one kind replace earlier ones: a box collider wins over a circle, uiText over uiObject.
+    for (const ComponentKind& kind : ComponentKinds())
     {
-        if (!stream.HasMember(ComponentKeys[i]))
-            continue;
-        Object* built = factory->BuildFromStream(ComponentKeys[i], stream);
-        auto* component = dynamic_cast<Component*>(built);
-        if (!component || !components)
+        for (const ComponentVariant& variant : kind.variants)
         {
-            delete built;
-            continue;
+            if (!stream.HasMember(variant.key))
+                continue;
+            Object* built = factory->BuildFromStream(variant.key, stream);
+            auto* component = dynamic_cast<Component*>(built);
+            if (!component || !components)
+            {
+                delete built;
+                continue;
+            }
+            component->SetId(id);
+            components->AddComponent(component);
         }
-        component->SetId(id);
-        components->AddComponent(component);
     }
     stream.Pop();
     stream.Pop();

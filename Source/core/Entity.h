@@ -36,9 +36,6 @@ public:
     // The name up to its first "#".
     std::string GetBaseName() const;
 
-    // The component keys of "components", in the order they are looked for.
-    static const char* const ComponentKeys[];
-    static const int ComponentKeyCount;
     // The id most recently handed out; ids are never reused.
     static int LastId() { return counter; }
     // Whether the entity with that id exists now: for holders of an entity the engine may delete, such as scripts.

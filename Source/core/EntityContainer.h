@@ -21,8 +21,4 @@ public:
 
     // Owned; the scene deletes them.
     std::vector<Entity*> entities;
-
-private:
-    // The overrides a reference element may carry, applied to the clone of its archetype.
-    static void ApplyOverrides(Entity& entity, Stream& stream);
 };

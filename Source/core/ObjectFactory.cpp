@@ -1,68 +1,10 @@
 #include "core/ObjectFactory.h"
 
-#include <utility>
-
-#include "audio/AudioEmitter.h"
-#include "audio/Sound.h"
+#include "core/ComponentKind.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
-#include "core/Scene.h"
 #include "core/Stream.h"
-#include "core/Time.h"
 #include "core/Trace.h"
-#include "core/Transform.h"
-#include "gameplay/Action.h"
-#include "gameplay/ActionList.h"
-#include "gameplay/Attachment.h"
-#include "gameplay/BoxCollider.h"
-#include "gameplay/CircleCollider.h"
-#include "gameplay/Health.h"
-#include "gameplay/Physics.h"
-#include "gameplay/Spawner.h"
-#include "graphics/Animation.h"
-#include "graphics/Font.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/Sprite.h"
-#include "graphics/SpriteSource.h"
-#include "graphics/SpriteSourceText.h"
-#include "ui/UIButton.h"
-#include "ui/UIObject.h"
-#include "ui/UIText.h"
-#include "ui/UIWindow.h"
-
-namespace
-{
-// One line per type name, in registration order. A class that is not built yet has no line and its name is
-// answered as unknown; its line joins when the class lands. The full order: entity, action, actionList,
-// animation, attachment, audioEmitter, circleCollider, boxCollider, health, physics, spawner, sprite, transform,
-// spriteSource, spriteSourceText, scene, sound, particleEmitter, time, uiObject, uiWindow, uiButton, uiText, font.
-const std::pair<const char*, ObjectFactory::Creator> kCreators[] = {
-    {"entity", []() -> Object* { return Entity::Create(); }},
-    {"action", []() -> Object* { return Action::Create(); }},
-    {"actionList", []() -> Object* { return ActionList::Create(); }},
-    {"animation", []() -> Object* { return Animation::Create(); }},
-    {"attachment", []() -> Object* { return Attachment::Create(); }},
-    {"audioEmitter", []() -> Object* { return AudioEmitter::Create(); }},
-    {"circleCollider", []() -> Object* { return CircleCollider::Create(); }},
-    {"boxCollider", []() -> Object* { return BoxCollider::Create(); }},
-    {"health", []() -> Object* { return Health::Create(); }},
-    {"physics", []() -> Object* { return Physics::Create(); }},
-    {"spawner", []() -> Object* { return Spawner::Create(); }},
-    {"sprite", []() -> Object* { return Sprite::Create(); }},
-    {"transform", []() -> Object* { return Transform::Create(); }},
-    {"spriteSource", []() -> Object* { return SpriteSource::Create(); }},
-    {"spriteSourceText", []() -> Object* { return SpriteSourceText::Create(); }},
-    {"scene", []() -> Object* { return Scene::Create(); }},
-    {"sound", []() -> Object* { return Sound::Create(); }},
-    {"particleEmitter", []() -> Object* { return ParticleEmitter::Create(); }},
-    {"time", []() -> Object* { return Time::Create(); }},
-    {"uiObject", []() -> Object* { return UIObject::Create(); }},
-    {"uiWindow", []() -> Object* { return UIWindow::Create(); }},
-    {"uiButton", []() -> Object* { return UIButton::Create(); }},
-    {"uiText", []() -> Object* { return UIText::Create(); }},
-    {"font", []() -> Object* { return Font::Create(); }},
-};
-} // namespace
 
 ObjectFactory* ObjectFactory::GetInstance()
 {
@@ -73,8 +15,19 @@ ObjectFactory* ObjectFactory::GetInstance()
 
 ObjectFactory::ObjectFactory()
 {
-    for (const auto& [type, creator] : kCreators)
-        creators.emplace(type, creator);
+    Register("entity", []() -> Object* { return Entity::Create(); });
+    for (const ComponentKind& kind : ComponentKinds())
+    {
+        for (const ComponentVariant& variant : kind.variants)
+            Register(variant.key, variant.create);
+    }
+    for (const ObjectKind& kind : ObjectKinds())
+        Register(kind.name, kind.create);
+}
+
+void ObjectFactory::Register(const std::string& type, Creator creator)
+{
+    creators.emplace(type, creator);
 }
 
 ObjectFactory::~ObjectFactory()

@@ -27,6 +27,8 @@ public:
     // A new object of the type read from the file in ./Data/; for "entity" a clone of the cached archetype.
     Object* BuildFromFile(const std::string& type, const std::string& fileName);
 
+    // Adds a type name; a name given twice keeps its first creator.
+    void Register(const std::string& type, Creator creator);
     bool HasCreator(const std::string& type) const { return creators.count(type) != 0; }
     // The cached archetype of the file name as requested, or null.
     Entity* GetArchetype(const std::string& fileName) const;

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "core/ComponentKind.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/FileDirectory.h"
@@ -26,16 +27,6 @@
 
 namespace
 {
-// The section labels; the "Components" list shows the same names, but "UIObject" for UI in "New Component".
-const char* const KindNames[ComponentForm::KindCount] = {
-    "Sprite", "Animation", "ActionList",      "Attachment", "Physics", "Collider",
-    "Health", "Spawner",   "ParticleEmitter", "Time",       "UI",
-};
-const ComponentType KindTypes[ComponentForm::KindCount] = {
-    ComponentType::Sprite,          ComponentType::Animation, ComponentType::ActionList, ComponentType::Attachment,
-    ComponentType::Physics,         ComponentType::Collider,  ComponentType::Health,     ComponentType::Spawner,
-    ComponentType::ParticleEmitter, ComponentType::Time,      ComponentType::UIObject,
-};
 const std::vector<std::string> RendererNames = {"SolidRender", "CircleRender"};
 const std::vector<std::string> ColliderTypes = {"Circle", "Box"};
 
@@ -70,20 +61,22 @@ ComponentForm::~ComponentForm() = default;
 void ComponentForm::ShowKindList(const Entity* entity)
 {
     const ComponentManager* components = ComponentManager::GetInstance();
-    std::vector<Kind> offered;
+    std::vector<ComponentType> offered;
     std::vector<std::string> names;
-    for (int kind = 0; kind < KindCount; ++kind)
+    for (const ComponentKind* kind : ComponentKindsBy(&ComponentKind::formRank))
     {
-        if (picked[kind] || (entity && components->Get(KindTypes[kind], entity->GetId())))
+        if (IsPicked(kind->type) || (entity && components->Get(kind->type, entity->GetId())))
             continue;
-        offered.push_back(static_cast<Kind>(kind));
-        names.push_back(kind == UI && !ForNewEntity() ? "UIObject" : KindNames[kind]);
+        offered.push_back(kind->type);
+        // "New Component" names the UI kind by its class.
+        const bool classNamed = kind->type == ComponentType::UIObject && !ForNewEntity();
+        names.push_back(classNamed ? "UIObject" : kind->editorLabel);
     }
     EditorWidgets::List("Components", names, selectedKind);
     ImGui::SameLine();
     if (EditorWidgets::Button("Add Comp") && !offered.empty())
     {
-        picked[offered[selectedKind]] = true;
+        picked[static_cast<std::size_t>(offered[selectedKind])] = true;
         selectedKind = selectedKind > 0 ? selectedKind - 1 : 0;
     }
 }
@@ -91,23 +84,24 @@ void ComponentForm::ShowKindList(const Entity* entity)
 void ComponentForm::ShowSections()
 {
     // Drawing order differs from the list's; each section keeps its labels in its own id scope.
-    const std::pair<Kind, void (ComponentForm::*)()> sections[] = {
-        {Health, &ComponentForm::ShowHealth},
-        {Collider, &ComponentForm::ShowCollider},
-        {Physics, &ComponentForm::ShowPhysics},
-        {Animation, &ComponentForm::ShowAnimation},
-        {ActionList, &ComponentForm::ShowActionList},
-        {Sprite, &ComponentForm::ShowSprite},
-        {Spawner, &ComponentForm::ShowSpawner},
-        {Attachment, &ComponentForm::ShowAttachment},
-        {ParticleEmitter, &ComponentForm::ShowEmitter},
-        {Time, nullptr},
-        {UI, &ComponentForm::ShowUI},
+    const std::pair<ComponentType, void (ComponentForm::*)()> sections[] = {
+        {ComponentType::Health, &ComponentForm::ShowHealth},
+        {ComponentType::Collider, &ComponentForm::ShowCollider},
+        {ComponentType::Physics, &ComponentForm::ShowPhysics},
+        {ComponentType::Animation, &ComponentForm::ShowAnimation},
+        {ComponentType::ActionList, &ComponentForm::ShowActionList},
+        {ComponentType::Sprite, &ComponentForm::ShowSprite},
+        {ComponentType::Spawner, &ComponentForm::ShowSpawner},
+        {ComponentType::Attachment, &ComponentForm::ShowAttachment},
+        {ComponentType::ParticleEmitter, &ComponentForm::ShowEmitter},
+        {ComponentType::Time, nullptr},
+        {ComponentType::UIObject, &ComponentForm::ShowUI},
     };
-    for (const auto& [kind, show] : sections)
+    for (const auto& [type, show] : sections)
     {
-        ImGui::PushID(KindNames[kind]);
-        if (EditorWidgets::Section(KindNames[kind], picked[kind]) && show)
+        const char* label = ComponentKindOf(type).editorLabel;
+        ImGui::PushID(label);
+        if (EditorWidgets::Section(label, picked[static_cast<std::size_t>(type)]) && show)
             (this->*show)();
         ImGui::PopID();
     }
@@ -265,7 +259,7 @@ void ComponentForm::ShowUI()
 
 void ComponentForm::Create(int entityId) const
 {
-    if (picked[Health])
+    if (IsPicked(ComponentType::Health))
     {
         auto* made = new ::Health();
         if (health.maximum > 0)
@@ -281,7 +275,7 @@ void ComponentForm::Create(int entityId) const
         File(made, entityId);
         made->SetScript(health.script);
     }
-    if (picked[Collider])
+    if (IsPicked(ComponentType::Collider))
     {
         ::Collider* made = nullptr;
         if (collider.type == 0)
@@ -308,7 +302,7 @@ void ComponentForm::Create(int entityId) const
         File(made, entityId);
         made->SetCollisionScript(collider.script);
     }
-    if (picked[Physics])
+    if (IsPicked(ComponentType::Physics))
     {
         auto* made = new ::Physics();
         made->velocity = glm::vec4(physics.velocity[0], physics.velocity[1], 0.0f, 0.0f);
@@ -318,14 +312,14 @@ void ComponentForm::Create(int entityId) const
         made->mass = physics.mass;
         File(made, entityId);
     }
-    if (picked[Animation])
+    if (IsPicked(ComponentType::Animation))
     {
         auto* made = new ::Animation();
         File(made, entityId);
         made->Play(animation.frames, animation.duration, animation.isLooping);
         made->delay = animation.delay;
     }
-    if (picked[ActionList])
+    if (IsPicked(ComponentType::ActionList))
     {
         auto* made = new ::ActionList();
         File(made, entityId);
@@ -335,7 +329,7 @@ void ComponentForm::Create(int entityId) const
                 made->PushBack(action);
         }
     }
-    if (picked[Sprite])
+    if (IsPicked(ComponentType::Sprite))
     {
         ::Sprite* made = ::Sprite::Create();
         made->color = sprite.color;
@@ -346,7 +340,7 @@ void ComponentForm::Create(int entityId) const
         made->SetSprite(sprite.texture);
         File(made, entityId);
     }
-    if (picked[Spawner])
+    if (IsPicked(ComponentType::Spawner))
     {
         auto* made = new ::Spawner();
         made->SetLimit(spawner.limit);
@@ -358,7 +352,7 @@ void ComponentForm::Create(int entityId) const
         File(made, entityId);
         made->SetSpawnScript(spawner.script);
     }
-    if (picked[Attachment])
+    if (IsPicked(ComponentType::Attachment))
     {
         auto* made = new ::Attachment();
         made->direction = attachment.direction;
@@ -366,7 +360,7 @@ void ComponentForm::Create(int entityId) const
         made->parentName = attachment.parentName;
         File(made, entityId);
     }
-    if (picked[ParticleEmitter])
+    if (IsPicked(ComponentType::ParticleEmitter))
     {
         auto* made = new ::ParticleEmitter(*emitterDraft);
         ::Sprite* look = made->GetParticleSprite();
@@ -375,8 +369,8 @@ void ComponentForm::Create(int entityId) const
         look->SetSprite(emitter.texture);
         File(made, entityId);
     }
-    if (picked[Time])
+    if (IsPicked(ComponentType::Time))
         File(new ::Time(), entityId);
-    if (picked[UI])
+    if (IsPicked(ComponentType::UIObject))
         File(std::visit([](const auto& record) { return record.Build(); }, blueprint), entityId);
 }

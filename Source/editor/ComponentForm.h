@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "core/ComponentType.h"
 #include "editor/EntityUIObjectBlueprint.h"
 #include "editor/UIObjectBlueprint.h"
 
@@ -27,23 +29,6 @@ public:
         NewComponent,
         NewEntity,
     };
-    // The kinds a form can add, in the order the "Components" list offers them.
-    enum Kind
-    {
-        Sprite,
-        Animation,
-        ActionList,
-        Attachment,
-        Physics,
-        Collider,
-        Health,
-        Spawner,
-        ParticleEmitter,
-        Time,
-        UI,
-        KindCount,
-    };
-
     explicit ComponentForm(Use use);
     ~ComponentForm();
     ComponentForm(const ComponentForm&) = delete;
@@ -56,7 +41,7 @@ public:
     // Makes the picked components, gives them the id and files them with the ComponentManager.
     void Create(int entityId) const;
     void ClearPicks() { picked.fill(false); }
-    bool IsPicked(Kind kind) const { return picked[kind]; }
+    bool IsPicked(ComponentType type) const { return picked[static_cast<std::size_t>(type)]; }
     // The form's UI blueprint: a UIObjectBlueprint in "New Component", an EntityUIObjectBlueprint in "New entity".
     std::variant<UIObjectBlueprint, EntityUIObjectBlueprint>& Blueprint() { return blueprint; }
 
@@ -150,7 +135,8 @@ private:
     void ShowUI();
 
     Use use;
-    std::array<bool, KindCount> picked{};
+    // By ComponentType.
+    std::array<bool, ComponentTypeCount> picked{};
     HealthFields health;
     ColliderFields collider;
     PhysicsFields physics;

@@ -57,7 +57,7 @@ void DebugSystem::Render()
     auto walk = components->WalkOf<Collider>();
     while (const Collider* collider = walk.Next())
     {
-        if (const Transform* transform = components->GetTransform(walk.Id()))
+        if (const Transform* transform = components->Get<Transform>(walk.Id()))
             DrawCollider(*collider, *transform);
     }
 }

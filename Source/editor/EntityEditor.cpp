@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "core/ComponentKind.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/EntityContainer.h"
@@ -122,31 +123,53 @@ void EntityEditor::ShowEntityInspector(Entity* entity)
     // Any text is a name here; a name that cannot be a file name is refused when the entity is saved.
     if (EditorWidgets::EnterText("Entity Name", typedName))
         entity->SetName(typedName);
-    if (Transform* transform = components->GetTransform(id))
+    if (Transform* transform = components->Get<Transform>(id))
     {
         ImGui::PushID("Transform");
         if (EditorWidgets::FixedSection("Transform"))
             ShowTransform(*transform);
         ImGui::PopID();
     }
-    ComponentSection<Health>("Health", components->GetHealth(id), ShowHealth);
-    ComponentSection<Physics>("Physics", components->GetPhysics(id), ShowPhysics);
-    ComponentSection<Collider>("Collider", components->GetCollider(id), ShowCollider);
-    ComponentSection<Sprite>("Sprite", components->GetSprite(id), ShowSprite);
-    ComponentSection<Animation>("Animation", components->GetAnimation(id), ShowAnimation);
-    ComponentSection<Attachment>("Attachment", components->GetAttachment(id), ShowAttachment);
-    ComponentSection<Spawner>("Spawner", components->GetSpawner(id), [this](Spawner& s) { ShowSpawner(s); });
-    ComponentSection<ActionList>("ActionList", components->Get<ActionList>(id),
-                                 [this](ActionList& list) { ShowActionList(list); });
-    ComponentSection<ParticleEmitter>("ParticleEmitter", components->GetEmitter(id), ShowEmitter);
-    ComponentSection<Time>("Time", components->GetTime(id), ShowTime);
-    ComponentSection<UIObject>("UI", components->GetUI(id),
-                               [this](UIObject& root)
-                               {
-                                   UIObject* node = &root;
-                                   editor.ShowUIObjectInspector(node);
-                               });
+    for (const ComponentKind* kind : ComponentKindsBy(&ComponentKind::inspectorRank))
+        ShowComponentSection(kind->type, kind->editorLabel, components->Get(kind->type, id));
     ImGui::Unindent(20.0f);
+}
+
+void EntityEditor::ShowComponentSection(ComponentType type, const char* label, Component* component)
+{
+    switch (type)
+    {
+    case ComponentType::Health:
+        return ComponentSection<Health>(label, component, ShowHealth);
+    case ComponentType::Physics:
+        return ComponentSection<Physics>(label, component, ShowPhysics);
+    case ComponentType::Collider:
+        return ComponentSection<Collider>(label, component, ShowCollider);
+    case ComponentType::Sprite:
+        return ComponentSection<Sprite>(label, component, ShowSprite);
+    case ComponentType::Animation:
+        return ComponentSection<Animation>(label, component, ShowAnimation);
+    case ComponentType::Attachment:
+        return ComponentSection<Attachment>(label, component, ShowAttachment);
+    case ComponentType::Spawner:
+        return ComponentSection<Spawner>(label, component, [this](Spawner& s) { ShowSpawner(s); });
+    case ComponentType::ActionList:
+        return ComponentSection<ActionList>(label, component, [this](ActionList& list) { ShowActionList(list); });
+    case ComponentType::ParticleEmitter:
+        return ComponentSection<ParticleEmitter>(label, component, ShowEmitter);
+    case ComponentType::Time:
+        return ComponentSection<Time>(label, component, ShowTime);
+    case ComponentType::UIObject:
+        return ComponentSection<UIObject>(label, component,
+                                          [this](UIObject& root)
+                                          {
+                                              UIObject* node = &root;
+                                              editor.ShowUIObjectInspector(node);
+                                          });
+    default:
+        // A kind the inspector has no fields for shows no section.
+        return;
+    }
 }
 
 void EntityEditor::ShowTransform(Transform& transform)

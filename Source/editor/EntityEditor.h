@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "core/ComponentType.h"
+
 class Action;
+class Component;
 class Animation;
 class ParticleEmitter;
 class ActionList;
@@ -39,6 +42,8 @@ public:
     static void ShowEmitterMotion(ParticleEmitter& emitter);
 
 private:
+    // The closable section of a kind the entity holds, drawn with that kind's fields.
+    void ShowComponentSection(ComponentType type, const char* label, Component* component);
     static void ShowTransform(Transform& transform);
     static void ShowHealth(Health& health);
     static void ShowPhysics(Physics& physics);

@@ -62,7 +62,7 @@ void StartTransitionActions(Entity& transitioner, const SceneSystem::Transition&
     ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
-    if (UIObject* overlay = components->GetUI(transitioner.GetId()))
+    if (UIObject* overlay = components->Get<UIObject>(transitioner.GetId()))
     {
         overlay->SetFade(0.0f);
         overlay->color = transition.color;

@@ -25,10 +25,10 @@ void AttachmentSystem::Update(float)
     auto walk = manager->WalkOf<Attachment>();
     while (const Attachment* attachment = walk.Next())
     {
-        Transform* transform = manager->GetTransform(walk.Id());
+        Transform* transform = manager->Get<Transform>(walk.Id());
         if (!transform)
             continue;
-        const Transform* parent = manager->GetTransform(scenes->GetEntityId(attachment->parentName));
+        const Transform* parent = manager->Get<Transform>(scenes->GetEntityId(attachment->parentName));
         if (!parent)
             continue;
         glm::vec4 placed;

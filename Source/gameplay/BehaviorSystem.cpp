@@ -60,7 +60,7 @@ void BehaviorSystem::Update(float dt)
         const unsigned lookedUpAt = removals;
         for (std::size_t i = 0; i < count; ++i)
         {
-            block[i] = {components->Get<ActionList>(ids[first + i]), components->GetTime(ids[first + i])};
+            block[i] = {components->Get<ActionList>(ids[first + i]), components->Get<Time>(ids[first + i])};
             if (block[i].list)
                 block[i].list->PrefetchList();
         }
@@ -74,7 +74,7 @@ void BehaviorSystem::Update(float dt)
         {
             Entry entry = block[i];
             if (removals != lookedUpAt)
-                entry = {components->Get<ActionList>(ids[first + i]), components->GetTime(ids[first + i])};
+                entry = {components->Get<ActionList>(ids[first + i]), components->Get<Time>(ids[first + i])};
             if (entry.list)
                 entry.list->Update(entry.time ? dt * entry.time->GetScaler() : dt);
         }

@@ -20,7 +20,7 @@ const std::vector<std::string>& HookNames()
 Transform* TransformOf(int id)
 {
     ComponentManager* manager = ComponentManager::InstanceIfCreated();
-    return manager ? manager->GetTransform(id) : nullptr;
+    return manager ? manager->Get<Transform>(id) : nullptr;
 }
 
 bool BoxesOverlap(const glm::vec4& pA, const glm::vec3& dA, const glm::vec4& pB, const glm::vec3& dB)
@@ -193,7 +193,7 @@ void Collider::ResolveOverlap(const Collider& other, Transform* self, const Tran
     const float pen = std::abs(a + b - dist);
 
     ComponentManager* manager = ComponentManager::InstanceIfCreated();
-    if (!manager || !manager->GetPhysics(id))
+    if (!manager || !manager->Get<Physics>(id))
         return;
     if (rigidbody.isConstrainedX || rigidbody.isConstrainedY)
         return;

@@ -77,9 +77,9 @@ void CollisionBroadPhase::Begin(const std::vector<int>& passIds, const Component
     foundContacts.clear();
     for (std::size_t i = 0; i < n; ++i)
     {
-        Collider* collider = manager->GetCollider(ids[i]);
+        Collider* collider = manager->Get<Collider>(ids[i]);
         colliders[i] = collider;
-        transforms[i] = manager->GetTransform(ids[i]);
+        transforms[i] = manager->Get<Transform>(ids[i]);
         bounds[i] = Measure(collider, transforms[i]);
         if (collider)
             FindContacts(static_cast<std::uint32_t>(i), *collider);
@@ -232,8 +232,8 @@ void CollisionBroadPhase::RefreshAll()
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
     {
-        colliders[i] = manager->GetCollider(ids[i]);
-        transforms[i] = manager->GetTransform(ids[i]);
+        colliders[i] = manager->Get<Collider>(ids[i]);
+        transforms[i] = manager->Get<Transform>(ids[i]);
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
         Refresh(i);
@@ -253,12 +253,12 @@ std::uint32_t CollisionBroadPhase::IndexOf(int id) const
 
 Collider* CollisionBroadPhase::ColliderAt(std::size_t index) const
 {
-    return exhaustive ? manager->GetCollider(ids[index]) : colliders[index];
+    return exhaustive ? manager->Get<Collider>(ids[index]) : colliders[index];
 }
 
 Transform* CollisionBroadPhase::TransformAt(std::size_t index) const
 {
-    return exhaustive ? manager->GetTransform(ids[index]) : transforms[index];
+    return exhaustive ? manager->Get<Transform>(ids[index]) : transforms[index];
 }
 
 CollisionBroadPhase::Bounds CollisionBroadPhase::Measure(const Collider* collider, const Transform* transform) const

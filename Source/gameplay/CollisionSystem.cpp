@@ -42,7 +42,7 @@ bool CollisionSystem::HandleMessage(Message* message)
     ComponentManager* manager = ComponentManager::InstanceIfCreated();
     if (scenes && manager)
     {
-        if (Collider* collider = manager->GetCollider(scenes->GetEntityId(godMode->entityName)))
+        if (Collider* collider = manager->Get<Collider>(scenes->GetEntityId(godMode->entityName)))
             collider->SetIsActive(!collider->GetIsActive());
     }
     return true;

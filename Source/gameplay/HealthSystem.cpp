@@ -37,6 +37,6 @@ bool HealthSystem::HandleMessage(Message* message)
     if (!change)
         return false;
     ComponentManager* manager = ComponentManager::InstanceIfCreated();
-    Health* health = manager ? manager->GetHealth(change->entityId) : nullptr;
+    Health* health = manager ? manager->Get<Health>(change->entityId) : nullptr;
     return health && health->ApplyChange(change->amount);
 }

@@ -26,8 +26,8 @@ void PhysicsSystem::Update(float dt)
     while (Physics* physics = walk.Next())
     {
         const int id = walk.Id();
-        const Time* time = manager->GetTime(id);
-        Integrate(physics, manager->GetTransform(id), time ? dt * time->GetScaler() : dt);
+        const Time* time = manager->Get<Time>(id);
+        Integrate(physics, manager->Get<Transform>(id), time ? dt * time->GetScaler() : dt);
     }
 }
 

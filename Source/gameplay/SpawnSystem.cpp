@@ -27,7 +27,7 @@ void SpawnSystem::Update(float dt)
     while (Spawner* spawner = walk.Next())
     {
         spawner->Prune(exists);
-        const Time* time = manager->GetTime(walk.Id());
+        const Time* time = manager->Get<Time>(walk.Id());
         spawner->Tick(time ? dt * time->GetScaler() : dt);
     }
 }

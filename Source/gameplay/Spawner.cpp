@@ -106,8 +106,8 @@ void Spawner::Spawn(int index)
     MessageSystem::QueueMessage(new NewEntity(entity, ""), 0.0f);
 
     ComponentManager* manager = ComponentManager::GetInstance();
-    Transform* spawned = manager ? manager->GetTransform(newId) : nullptr;
-    const Transform* own = manager ? manager->GetTransform(id) : nullptr;
+    Transform* spawned = manager ? manager->Get<Transform>(newId) : nullptr;
+    const Transform* own = manager ? manager->Get<Transform>(id) : nullptr;
     if (!spawned || !own)
         return;
     spawned->position = glm::vec4(own->position.x, own->position.y, 0.0f, 1.0f);
@@ -216,7 +216,7 @@ bool Spawner::OutsideScreenPoint(float cx, float cy, float zoom, int randomValue
 bool Spawner::SetOutsideScreen()
 {
     ComponentManager* manager = ComponentManager::GetInstance();
-    Transform* own = manager ? manager->GetTransform(id) : nullptr;
+    Transform* own = manager ? manager->Get<Transform>(id) : nullptr;
     CameraSystem* camera = CameraSystem::GetInstance();
     if (!own || !camera)
         return false;

@@ -13,7 +13,7 @@ namespace
 Sprite* SpriteOf(int id)
 {
     const ComponentManager* components = ComponentManager::GetInstance();
-    return components ? components->GetSprite(id) : nullptr;
+    return components ? components->Get<Sprite>(id) : nullptr;
 }
 } // namespace
 

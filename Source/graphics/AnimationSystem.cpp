@@ -23,7 +23,7 @@ void AnimationSystem::Update(float dt)
     auto walk = components->WalkOf<Animation>();
     while (Animation* animation = walk.Next())
     {
-        const Time* time = components->GetTime(walk.Id());
+        const Time* time = components->Get<Time>(walk.Id());
         animation->Step(time ? dt * time->GetScaler() : dt);
     }
 }

@@ -91,7 +91,7 @@ void CameraSystem::Follow(float dt)
     const int id = scenes->GetEntityId(followTarget);
     if (id == 0)
         return;
-    const Transform* target = components->GetTransform(id);
+    const Transform* target = components->Get<Transform>(id);
     if (!target)
         return;
     // Depends only on elapsed scaled time, so the ease looks the same at any frame rate and halts when paused.

@@ -303,7 +303,7 @@ void GraphicsSystem::Render()
         if (reuse && place < found.size() && found[place].id == id && found[place].transform)
             transform = found[place].transform;
         else
-            transform = components->GetTransform(id);
+            transform = components->Get<Transform>(id);
         if (place < found.size())
             found[place] = {id, transform};
         else

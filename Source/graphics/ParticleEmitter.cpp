@@ -124,7 +124,7 @@ void ParticleEmitter::Write(Stream& stream)
 void ParticleEmitter::Update(float dt)
 {
     const ComponentManager* components = ComponentManager::GetInstance();
-    const Transform* transform = components ? components->GetTransform(id) : nullptr;
+    const Transform* transform = components ? components->Get<Transform>(id) : nullptr;
     if (!transform)
     {
         if (!missingTransformTraced)
@@ -184,7 +184,7 @@ int ParticleEmitter::BatchSize() const
 bool ParticleEmitter::SpawnParticle()
 {
     const ComponentManager* components = ComponentManager::GetInstance();
-    const Transform* transform = components ? components->GetTransform(id) : nullptr;
+    const Transform* transform = components ? components->Get<Transform>(id) : nullptr;
     if (!transform)
     {
         Trace::Print("particle emitter of entity %d has no transform; no particle spawned", id);

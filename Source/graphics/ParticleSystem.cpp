@@ -49,7 +49,7 @@ void ParticleSystem::Update(float dt)
     auto walk = components->WalkOf<ParticleEmitter>();
     while (ParticleEmitter* emitter = walk.Next())
     {
-        const Time* time = components->GetTime(walk.Id());
+        const Time* time = components->Get<Time>(walk.Id());
         emitter->Update(time ? dt * time->GetScaler() : dt);
     }
 }

@@ -785,7 +785,7 @@ Entity* InputSystem::FindPopup()
 void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 {
     const ComponentManager* components = ComponentManager::InstanceIfCreated();
-    UIObject* root = components ? components->GetUI(popup->GetId()) : nullptr;
+    UIObject* root = components ? components->Get<UIObject>(popup->GetId()) : nullptr;
     UIObject* first = root ? root->GetChild(0) : nullptr;
     if (first && first->GetUIType() == UITYPE::Text)
         static_cast<UIText*>(first)->SetText(text);

@@ -36,12 +36,12 @@ void Discard(Entity* entity)
 
 ActionList* ListOf(int id)
 {
-    return ComponentManager::GetInstance()->GetActionList(id);
+    return ComponentManager::GetInstance()->Get<ActionList>(id);
 }
 
 void Place(const Entity* entity, float x, float y)
 {
-    if (Transform* transform = ComponentManager::GetInstance()->GetTransform(entity->GetId()))
+    if (Transform* transform = ComponentManager::GetInstance()->Get<Transform>(entity->GetId()))
         transform->SetPosition(x, y);
 }
 
@@ -257,7 +257,7 @@ bool DialogueSystem::HandleMessage(Message* message)
     if (!SpawnDialogueEntities(box, speaker, text))
         return false;
     // The name fades in with the box.
-    if (UIObject* name = ComponentManager::GetInstance()->GetUI(speaker->GetId()))
+    if (UIObject* name = ComponentManager::GetInstance()->Get<UIObject>(speaker->GetId()))
     {
         if (auto* nameText = dynamic_cast<UIText*>(name))
             nameText->SetText(dialogue ? dialogue->speaker : input->speaker);
@@ -279,10 +279,10 @@ bool DialogueSystem::SpawnDialogueEntities(Entity* box, Entity* speaker, Entity*
     MessageSystem::QueueMessage(new NewEntity(box), 0.0f);
     MessageSystem::QueueMessage(new NewEntity(text), 0.0f);
     MessageSystem::QueueMessage(new NewEntity(speaker), 0.0f);
-    if (!ComponentManager::GetInstance()->GetTransform(box->GetId()))
+    if (!ComponentManager::GetInstance()->Get<Transform>(box->GetId()))
         return false;
     Place(box, spawnBottomCenter.x, spawnBottomCenter.y);
-    if (auto* lines = dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(text->GetId())))
+    if (auto* lines = dynamic_cast<UIText*>(ComponentManager::GetInstance()->Get<UIObject>(text->GetId())))
         lines->SetSize(static_cast<unsigned>(textSize));
     Place(text, spawnBottomCenter.x, spawnBottomCenter.y);
     Place(speaker, speakerNamePos.x, spawnBottomCenter.y);

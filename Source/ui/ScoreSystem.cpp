@@ -38,18 +38,18 @@ ActionList* ListOf(const Entity* entity)
 {
     if (!entity)
         return nullptr;
-    return ComponentManager::GetInstance()->GetActionList(entity->GetId());
+    return ComponentManager::GetInstance()->Get<ActionList>(entity->GetId());
 }
 
 Transform* TransformOf(const Entity* entity)
 {
-    return entity ? ComponentManager::GetInstance()->GetTransform(entity->GetId()) : nullptr;
+    return entity ? ComponentManager::GetInstance()->Get<Transform>(entity->GetId()) : nullptr;
 }
 
 // The entity's UI root when it is a text.
 UIText* TextOf(const Entity* entity)
 {
-    return entity ? dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(entity->GetId())) : nullptr;
+    return entity ? dynamic_cast<UIText*>(ComponentManager::GetInstance()->Get<UIObject>(entity->GetId())) : nullptr;
 }
 
 void GiveDefaultScript(UIObject* node)
@@ -433,7 +433,7 @@ void ScoreSystem::CreateLeaderboard()
         return;
     MessageSystem::QueueMessage(new NewEntity(dialog), 0.0f);
     // The dialog's second and third children are its "Name: " and "Score: " texts.
-    const UIObject* root = ComponentManager::GetInstance()->GetUI(dialog->GetId());
+    const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(dialog->GetId());
     if (UIText* name = TextChild(root, 1))
         name->SetText(name->GetText() + scores->playerName);
     if (UIText* score = TextChild(root, 2))
@@ -487,7 +487,7 @@ void ScoreSystem::AddHighScoreButton(const std::string& sceneName)
 {
     const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* board = scenes ? scenes->GetEntityByName("HighScores") : nullptr;
-    UIObject* root = board ? ComponentManager::GetInstance()->GetUI(board->GetId()) : nullptr;
+    UIObject* root = board ? ComponentManager::GetInstance()->Get<UIObject>(board->GetId()) : nullptr;
     if (!root)
     {
         Trace::Print("ScoreSystem: no HighScores entity with a UI root for the %s button",

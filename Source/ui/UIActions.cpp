@@ -102,7 +102,7 @@ void UIActions::StartLevel(UIButton*)
     const Entity* selection = scenes ? scenes->GetEntityByName("Selection") : nullptr;
     if (selection)
     {
-        const UIObject* root = ComponentManager::GetInstance()->GetUI(selection->GetId());
+        const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(selection->GetId());
         const UIObject* window = root ? root->GetChild(0) : nullptr;
         const auto* field = dynamic_cast<const UIText*>(window ? window->GetChild(0) : nullptr);
         std::string name = field ? field->GetText() : std::string();
@@ -271,7 +271,7 @@ void UIActions::FollowMouseX(UIButton* button)
     const InputSystem* input = InputSystem::InstanceIfCreated();
     const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     const ComponentManager* components = ComponentManager::InstanceIfCreated();
-    Transform* transform = components && button ? components->GetTransform(button->GetId()) : nullptr;
+    Transform* transform = components && button ? components->Get<Transform>(button->GetId()) : nullptr;
     if (!input || !platform || !transform)
         return;
     const float mouseX = input->GetMousePosition().x;

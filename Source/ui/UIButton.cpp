@@ -99,7 +99,7 @@ bool UIButton::TestHover()
         return false;
     if (highlighted)
         return true;
-    Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(id);
+    Transform* transform = ComponentManager::InstanceIfCreated()->Get<Transform>(id);
     const glm::vec4 position = transform->GetPosition();
     const glm::vec4 scale = transform->GetScale();
     const float cx = position.x + posOffset.x;
@@ -155,7 +155,7 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
     if (!enabled)
         return;
     ComponentManager* components = ComponentManager::InstanceIfCreated();
-    if (!components || !components->GetTransform(id))
+    if (!components || !components->Get<Transform>(id))
         return;
 
     const InputSystem* input = InputSystem::InstanceIfCreated();

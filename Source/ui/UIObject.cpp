@@ -160,7 +160,7 @@ void UIObject::SetScaleOffset(float x, float y)
 bool UIObject::GetPlacement(glm::mat4& matrix) const
 {
     ComponentManager* components = ComponentManager::InstanceIfCreated();
-    Transform* transform = components ? components->GetTransform(id) : nullptr;
+    Transform* transform = components ? components->Get<Transform>(id) : nullptr;
     if (!transform)
         return false;
     matrix = transform->GetMatrix();

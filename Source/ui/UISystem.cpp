@@ -48,7 +48,7 @@ UIObject* RootOf(const std::string& entityName)
     if (!scenes || !components)
         return nullptr;
     const int id = scenes->GetEntityId(entityName);
-    return id ? components->GetUI(id) : nullptr;
+    return id ? components->Get<UIObject>(id) : nullptr;
 }
 
 void SetScreenSpace(Renderer* renderer, float value)

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(ComponentManagerTest, LookupsOfUnknownIdsGiveNullAndAddNothing)
 {
-    EXPECT_EQ(manager->GetTime(42), nullptr);
-    EXPECT_EQ(manager->Get(ComponentType::Transform, 42), nullptr);
+    EXPECT_EQ(manager->Get<Time>(42), nullptr);
+    EXPECT_EQ(manager->Get<Transform>(42), nullptr);
     EXPECT_TRUE(manager->GetComponents(42).empty());
 }
 
@@ -70,10 +70,8 @@ TEST_F(ComponentManagerTest, TypedLookupsReadTheStoreTheClassNames)
     manager->AddComponent(box);
 
     EXPECT_EQ(manager->Get<Transform>(3), transform);
-    EXPECT_EQ(manager->GetTransform(3), transform);
     // Both collider kinds share the Collider store.
     EXPECT_EQ(manager->Get<Collider>(3), box);
-    EXPECT_EQ(manager->GetCollider(3), box);
     EXPECT_EQ(manager->Get<Sprite>(3), nullptr);
     EXPECT_EQ(manager->Get<Transform>(4), nullptr);
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,14 @@
 #include "core/EntityContainer.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
+#include "core/Time.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
+#include "gameplay/BoxCollider.h"
+#include "gameplay/CircleCollider.h"
+#include "ui/UIButton.h"
+#include "ui/UIText.h"
+#include "ui/UIWindow.h"
 #include "support/TempWorkspace.h"
 
 namespace
@@ -175,10 +182,67 @@ TEST_F(EntityTest, ComponentKeysAreReadInTheirFixedOrderWhateverTheFileOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"actionList", "circleCollider", "boxCollider", "sprite", "time",
                                                "transform", "uiText"}));
 
-    ASSERT_NE(manager->GetTransform(entity->GetId()), nullptr);
-    EXPECT_EQ(manager->GetTransform(entity->GetId())->GetPosition(), glm::vec4(1, 2, 0, 1));
-    EXPECT_NE(manager->GetTime(entity->GetId()), nullptr);
+    ASSERT_NE(manager->Get<Transform>(entity->GetId()), nullptr);
+    EXPECT_EQ(manager->Get<Transform>(entity->GetId())->GetPosition(), glm::vec4(1, 2, 0, 1));
+    EXPECT_NE(manager->Get<Time>(entity->GetId()), nullptr);
     delete entity;
+}
+
+TEST_F(EntityTest, EveryComponentKeyIsReadInTheReadOrderAndTheLaterKeyOfATypeWins)
+{
+    // Every key, listed in the file back to front.
+    const std::vector<std::string> readOrder = {
+        "actionList", "animation", "attachment", "audioEmitter", "circleCollider", "boxCollider",
+        "health",     "physics",   "spawner",    "sprite",       "time",           "transform",
+        "particleEmitter", "uiObject", "uiWindow", "uiButton",  "uiText",
+    };
+    // An entity of the given name whose "components" holds an empty member per key, in the order given.
+    const auto readWith = [this](const std::string& name, const std::vector<std::string>& keys)
+    {
+        std::string members;
+        for (const std::string& key : keys)
+            members += std::string(members.empty() ? "" : ", ") + "\"" + key + "\": {}";
+        return ReadEntity(R"({"name": ")" + name + R"(", "components": {)" + members + "}}");
+    };
+    Trace trace;
+    Entity* entity = readWith("Every", std::vector<std::string>(readOrder.rbegin(), readOrder.rend()));
+    std::vector<std::string> built;
+    for (const std::string& line : TraceLines())
+    {
+        if (line.rfind("Building Object From Stream: ", 0) == 0)
+            built.push_back(line.substr(line.find(": ") + 2));
+    }
+    EXPECT_EQ(built, readOrder);
+    EXPECT_EQ(manager->GetComponents(entity->GetId()).size(), 13u);
+    delete entity;
+
+    // Which class a type's store holds when a file carries several of its keys.
+    struct Case
+    {
+        std::vector<std::string> keys;
+        const Component* (*filed)(const ComponentManager&, int);
+        const std::type_info& winner;
+    };
+    const auto collider = [](const ComponentManager& m, int id) -> const Component* { return m.Get<Collider>(id); };
+    const auto ui = [](const ComponentManager& m, int id) -> const Component* { return m.Get<UIObject>(id); };
+    const Case cases[] = {
+        {{"boxCollider", "circleCollider"}, collider, typeid(BoxCollider)},
+        {{"circleCollider"}, collider, typeid(CircleCollider)},
+        {{"uiText", "uiButton", "uiWindow", "uiObject"}, ui, typeid(UIText)},
+        {{"uiButton", "uiWindow", "uiObject"}, ui, typeid(UIButton)},
+        {{"uiObject", "uiWindow"}, ui, typeid(UIWindow)},
+        {{"uiObject"}, ui, typeid(UIObject)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keys.front());
+        Entity* read = readWith("Pair", c.keys);
+        const Component* filed = c.filed(*manager, read->GetId());
+        ASSERT_NE(filed, nullptr);
+        EXPECT_TRUE(typeid(*filed) == c.winner) << typeid(*filed).name();
+        manager->RemoveEntity(read->GetId());
+        delete read;
+    }
 }
 
 TEST_F(EntityTest, CloneAndWriteFollowTheEntityOrderAndRemovalTheStoreOrder)

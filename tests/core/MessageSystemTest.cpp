@@ -199,9 +199,9 @@ TEST(MessageCloneTest, ACloneOfANewEntityCarriesAnEntityOfItsOwn)
         ASSERT_NE(typed, nullptr);
         ASSERT_NE(typed->entity, nullptr);
         EXPECT_NE(typed->entity, entity);
-        EXPECT_NE(components->GetTransform(typed->entity->GetId()), nullptr);
+        EXPECT_NE(components->Get<Transform>(typed->entity->GetId()), nullptr);
         delete copy;
-        EXPECT_NE(components->GetTransform(entity->GetId()), nullptr) << "the original keeps its entity";
+        EXPECT_NE(components->Get<Transform>(entity->GetId()), nullptr) << "the original keeps its entity";
     }
     delete engine;
 }

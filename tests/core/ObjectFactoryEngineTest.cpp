@@ -12,6 +12,7 @@
 #include "core/ObjectFactory.h"
 #include "core/Scene.h"
 #include "core/Stream.h"
+#include "core/Time.h"
 #include "core/Transform.h"
 
 namespace
@@ -60,15 +61,15 @@ TEST_F(ObjectFactoryEngineTest, AnArchetypeFileIsParsedOnceAndClonedOnEveryReque
     EXPECT_TRUE(IsLive(a->GetId()));
     EXPECT_TRUE(IsLive(b->GetId()));
     EXPECT_FALSE(IsLive(archetype->GetId())) << "no system may walk the archetype";
-    ASSERT_NE(components->GetTransform(archetype->GetId()), nullptr) << "its components stay for later clones";
+    ASSERT_NE(components->Get<Transform>(archetype->GetId()), nullptr) << "its components stay for later clones";
 
     // Clones copy the archetype's current state, as the editor relies on.
-    components->GetTransform(archetype->GetId())->SetPosition(50, 60);
+    components->Get<Transform>(archetype->GetId())->SetPosition(50, 60);
     std::unique_ptr<Object> third(factory->BuildFromFile("entity", "ent_Chaser.json"));
     auto* c = static_cast<Entity*>(third.get());
-    EXPECT_EQ(components->GetTransform(c->GetId())->GetPosition(), glm::vec4(50, 60, 0, 1));
-    EXPECT_EQ(components->GetTransform(a->GetId())->GetPosition(), glm::vec4(-4, 8, 0, 1));
-    EXPECT_NE(components->GetTime(c->GetId()), nullptr);
+    EXPECT_EQ(components->Get<Transform>(c->GetId())->GetPosition(), glm::vec4(50, 60, 0, 1));
+    EXPECT_EQ(components->Get<Transform>(a->GetId())->GetPosition(), glm::vec4(-4, 8, 0, 1));
+    EXPECT_NE(components->Get<Time>(c->GetId()), nullptr);
 
     for (Entity* entity : {a, b, c})
         components->RemoveEntity(entity->GetId());

@@ -46,7 +46,7 @@ protected:
         return document;
     }
 
-    Transform* TransformOf(const Entity* entity) const { return components->GetTransform(entity->GetId()); }
+    Transform* TransformOf(const Entity* entity) const { return components->Get<Transform>(entity->GetId()); }
 };
 
 // Deleted entities report their ids in the order they go.
@@ -236,7 +236,7 @@ TEST_F(SceneEngineTest, DeletingASceneRemovesItsEntitiesLastFirstWithTheirCompon
     for (int id : ids)
     {
         EXPECT_FALSE(IsLive(id));
-        EXPECT_EQ(components->GetTransform(id), nullptr);
+        EXPECT_EQ(components->Get<Transform>(id), nullptr);
     }
 }
 
@@ -284,11 +284,11 @@ TEST_F(SceneEngineTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
     {
         SCOPED_TRACE(expected[i].what);
         const int id = entities[i]->GetId();
-        ASSERT_NE(components->GetSprite(id), nullptr);
-        EXPECT_EQ(components->GetSprite(id)->GetFade(), expected[i].fade);
-        ASSERT_NE(components->GetHealth(id), nullptr);
-        EXPECT_EQ(components->GetHealth(id)->GetHealth(), expected[i].health);
-        EXPECT_EQ(components->GetHealth(id)->GetMaxHealth(), 8) << "the maximum is the archetype's";
+        ASSERT_NE(components->Get<Sprite>(id), nullptr);
+        EXPECT_EQ(components->Get<Sprite>(id)->GetFade(), expected[i].fade);
+        ASSERT_NE(components->Get<Health>(id), nullptr);
+        EXPECT_EQ(components->Get<Health>(id)->GetHealth(), expected[i].health);
+        EXPECT_EQ(components->Get<Health>(id)->GetMaxHealth(), 8) << "the maximum is the archetype's";
         auto* list = components->Get<ActionList>(id);
         ASSERT_NE(list, nullptr);
         std::vector<std::string> scripts;
@@ -302,11 +302,11 @@ TEST_F(SceneEngineTest, FadeHealthAndActionOverridesChangeTheCloneOnly)
 
     // Without the components they need the overrides do nothing, and the archetype keeps its own state.
     const int bomber = entities[3]->GetId();
-    EXPECT_EQ(components->GetSprite(bomber), nullptr);
-    EXPECT_EQ(components->GetHealth(bomber), nullptr);
-    EXPECT_EQ(components->Get(ComponentType::ActionList, bomber), nullptr);
+    EXPECT_EQ(components->Get<Sprite>(bomber), nullptr);
+    EXPECT_EQ(components->Get<Health>(bomber), nullptr);
+    EXPECT_EQ(components->Get<ActionList>(bomber), nullptr);
     Entity* archetype = engine->GetFactory()->GetArchetype("ent_Director.json");
     ASSERT_NE(archetype, nullptr);
-    EXPECT_EQ(components->GetHealth(archetype->GetId())->GetHealth(), 5);
+    EXPECT_EQ(components->Get<Health>(archetype->GetId())->GetHealth(), 5);
     EXPECT_EQ(components->Get<ActionList>(archetype->GetId())->GetActions().size(), 1u);
 }

@@ -272,7 +272,7 @@ TEST_F(SceneSystemEngineTest, NewEntitiesJoinTheBaseOrTheNamedSceneAndOrphansAre
     const int orphanId = orphan->GetId();
     Post(new NewEntity(orphan, "Nowhere"));
     EXPECT_FALSE(IsLive(orphanId));
-    EXPECT_EQ(components->GetTransform(orphanId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(orphanId), nullptr);
 
     Post(new RemoveScene("Pause"));
     Post(new RemoveScene("SplashScreen"));
@@ -281,7 +281,7 @@ TEST_F(SceneSystemEngineTest, NewEntitiesJoinTheBaseOrTheNamedSceneAndOrphansAre
     const int strayId = stray->GetId();
     Post(new NewEntity(stray));
     EXPECT_FALSE(IsLive(strayId));
-    EXPECT_EQ(components->GetTransform(strayId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(strayId), nullptr);
 }
 
 TEST_F(SceneSystemEngineTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNextUpdate)
@@ -303,7 +303,7 @@ TEST_F(SceneSystemEngineTest, DestroyedEntitiesOfAnyLoadedSceneAreGoneAfterTheNe
     EXPECT_NE(scenes->GetEntityByName("Bomber"), nullptr) << "its neighbour stays";
     EXPECT_FALSE(IsLive(titleId));
     EXPECT_FALSE(IsLive(logoId));
-    EXPECT_EQ(components->GetTransform(titleId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(titleId), nullptr);
 }
 
 TEST_F(SceneSystemEngineTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpdateThatFollows)
@@ -318,7 +318,7 @@ TEST_F(SceneSystemEngineTest, AnEntityMarkedBeforeItJoinsASceneIsGoneAfterTheUpd
     Post(new NewEntity(early));
     Frame();
     EXPECT_FALSE(IsLive(earlyId));
-    EXPECT_EQ(components->GetTransform(earlyId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(earlyId), nullptr);
     EXPECT_NE(scenes->GetEntityByName("Title"), nullptr);
 }
 

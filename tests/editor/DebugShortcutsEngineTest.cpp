@@ -148,7 +148,7 @@ protected:
     static int PlayerHealth()
     {
         const int id = SceneSystem::GetInstance()->GetEntityId("Player");
-        return ComponentManager::GetInstance()->GetHealth(id)->GetHealth();
+        return ComponentManager::GetInstance()->Get<Health>(id)->GetHealth();
     }
     static std::string BaseScene()
     {
@@ -303,7 +303,7 @@ TEST_F(DebugShortcutsEngineTest, HoldingTheKeysFiresEachShortcutOnce)
     EXPECT_TRUE(DebugSystem::InstanceIfCreated()->enabled);
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
     const int id = SceneSystem::GetInstance()->GetEntityId("Player");
-    EXPECT_FALSE(ComponentManager::GetInstance()->GetCollider(id)->GetIsActive());
+    EXPECT_FALSE(ComponentManager::GetInstance()->Get<Collider>(id)->GetIsActive());
 }
 
 // The cases where the key alone, or with the wrong Control, must do nothing.

@@ -45,21 +45,21 @@ TEST_F(EditorPanelsEngineTest, EveryComponentSectionOpensAndEditsItsComponent)
     ASSERT_TRUE(Shown("Lerp Time"));
 
     Type("Radius", "3.5", false);
-    EXPECT_FLOAT_EQ(static_cast<CircleCollider*>(components->GetCollider(id))->radius, 3.5f);
+    EXPECT_FLOAT_EQ(static_cast<CircleCollider*>(components->Get<Collider>(id))->radius, 3.5f);
     Click("IsTrigger");
-    EXPECT_TRUE(components->GetCollider(id)->GetRigidbody().isTrigger);
+    EXPECT_TRUE(components->Get<Collider>(id)->GetRigidbody().isTrigger);
     Type("Render Option:", "CircleRender");
-    EXPECT_EQ(components->GetSprite(id)->renderer, "CircleRender");
+    EXPECT_EQ(components->Get<Sprite>(id)->renderer, "CircleRender");
     Type("Target", "0.25", false);
-    EXPECT_FLOAT_EQ(components->GetTime(id)->target, 0.25f);
+    EXPECT_FLOAT_EQ(components->Get<Time>(id)->target, 0.25f);
     Click("IsLooping");
-    EXPECT_FALSE(components->GetAnimation(id)->isLooping);
+    EXPECT_FALSE(components->Get<Animation>(id)->isLooping);
     Type("SpawnRate", "7", false);
-    EXPECT_EQ(components->GetEmitter(id)->spawnRate, 7);
+    EXPECT_EQ(components->Get<ParticleEmitter>(id)->spawnRate, 7);
     Type("P SpriteSource", "");
-    EXPECT_EQ(components->GetEmitter(id)->GetSpriteSourceName(), "");
+    EXPECT_EQ(components->Get<ParticleEmitter>(id)->GetSpriteSourceName(), "");
 
-    auto* spawner = components->GetSpawner(id);
+    auto* spawner = components->Get<Spawner>(id);
     Pick("Entity Files", "ent_Bomber.json", 0, "Spawn Script");
     Click("Add", 0, "Spawn Script");
     EXPECT_EQ(spawner->GetEntityTypes(), (std::vector<std::string>{"Bomber", "Bomber"}));
@@ -139,7 +139,7 @@ protected:
         EditorPanelsEngineTest::SetUp();
         const Entity* panel = scenes->GetEntityByName("Panel");
         ASSERT_NE(panel, nullptr);
-        root = components->GetUI(panel->GetId());
+        root = components->Get<UIObject>(panel->GetId());
         ASSERT_NE(root, nullptr);
         Pick("Entities", panel->GetName());
         Click("UI", 0, "Entity Name");

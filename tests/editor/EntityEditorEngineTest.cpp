@@ -45,8 +45,8 @@ TEST_F(EntityEditorEngineTest, RemovingAnEntityTakesItsComponentsAndLiveIdAtOnce
 {
     Click("Remove Entity");
     EXPECT_TRUE(TraceHas("Entity: " + std::to_string(crateId) + " Removed through Entity Editor"));
-    EXPECT_EQ(components->GetTransform(crateId), nullptr);
-    EXPECT_EQ(components->GetHealth(crateId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(crateId), nullptr);
+    EXPECT_EQ(components->Get<Health>(crateId), nullptr);
     EXPECT_FALSE(IsLive(crateId));
     ASSERT_EQ(Entities().size(), 1u);
     EXPECT_EQ(Entities()[0]->GetBaseName(), "Player");
@@ -79,7 +79,7 @@ TEST_F(EntityEditorEngineTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
 TEST_F(EntityEditorEngineTest, HealthKeepsItsMaximumAboveZeroAndCurrentWithinIt)
 {
     Click("Health");
-    Health* health = components->GetHealth(crateId);
+    Health* health = components->Get<Health>(crateId);
     Type("Max Health", "0", false);
     EXPECT_EQ(health->maxObjectHealth, 5);
     Type("Current Health", "10", false);
@@ -96,8 +96,8 @@ TEST_F(EntityEditorEngineTest, ClosingASectionRemovesThatComponentOnly)
 {
     ASSERT_TRUE(Shown("Physics"));
     Click("Physics close");
-    EXPECT_EQ(components->GetPhysics(crateId), nullptr);
-    EXPECT_NE(components->GetHealth(crateId), nullptr);
+    EXPECT_EQ(components->Get<Physics>(crateId), nullptr);
+    EXPECT_NE(components->Get<Health>(crateId), nullptr);
     EXPECT_FALSE(Shown("Physics"));
     EXPECT_TRUE(Shown("Health"));
 }
@@ -106,8 +106,8 @@ TEST_F(EntityEditorEngineTest, SectionsSharingALabelEditTheirOwnComponent)
 {
     Click("Collider");
     Click("Attachment");
-    auto* box = static_cast<BoxCollider*>(components->GetCollider(crateId));
-    const Attachment* attachment = components->GetAttachment(crateId);
+    auto* box = static_cast<BoxCollider*>(components->Get<Collider>(crateId));
+    const Attachment* attachment = components->Get<Attachment>(crateId);
     Type("Offset", "9", false, 0, "Attachment");
     EXPECT_FLOAT_EQ(attachment->offset, 9.0f);
     EXPECT_EQ(box->GetOffset(), glm::vec4(0.0f));
@@ -123,9 +123,9 @@ TEST_F(EntityEditorEngineTest, PhysicsFieldsAreEditedLive)
 {
     Click("Physics");
     Type("Velocity", "3", false, 0, "Physics", 0.1f);
-    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->velocity.x, 3.0f);
+    EXPECT_FLOAT_EQ(components->Get<Physics>(crateId)->velocity.x, 3.0f);
     Type("Mass", "2.5", false);
-    EXPECT_FLOAT_EQ(components->GetPhysics(crateId)->mass, 2.5f);
+    EXPECT_FLOAT_EQ(components->Get<Physics>(crateId)->mass, 2.5f);
 }
 
 class CreationFormEngineTest : public EntityEditorEngineTest
@@ -148,11 +148,11 @@ TEST_F(CreationFormEngineTest, NewEntityFromTheFormIsLiveWithATransformAndThePic
     EXPECT_EQ(bot->GetName(), "Bot#" + std::to_string(id));
     EXPECT_TRUE(TraceHas("Entity: Bot#" + std::to_string(id) + " Created through Entity Creator"));
     EXPECT_TRUE(IsLive(id));
-    const Transform* transform = components->GetTransform(id);
+    const Transform* transform = components->Get<Transform>(id);
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->position, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(transform->scale, glm::vec4(0.0f));
-    const Health* health = components->GetHealth(id);
+    const Health* health = components->Get<Health>(id);
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->objectHealth, 1);
     EXPECT_EQ(health->maxObjectHealth, 1);
@@ -188,7 +188,7 @@ TEST_F(CreationFormEngineTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsA
     Click("Collider", 0, "Add Comp");
     Pick("Collider Type", "Box");
     Click("Finish");
-    const auto* box = dynamic_cast<const BoxCollider*>(components->GetCollider(player->GetId()));
+    const auto* box = dynamic_cast<const BoxCollider*>(components->Get<Collider>(player->GetId()));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->GetIsActive());
     EXPECT_EQ(box->dimensions, glm::vec3(0.0f));
@@ -196,7 +196,7 @@ TEST_F(CreationFormEngineTest, NewComponentOffersOnlyKindsTheEntityLacksAndAddsA
     EXPECT_EQ(box->GetScript().GetName(), "cs_Default");
     // The inspector now shows the new section, and closing it takes the collider off again.
     Click("Collider close");
-    EXPECT_EQ(components->GetCollider(player->GetId()), nullptr);
+    EXPECT_EQ(components->Get<Collider>(player->GetId()), nullptr);
 }
 
 TEST_F(CreationFormEngineTest, NewComponentAddsAnAnimationAndAParticleEmitter)
@@ -218,14 +218,14 @@ TEST_F(CreationFormEngineTest, NewComponentAddsAnAnimationAndAParticleEmitter)
     Type("EmitSpeed", "2", false, 0, "Add Comp");
     Click("Finish");
 
-    const Animation* animation = components->GetAnimation(crateId);
+    const Animation* animation = components->Get<Animation>(crateId);
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->count, 2);
     EXPECT_FLOAT_EQ(animation->duration, 0.5f);
     EXPECT_FALSE(animation->isLooping);
     EXPECT_TRUE(animation->isRunning);
 
-    ParticleEmitter* emitter = components->GetEmitter(crateId);
+    ParticleEmitter* emitter = components->Get<ParticleEmitter>(crateId);
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->GetRenderer(), "CircleRender") << "the \"New Component\" default";
     EXPECT_FLOAT_EQ(emitter->GetFade(), 0.5f);
@@ -273,7 +273,7 @@ TEST_F(CreationFormEngineTest, AnEntityBuiltFromAFileStaysOffTheLiveListUntilFin
     Pick("Entity Files", "ent_Bomber.json");
     Click("Build Entity");
     const int id = Entity::LastId();
-    ASSERT_NE(components->GetTransform(id), nullptr);
+    ASSERT_NE(components->Get<Transform>(id), nullptr);
     EXPECT_FALSE(IsLive(id));
     Type("Entity Name", "Raider", true, 0, "Build Entity");
     Click("Finish Entity");
@@ -289,7 +289,56 @@ TEST_F(CreationFormEngineTest, CancellingAnEntityBuiltFromAFileDeletesIt)
     Click("Build Entity");
     const int id = Entity::LastId();
     Click("Cancel", 0, "Build Entity");
-    EXPECT_EQ(components->GetTransform(id), nullptr);
+    EXPECT_EQ(components->Get<Transform>(id), nullptr);
     EXPECT_FALSE(IsLive(id));
     EXPECT_EQ(Entities().size(), before);
+}
+
+TEST_F(CreationFormTest, KindsAreOfferedDrawnAndInspectedInTheirFixedOrders)
+{
+    // The closable sections drawn last frame after the widget of that label, in drawing order.
+    const auto sectionsAfter = [this](const std::string& label)
+    {
+        std::vector<std::string> sections;
+        bool started = false;
+        for (const EditorWidgets::Drawn& item : drawn)
+        {
+            started = started || item.label == label;
+            const std::string suffix = " close";
+            if (started && item.label.size() > suffix.size() &&
+                item.label.compare(item.label.size() - suffix.size(), suffix.size(), suffix) == 0)
+                sections.push_back(item.label.substr(0, item.label.size() - suffix.size()));
+        }
+        return sections;
+    };
+    const std::vector<std::string> offered = {"Sprite",  "Animation", "ActionList",      "Attachment",
+                                              "Physics", "Collider",  "Health",          "Spawner",
+                                              "ParticleEmitter", "Time", "UI"};
+    Click("Create New Entity");
+    Type("Entity Name : ", "Every", false);
+    Click("Components", 0, "Entity Name : ");
+    EXPECT_EQ(Between("Components", "Add Comp"), offered);
+    Click("Sprite", 0, "Components");
+    for (const std::string& kind : offered)
+    {
+        SCOPED_TRACE(kind);
+        if (kind != offered.front())
+            Pick("Components", kind, 0, "Entity Name : ");
+        Click("Add Comp", 0, "Entity Name : ");
+    }
+    Frame();
+    EXPECT_EQ(sectionsAfter("Entity Name : "),
+              (std::vector<std::string>{"Health", "Collider", "Physics", "Animation", "ActionList", "Sprite", "Spawner",
+                                        "Attachment", "ParticleEmitter", "Time", "UI"}));
+    Click("Finish Entity", 0, "Entity Name : ");
+
+    const Entity* every = Entities().back();
+    EXPECT_EQ(components->GetComponents(every->GetId()).size(), offered.size() + 1) << "each kind and a transform";
+    Pick("Entities", every->GetName());
+    Frame();
+    const EditorWidgets::Drawn* transform = Find("Transform", 0, "Entity Name");
+    EXPECT_NE(transform, nullptr) << "the transform's fixed section";
+    EXPECT_EQ(sectionsAfter("Transform"),
+              (std::vector<std::string>{"Health", "Physics", "Collider", "Sprite", "Animation", "Attachment", "Spawner",
+                                        "ActionList", "ParticleEmitter", "Time", "UI"}));
 }

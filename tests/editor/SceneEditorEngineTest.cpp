@@ -46,8 +46,8 @@ TEST_F(SceneEditorEngineTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
     Type("Position", "7.5", false, 0, "", 0.1f);
     const Entity* player = scenes->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
-    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.x, 7.5f);
-    EXPECT_FLOAT_EQ(components->GetTransform(player->GetId())->position.y, 2.0f);
+    EXPECT_FLOAT_EQ(components->Get<Transform>(player->GetId())->position.x, 7.5f);
+    EXPECT_FLOAT_EQ(components->Get<Transform>(player->GetId())->position.y, 2.0f);
 
     Click("Save Current Scene");
     EXPECT_TRUE(TraceHas("Serilzation of File: SplashScreen.json"));
@@ -56,7 +56,7 @@ TEST_F(SceneEditorEngineTest, AnEditedTransformIsSavedWithTheSceneAndReadBack)
     ASSERT_NE(scene, nullptr);
     const Entity* readBack = scene->GetEntities().FindEntity("Player");
     ASSERT_NE(readBack, nullptr);
-    EXPECT_FLOAT_EQ(components->GetTransform(readBack->GetId())->position.x, 7.5f);
+    EXPECT_FLOAT_EQ(components->Get<Transform>(readBack->GetId())->position.x, 7.5f);
 }
 
 TEST_F(SceneEditorEngineTest, NewScenesGoOnTopAndAreRemovedByName)
@@ -151,7 +151,7 @@ TEST_F(SceneEditorEngineTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinish
     ASSERT_GT(Entity::LastId(), before);
     ASSERT_NE(Find("Entities", 0, "Scene Name"), nullptr) << "its entities can be edited while it waits";
     const int guideId = Entity::LastId();
-    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_NE(components->Get<Transform>(guideId), nullptr);
     EXPECT_FALSE(IsLive(guideId));
     EXPECT_EQ(scenes->GetEntityByName("Guide"), nullptr);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
@@ -183,10 +183,10 @@ TEST_F(SceneEditorEngineTest, CancellingABuiltSceneDeletesItsEntities)
     Click("Build Scene");
     const int guideId = Entity::LastId();
     ASSERT_GT(guideId, before);
-    EXPECT_NE(components->GetTransform(guideId), nullptr);
+    EXPECT_NE(components->Get<Transform>(guideId), nullptr);
     EXPECT_FALSE(IsLive(guideId));
     Click("Cancel");
-    EXPECT_EQ(components->GetTransform(guideId), nullptr);
+    EXPECT_EQ(components->Get<Transform>(guideId), nullptr);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
 }
 

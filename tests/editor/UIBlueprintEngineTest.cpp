@@ -125,7 +125,7 @@ TEST_F(NewComponentUIEngineTest, AButtonTreeIsBuiltFromTheFormsBlueprint)
     Click("Finish");
 
     const int id = everything->GetId();
-    auto* root = dynamic_cast<UIButton*>(components->GetUI(id));
+    auto* root = dynamic_cast<UIButton*>(components->Get<UIObject>(id));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetUIType(), UITYPE::Button);
     EXPECT_EQ(root->GetId(), id);
@@ -183,7 +183,7 @@ TEST_F(UIBlueprintEngineTest, NewEntityGetsAnimationParticlesAndAUIWindow)
     ASSERT_EQ(gauge->GetBaseName(), "Gauge");
     const int id = gauge->GetId();
 
-    Animation* animation = components->GetAnimation(id);
+    Animation* animation = components->Get<Animation>(id);
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->GetId(), id);
     EXPECT_EQ(animation->count, 4);
@@ -193,7 +193,7 @@ TEST_F(UIBlueprintEngineTest, NewEntityGetsAnimationParticlesAndAUIWindow)
     animation->Step(0.6f);
     EXPECT_EQ(animation->index, 1);
 
-    ParticleEmitter* emitter = components->GetEmitter(id);
+    ParticleEmitter* emitter = components->Get<ParticleEmitter>(id);
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->GetRenderer(), "SolidRender");
     EXPECT_FLOAT_EQ(emitter->GetFade(), 1.0f);
@@ -202,7 +202,7 @@ TEST_F(UIBlueprintEngineTest, NewEntityGetsAnimationParticlesAndAUIWindow)
     emitter->Update(0.016f);
     EXPECT_EQ(emitter->GetParticles().size(), 3u) << "the emitter sprays at the typed rate";
 
-    UIObject* root = components->GetUI(id);
+    UIObject* root = components->Get<UIObject>(id);
     ASSERT_NE(dynamic_cast<UIWindow*>(root), nullptr);
     EXPECT_EQ(root->GetUIType(), UITYPE::Window);
     EXPECT_EQ(root->GetId(), id);

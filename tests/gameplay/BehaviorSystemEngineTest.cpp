@@ -102,7 +102,7 @@ TEST_F(BehaviorSystemEngineTest, ActionListsRunFrameByFrameWithBlockingAndTheTim
     ASSERT_TRUE(engine->IsRunning());
     Entity* slow = SceneSystem::GetInstance()->GetEntityByName("Slow");
     ASSERT_NE(slow, nullptr);
-    Time* time = ComponentManager::GetInstance()->GetTime(slow->GetId());
+    Time* time = ComponentManager::GetInstance()->Get<Time>(slow->GetId());
     ASSERT_NE(time, nullptr);
     time->scaler = time->target = time->start = 0.5f;
 

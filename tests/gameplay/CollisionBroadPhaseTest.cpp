@@ -35,7 +35,7 @@ public:
         case 0: // onStart
             if (self % 9 == 0)
             {
-                if (Transform* transform = manager->GetTransform(self))
+                if (Transform* transform = manager->Get<Transform>(self))
                 {
                     transform->position.x = static_cast<float>(std::rand() % 800 - 400);
                     transform->position.y = static_cast<float>(std::rand() % 600 - 300);
@@ -43,14 +43,14 @@ public:
             }
             if (self % 23 == 5 && self + 40 != other)
             {
-                if (Collider* doomed = manager->GetCollider(self + 40))
+                if (Collider* doomed = manager->Get<Collider>(self + 40))
                     manager->RemoveComponent(doomed);
             }
             break;
         case 1: // onStay
             if (self % 10 == 1 && self + 3 != other)
             {
-                if (Collider* switched = manager->GetCollider(self + 3))
+                if (Collider* switched = manager->Get<Collider>(self + 3))
                     switched->SetIsActive(!switched->GetIsActive());
             }
             break;
@@ -63,7 +63,7 @@ public:
             if (self % 11 == 3)
             {
                 const int bare = grantee++;
-                if (manager->GetTransform(bare) && !manager->GetCollider(bare))
+                if (manager->Get<Transform>(bare) && !manager->Get<Collider>(bare))
                 {
                     auto* circle = new CircleCollider();
                     circle->SetRadius(6.0f);
@@ -184,7 +184,7 @@ History Simulate(const FieldCase& field, bool withBroadPhase)
     {
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
-            Transform* transform = world.manager->GetTransform(ids[i]);
+            Transform* transform = world.manager->Get<Transform>(ids[i]);
             if (!transform)
                 continue;
             glm::vec4& p = transform->position;
@@ -202,7 +202,7 @@ History Simulate(const FieldCase& field, bool withBroadPhase)
             system->ProcessAllPairs(kDt);
         for (int id : ids)
         {
-            if (const Transform* transform = world.manager->GetTransform(id))
+            if (const Transform* transform = world.manager->Get<Transform>(id))
             {
                 history.positions.push_back(transform->position.x);
                 history.positions.push_back(transform->position.y);

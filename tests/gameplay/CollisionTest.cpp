@@ -369,13 +369,13 @@ TEST_F(CollisionContactsTest, StartStayAndExitInOrderWithContactListsThatOnlyGro
     EXPECT_EQ(world.log, (std::vector<std::string>{A("onStay 0.500000 " + Id(idB)), B("onStay 0.500000 " + Id(idA))}));
 
     world.log.clear();
-    world.manager->GetTransform(idB)->position.x = 10.0f;
+    world.manager->Get<Transform>(idB)->position.x = 10.0f;
     system->ProcessCollisions(0.5f);
     EXPECT_EQ(world.log, (std::vector<std::string>{A("onExit " + Id(idB)), B("onExit " + Id(idA))}));
     EXPECT_EQ(a->GetContacts(), std::vector<int>{0});
     EXPECT_EQ(b->GetContacts(), std::vector<int>{0});
 
-    world.manager->GetTransform(idB)->position.x = 1.0f;
+    world.manager->Get<Transform>(idB)->position.x = 1.0f;
     system->ProcessCollisions(0.5f);
     EXPECT_EQ(a->GetContacts(), (std::vector<int>{0, idB}));
 }

@@ -9,9 +9,11 @@
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
 #include "core/ObjectFactory.h"
+#include "core/Time.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
 #include "core/Transform.h"
+#include "gameplay/ActionList.h"
 #include "gameplay/BehaviorSystem.h"
 #include "gameplay/BoxCollider.h"
 #include "gameplay/CircleCollider.h"
@@ -75,29 +77,29 @@ TEST_F(GameDataTest, ArchetypesBuildWithTheirGameplayComponents)
 {
     const Entity* drifter = Build("Drifter");
     ASSERT_NE(drifter, nullptr);
-    ASSERT_NE(manager->GetPhysics(drifter->GetId()), nullptr);
-    EXPECT_LT(manager->GetPhysics(drifter->GetId())->GetVelocity().y, 0.0f);
-    const auto* circle = dynamic_cast<const CircleCollider*>(manager->GetCollider(drifter->GetId()));
+    ASSERT_NE(manager->Get<Physics>(drifter->GetId()), nullptr);
+    EXPECT_LT(manager->Get<Physics>(drifter->GetId())->GetVelocity().y, 0.0f);
+    const auto* circle = dynamic_cast<const CircleCollider*>(manager->Get<Collider>(drifter->GetId()));
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->GetScriptName(), "Default");
 
     const Entity* wall = Build("Wall");
     ASSERT_NE(wall, nullptr);
-    Collider* box = manager->GetCollider(wall->GetId());
+    Collider* box = manager->Get<Collider>(wall->GetId());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetColliderType(), ColliderType::Box);
     EXPECT_TRUE(box->GetRigidbody().GetIsConstrainedX() && box->GetRigidbody().GetIsConstrainedY());
 
     const Entity* dummy = Build("dummy");
     ASSERT_NE(dummy, nullptr);
-    const Health* health = manager->GetHealth(dummy->GetId());
+    const Health* health = manager->Get<Health>(dummy->GetId());
     ASSERT_NE(health, nullptr);
     EXPECT_EQ(health->GetHealth(), 3);
     EXPECT_EQ(health->GetScript().GetName(), "hs_dummy");
 
     const Entity* spawnerEntity = Build("DriftSpawner");
     ASSERT_NE(spawnerEntity, nullptr);
-    const Spawner* spawner = manager->GetSpawner(spawnerEntity->GetId());
+    const Spawner* spawner = manager->Get<Spawner>(spawnerEntity->GetId());
     ASSERT_NE(spawner, nullptr);
     EXPECT_EQ(spawner->GetLimit(), 3);
     EXPECT_EQ(spawner->GetEntityTypes(), std::vector<std::string>{"Drifter"});
@@ -122,7 +124,7 @@ TEST_F(GameDataTest, TheDefaultScriptsLoadAndTheSpawnerScriptCountsItsDelay)
         EXPECT_EQ(line.find("Error"), std::string::npos) << line;
 
     // With no types to spawn, the script's own timing shows: the counter runs up to the delay of 1, then restarts.
-    Spawner* spawner = manager->GetSpawner(spawnerEntity->GetId());
+    Spawner* spawner = manager->Get<Spawner>(spawnerEntity->GetId());
     spawner->RemoveEntityType("Drifter");
     spawner->Tick(0.625f);
     EXPECT_EQ(spawner->GetCounter(), 0.625f);
@@ -162,7 +164,7 @@ TEST_F(GameDataTest, EffectArchetypesBuildTheirEmittersWithTheirSheets)
         EXPECT_GT(emitter->GetParticleDuration(), 0.0f);
         EXPECT_GT(emitter->GetParticleScale().x, 0.0f);
         // Timed bursts remove themselves once their particles are gone.
-        EXPECT_EQ(manager->Get(ComponentType::ActionList, effect->GetId()) != nullptr, c.timed);
+        EXPECT_EQ(manager->Get<ActionList>(effect->GetId()) != nullptr, c.timed);
     }
     for (const std::string& line : workspace.TraceLines())
         EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
@@ -248,19 +250,19 @@ TEST_F(GameDataTest, CombatArchetypesCarryTheirCollidersHealthAndScripts)
         SCOPED_TRACE(c.name);
         const Entity* entity = Build(c.name);
         ASSERT_NE(entity, nullptr);
-        Collider* collider = manager->GetCollider(entity->GetId());
+        Collider* collider = manager->Get<Collider>(entity->GetId());
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetColliderTag(), c.tag);
         EXPECT_EQ(collider->GetScriptName(), c.collisionScript);
         EXPECT_EQ(collider->GetRigidbody().GetIsTrigger(), c.trigger);
-        const Health* health = manager->GetHealth(entity->GetId());
+        const Health* health = manager->Get<Health>(entity->GetId());
         ASSERT_EQ(health != nullptr, c.health > 0);
         if (health)
         {
             EXPECT_EQ(health->GetHealth(), c.health);
             EXPECT_EQ(health->GetScript().GetName(), c.healthScript);
         }
-        EXPECT_EQ(manager->Get(ComponentType::Time, entity->GetId()) != nullptr, c.timed);
+        EXPECT_EQ(manager->Get<Time>(entity->GetId()) != nullptr, c.timed);
     }
     // Loading every script those archetypes name runs its top-level code and its constructors.
     for (const std::string& line : workspace.TraceLines())

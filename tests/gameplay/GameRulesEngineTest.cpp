@@ -59,7 +59,7 @@ protected:
         EXPECT_NE(entity, nullptr) << name;
         if (!entity)
             return 0;
-        ComponentManager::GetInstance()->GetTransform(entity->GetId())->SetPosition(x, y);
+        ComponentManager::GetInstance()->Get<Transform>(entity->GetId())->SetPosition(x, y);
         MessageSystem::PostMessage(new NewEntity(entity));
         return entity->GetId();
     }
@@ -86,9 +86,9 @@ protected:
         return category ? category->count : -1;
     }
 
-    static float Scaler(int id) { return ComponentManager::GetInstance()->GetTime(id)->GetScaler(); }
+    static float Scaler(int id) { return ComponentManager::GetInstance()->Get<Time>(id)->GetScaler(); }
 
-    static bool ColliderOn(int id) { return ComponentManager::GetInstance()->GetCollider(id)->GetIsActive(); }
+    static bool ColliderOn(int id) { return ComponentManager::GetInstance()->Get<Collider>(id)->GetIsActive(); }
 
     ScoreSystem* scores = nullptr;
 };
@@ -119,12 +119,12 @@ TEST_F(GameRulesEngineTest, AKillIsScoredByTheEnemysOwnTimeThenByTheLastDamage)
         const int chaser = Spawn("chaser", static_cast<float>(x), 100.0f);
         x += 60;
         Frame();
-        Time* time = ComponentManager::GetInstance()->GetTime(chaser);
+        Time* time = ComponentManager::GetInstance()->Get<Time>(chaser);
         ASSERT_NE(time, nullptr);
         time->scaler = c.timeScale;
         time->target = c.timeScale;
         time->start = c.timeScale;
-        ComponentManager::GetInstance()->GetHealth(chaser)->SetLastDamageTaken(c.damage);
+        ComponentManager::GetInstance()->Get<Health>(chaser)->SetLastDamageTaken(c.damage);
         const int before = Count(c.category);
         const int scoreBefore = scores->score;
         const float multiplier = scores->multiplier;
@@ -148,10 +148,10 @@ TEST_F(GameRulesEngineTest, AHitOnWickResetsTheComboMultiplier)
     Frame();
     EXPECT_NEAR(ScoreSystem::GetScoreMultiplier(), 1.4f, 1e-4f);
 
-    ComponentManager::GetInstance()->GetHealth(wick)->SetLastDamageTaken(LastDamageTaken::Basic);
+    ComponentManager::GetInstance()->Get<Health>(wick)->SetLastDamageTaken(LastDamageTaken::Basic);
     MessageSystem::PostMessage(new ChangeHealth(-1, wick));
     Frame(2);
-    EXPECT_EQ(ComponentManager::GetInstance()->GetHealth(wick)->GetHealth(), 4);
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Health>(wick)->GetHealth(), 4);
     EXPECT_FLOAT_EQ(ScoreSystem::GetScoreMultiplier(), 1.0f);
     const int score = scores->score;
     MessageSystem::PostMessage(new AddScore("meleeKill"));
@@ -222,7 +222,7 @@ TEST_F(GameRulesEngineTest, ASwordSwatBackOfARangersShotScoresThirty)
     const int wick = Spawn("Player", 0.0f, 0.0f);
     const int bullet = Spawn("bullet", 40.0f, 0.0f);
     Frame();
-    ComponentManager::GetInstance()->GetPhysics(bullet)->SetVelocity(glm::vec4(-120.0f, 0.0f, 0.0f, 0.0f));
+    ComponentManager::GetInstance()->Get<Physics>(bullet)->SetVelocity(glm::vec4(-120.0f, 0.0f, 0.0f, 0.0f));
     Frame(5);
     // Wick swings to his right, where the shot comes from.
     Lua("local C = dofile('./Data/script/qw_combat.lua') "
@@ -232,18 +232,18 @@ TEST_F(GameRulesEngineTest, ASwordSwatBackOfARangersShotScoresThirty)
     Frame(10);
     EXPECT_EQ(Count("bulletDeflect"), 1);
     EXPECT_EQ(scores->score, 30);
-    ASSERT_NE(ComponentManager::GetInstance()->GetCollider(bullet), nullptr);
-    EXPECT_EQ(ComponentManager::GetInstance()->GetCollider(bullet)->GetColliderTag(), "playerBullet");
-    EXPECT_GT(ComponentManager::GetInstance()->GetPhysics(bullet)->GetVelocity().x, 170.0f)
+    ASSERT_NE(ComponentManager::GetInstance()->Get<Collider>(bullet), nullptr);
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Collider>(bullet)->GetColliderTag(), "playerBullet");
+    EXPECT_GT(ComponentManager::GetInstance()->Get<Physics>(bullet)->GetVelocity().x, 170.0f)
         << "sent back at 1.5 times its speed";
-    EXPECT_EQ(ComponentManager::GetInstance()->GetHealth(wick)->GetHealth(), 5);
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Health>(wick)->GetHealth(), 5);
 }
 
 // The text of the name field (the first child of the first child of "Selection") without its blinking cursor.
 std::string NameField()
 {
     const int id = SceneSystem::GetInstance()->GetEntityId("Selection");
-    const UIObject* root = ComponentManager::GetInstance()->GetUI(id);
+    const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(id);
     const UIObject* window = root ? root->GetChild(0) : nullptr;
     auto* text = dynamic_cast<UIText*>(window ? window->GetChild(0) : nullptr);
     if (!text)

@@ -167,7 +167,7 @@ TEST_F(GameSceneEngineTest, WickStandingStillFallsToTheFirstWaveAndTheBreakdownS
     const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     const Entity* title = scenes->GetEntityByName("BreakdownTitle");
     ASSERT_NE(title, nullptr);
-    const auto* text = dynamic_cast<const UIText*>(ComponentManager::InstanceIfCreated()->GetUI(title->GetId()));
+    const auto* text = dynamic_cast<const UIText*>(ComponentManager::InstanceIfCreated()->Get<UIObject>(title->GetId()));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetText(), "Run Over");
     const CameraSystem* camera = CameraSystem::InstanceIfCreated();
@@ -189,7 +189,7 @@ TEST_F(GameSceneEngineTest, ByHandKeysMoveWickAndTheAbilityInputsSlashDashStopTi
     ASSERT_NE(player, nullptr);
     MessageSystem::QueueMessage(new EnableGodMode("Player"), 0.0f);
     Play(2);
-    const Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId());
+    const Transform* transform = ComponentManager::InstanceIfCreated()->Get<Transform>(player->GetId());
 
     struct Walk
     {
@@ -275,7 +275,7 @@ TEST_F(GameSceneEngineTest, ACandleUnderTheHudDrawsBeneathTheHearts)
     Play(20);
     const Entity* candle = SceneSystem::InstanceIfCreated()->GetEntityByName("CandleProp");
     ASSERT_NE(candle, nullptr);
-    Transform* transform = ComponentManager::InstanceIfCreated()->GetTransform(candle->GetId());
+    Transform* transform = ComponentManager::InstanceIfCreated()->Get<Transform>(candle->GetId());
     ASSERT_NE(transform, nullptr);
 
     // The second heart sits at (-310, 180) in UI units, 720 across the window; the view is 480 units wide.

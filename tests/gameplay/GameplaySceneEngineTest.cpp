@@ -94,13 +94,13 @@ TEST_F(GameplaySceneEngineTest, MovingCircleStartsStaysAndExitsThroughATriggerBo
     expected.push_back("Crate onExit " + ball);
     EXPECT_EQ(Events({"Ball ", "Crate "}), expected);
 
-    EXPECT_EQ(Components().GetTransform(Id("Ball"))->position, glm::vec4(10, 0, 0, 1))
+    EXPECT_EQ(Components().Get<Transform>(Id("Ball"))->position, glm::vec4(10, 0, 0, 1))
         << "a trigger neither pushes nor is pushed";
     // Direction (0, 3, 0, 4) has length 5: offset 5 puts the tag 3 above the ball.
-    EXPECT_EQ(Components().GetTransform(Id("Tag"))->position, glm::vec4(10, 3, 0, 1));
+    EXPECT_EQ(Components().Get<Transform>(Id("Tag"))->position, glm::vec4(10, 3, 0, 1));
     // A direction without length and a parent that does not exist both leave the entity where it was.
-    EXPECT_EQ(Components().GetTransform(Id("Stuck"))->position, glm::vec4(7, 7, 0, 1));
-    EXPECT_EQ(Components().GetTransform(Id("Orphan"))->position, glm::vec4(-7, 7, 0, 1));
+    EXPECT_EQ(Components().Get<Transform>(Id("Stuck"))->position, glm::vec4(7, 7, 0, 1));
+    EXPECT_EQ(Components().Get<Transform>(Id("Orphan"))->position, glm::vec4(-7, 7, 0, 1));
 }
 
 TEST_F(GameplaySceneEngineTest, AnErrorInTheUnprotectedExitIsTracedAndTheGameGoesOn)
@@ -118,13 +118,13 @@ TEST_F(GameplaySceneEngineTest, AnErrorInTheUnprotectedExitIsTracedAndTheGameGoe
                       [](const std::string& line) { return line.find("exit failed for") != std::string::npos; });
     EXPECT_EQ(failed, 1);
     // The frames went on: the ball moved 1 unit in each of the three frames that had a frame time.
-    EXPECT_EQ(Components().GetTransform(Id("Ball"))->position.x, 3.0f);
-    EXPECT_EQ(Components().GetCollider(Id("Bumper"))->GetContacts(), std::vector<int>{0});
+    EXPECT_EQ(Components().Get<Transform>(Id("Ball"))->position.x, 3.0f);
+    EXPECT_EQ(Components().Get<Collider>(Id("Bumper"))->GetContacts(), std::vector<int>{0});
 }
 
 TEST_F(GameplaySceneEngineTest, SpawnerWithLimitThreeSpawnsExactlyThreeAndSwitchesOff)
 {
-    Spawner* spawner = Components().GetSpawner(Id("Spawner"));
+    Spawner* spawner = Components().Get<Spawner>(Id("Spawner"));
     ASSERT_NE(spawner, nullptr);
     Frames(8);
     EXPECT_FALSE(spawner->GetIsActive());
@@ -148,7 +148,7 @@ TEST_F(GameplaySceneEngineTest, SpawnerWithLimitThreeSpawnsExactlyThreeAndSwitch
 TEST_F(GameplaySceneEngineTest, DamageInsideTheImmunityWindowIsIgnored)
 {
     const int target = Id("Target");
-    Health* health = Components().GetHealth(target);
+    Health* health = Components().Get<Health>(target);
     ASSERT_NE(health, nullptr);
     Frames(2);
     MessageSystem::PostMessage(new ChangeHealth(-1, target));
@@ -168,7 +168,7 @@ TEST_F(GameplaySceneEngineTest, DamageInsideTheImmunityWindowIsIgnored)
 
 TEST_F(GameplaySceneEngineTest, EnableGodModeTogglesTheNamedEntitysCollider)
 {
-    const Collider* collider = Components().GetCollider(Id("Ball"));
+    const Collider* collider = Components().Get<Collider>(Id("Ball"));
     ASSERT_NE(collider, nullptr);
     MessageSystem::PostMessage(new EnableGodMode("Ball"));
     EXPECT_FALSE(collider->GetIsActive());

@@ -276,8 +276,8 @@ public:
         if (hooks.at(hook) != "onEmpty" || owner.GetId() != 1)
             return;
         ComponentManager* manager = ComponentManager::InstanceIfCreated();
-        manager->RemoveComponent(manager->GetHealth(4)); // met already
-        manager->RemoveComponent(manager->GetHealth(5)); // not met yet
+        manager->RemoveComponent(manager->Get<Health>(4)); // met already
+        manager->RemoveComponent(manager->Get<Health>(5)); // not met yet
         FileEmpty(*manager, 2);                          // after entity 1 on the live list
         FileEmpty(*manager, 7);
         EntityId live(7); // made live during the walk: met at the next update

@@ -150,7 +150,7 @@ TEST(PhysicsSystemTest, UpdateStepsOnlyEntitiesWithBothComponentsAndScalesByTime
     EXPECT_EQ(world.Position(plain), glm::vec4(1, 0, 0, 1));
     // A stopped clock keeps position and rotation while the damping still applies once.
     EXPECT_EQ(world.Position(paused), glm::vec4(0, 0, 0, 1));
-    EXPECT_EQ(world.manager->GetTransform(paused)->rotation, 0.0f);
+    EXPECT_EQ(world.manager->Get<Transform>(paused)->rotation, 0.0f);
     EXPECT_EQ(frozen->velocity.x, 2.0f);
     EXPECT_EQ(world.Position(slowed), glm::vec4(0.5f, 0, 0, 1));
     EXPECT_EQ(orphan->oldPosition, glm::vec2(0, 0));

@@ -57,7 +57,7 @@ protected:
     void MovePlayer(float x, float y)
     {
         const int id = SceneSystem::InstanceIfCreated()->GetEntityId("Player");
-        ComponentManager::GetInstance()->GetTransform(id)->SetPosition(x, y);
+        ComponentManager::GetInstance()->Get<Transform>(id)->SetPosition(x, y);
         // Long enough for the camera to settle on it.
         Frames(60);
     }

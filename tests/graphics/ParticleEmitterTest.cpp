@@ -294,7 +294,7 @@ TEST_F(ParticleEmitterTest, DeadParticlesAreSwappedOutByTheLastWhichWaitsAnUpdat
 {
     ParticleEmitter* emitter = Add(1, 0.0f, 0.0f);
     Steady(emitter, 0, 0);
-    Transform* transform = components->GetTransform(1);
+    Transform* transform = components->Get<Transform>(1);
     // A dies first; B and C live on. They start at y 0, 1 and 2 to tell them apart.
     emitter->SetParticleDuration(0.05f);
     emitter->SpawnParticle();

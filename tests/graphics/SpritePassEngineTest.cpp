@@ -344,7 +344,7 @@ TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
         sprite->SetFrame(i % 8);
         sprite->SetFade(i % 6 == 0 ? 0.5f : 1.0f);
         if (i % 5 == 1)
-            ComponentManager::GetInstance()->GetTransform(sprite->GetId())->SetRotation(15.0f * static_cast<float>(i));
+            ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(15.0f * static_cast<float>(i));
     }
     // A soft circle of colour around the player, so that where it stands matters.
     AssetLibrary* assets = AssetLibrary::GetInstance();

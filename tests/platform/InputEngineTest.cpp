@@ -265,7 +265,7 @@ TEST_F(InputEngineTest, RebindRoundTripThroughTheSettingsFile)
 TEST_F(InputEngineTest, CameraEasesTowardsThePlayerAndStandsStillWhilePaused)
 {
     const Transform* player =
-        ComponentManager::InstanceIfCreated()->GetTransform(SceneSystem::InstanceIfCreated()->GetEntityId("Player"));
+        ComponentManager::InstanceIfCreated()->Get<Transform>(SceneSystem::InstanceIfCreated()->GetEntityId("Player"));
     ASSERT_NE(player, nullptr);
     const glm::vec2 target(player->position.x, player->position.y);
     // Run until the camera has seen exactly one second of scaled time in equal 50 ms steps.

@@ -60,7 +60,7 @@ TEST_F(BindingComponentsTest, CollidersConvertToTheirKindAndShareTheirRigidbody)
     )"));
     EXPECT_TRUE(box->GetRigidbody().GetIsTrigger());
     EXPECT_EQ(box->GetColliderTag(), "crate");
-    EXPECT_EQ(static_cast<CircleCollider*>(ComponentManager::GetInstance()->GetCollider(8))->GetRadius(), 2.5f);
+    EXPECT_EQ(static_cast<CircleCollider*>(ComponentManager::GetInstance()->Get<Collider>(8))->GetRadius(), 2.5f);
 }
 
 TEST_F(BindingComponentsTest, PhysicsTakesAndGivesVectors)
@@ -364,7 +364,7 @@ TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)
     EXPECT_EQ(emitter->lineVelocityY, -1.0f);
     EXPECT_EQ(emitter->GetRenderer(), "CircleRender");
     EXPECT_TRUE(emitter->GetHasDuration());
-    EXPECT_EQ(ComponentManager::GetInstance()->GetSprite(11), other) << "the other sprite stays with its entity";
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Sprite>(11), other) << "the other sprite stays with its entity";
     EXPECT_NE(emitter->GetParticleSprite(), other);
 
     // Once the emitter is gone, its sprite is an error to use rather than freed memory.

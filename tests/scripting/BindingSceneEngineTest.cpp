@@ -153,7 +153,7 @@ TEST_F(BindingSceneEngineTest, AnEntityBuiltFromItsArchetypeJoinsTheActiveSceneA
     Entity* spark = SceneSystem::GetInstance()->GetEntity(id);
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->GetBaseName(), "Spark");
-    EXPECT_EQ(ComponentManager::GetInstance()->GetTransform(id)->GetPosition().x, 7.0f);
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Transform>(id)->GetPosition().x, 7.0f);
     EXPECT_EQ(Count("Spark"), 1);
     EXPECT_EQ(SceneSystem::GetInstance()->GetActiveScene()->GetEntities().entities.size(), 7u);
     RunCases({
@@ -242,7 +242,7 @@ TEST_F(BindingSceneEngineTest, ThreeOwnershipKindsSurviveTheCollectionEveryFrame
     Frame(30);
     const int keeper = SceneSystem::GetInstance()->GetEntityId("Keeper");
     ASSERT_NE(keeper, 0);
-    EXPECT_EQ(ComponentManager::GetInstance()->GetTransform(keeper)->GetPosition().x, 20.0f)
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Transform>(keeper)->GetPosition().x, 20.0f)
         << "the keeper ran its twenty frames";
     // The last two clones (the older ones were destroyed and deleted), the copy of the first clone, and the new
     // entity.

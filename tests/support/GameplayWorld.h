@@ -109,7 +109,7 @@ public:
         component->SetId(id);
         manager->AddComponent(component);
     }
-    glm::vec4 Position(int id) const { return manager->GetTransform(id)->position; }
+    glm::vec4 Position(int id) const { return manager->Get<Transform>(id)->position; }
 
     std::unique_ptr<TempWorkspace> workspace;
     ComponentManager* manager;

@@ -77,7 +77,7 @@ protected:
     static std::vector<std::string> ActionNames(int id)
     {
         std::vector<std::string> names;
-        if (const ActionList* list = ComponentManager::GetInstance()->GetActionList(id))
+        if (const ActionList* list = ComponentManager::GetInstance()->Get<ActionList>(id))
             for (const Action* action : list->GetActions())
                 names.push_back(action->GetScript().GetShortName());
         return names;
@@ -115,7 +115,7 @@ protected:
 
     static std::string Typed(int id)
     {
-        const Action* typing = ComponentManager::GetInstance()->GetActionList(id)->FindByName("typeString");
+        const Action* typing = ComponentManager::GetInstance()->Get<ActionList>(id)->FindByName("typeString");
         return typing ? typing->GetScript().GetField("getString").Call<std::string>() : "(no typeString)";
     }
 
@@ -148,14 +148,14 @@ TEST_F(DialogueEngineTest, AThreeChunkTextGivesTheTextEntityItsWholeRun)
         "delete",    "deleteOther",          "deleteOther",
     };
     EXPECT_EQ(ActionNames(built.text), expected);
-    for (const Action* action : ComponentManager::GetInstance()->GetActionList(built.text)->GetActions())
+    for (const Action* action : ComponentManager::GetInstance()->Get<ActionList>(built.text)->GetActions())
         EXPECT_EQ(action->isBlocking, action->GetScript().GetShortName() != "setDialogueInactive");
 
     // Placed below the screen: box and text at the spawn point, the speaker at its own x.
     ComponentManager* components = ComponentManager::GetInstance();
-    EXPECT_EQ(components->GetTransform(built.box)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
-    EXPECT_EQ(components->GetTransform(built.text)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
-    EXPECT_EQ(components->GetTransform(built.speaker)->GetPosition(), glm::vec4(-50.0f, -300.0f, 0.0f, 1.0f));
+    EXPECT_EQ(components->Get<Transform>(built.box)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
+    EXPECT_EQ(components->Get<Transform>(built.text)->GetPosition(), glm::vec4(0.0f, -300.0f, 0.0f, 1.0f));
+    EXPECT_EQ(components->Get<Transform>(built.speaker)->GetPosition(), glm::vec4(-50.0f, -300.0f, 0.0f, 1.0f));
 
     // The three join the base scene at the next delivery.
     Frame();
@@ -231,10 +231,10 @@ TEST_F(DialogueEngineTest, ADialogueFromAScriptComesUpWaitsForAKeyAndLeaves)
     // In (0.2 s), typed (0.14 s), the chunk's wait (0.1 s): then it waits for a key, however long.
     Frame(60);
     EXPECT_EQ(ActionNames(built.text).front(), "waitForKeyboardInput");
-    const auto* typed = dynamic_cast<const UIText*>(ComponentManager::GetInstance()->GetUI(built.text));
+    const auto* typed = dynamic_cast<const UIText*>(ComponentManager::GetInstance()->Get<UIObject>(built.text));
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->GetText(), "Hello, knight.");
-    EXPECT_EQ(ComponentManager::GetInstance()->GetTransform(built.box)->GetPosition(),
+    EXPECT_EQ(ComponentManager::GetInstance()->Get<Transform>(built.box)->GetPosition(),
               glm::vec4(0.0f, -150.0f, 0.0f, 1.0f));
     EXPECT_TRUE(NearColor(UIPixel(240, 627), portrait)) << "the box is up";
     EXPECT_TRUE(dialogue->GetActive());

@@ -127,7 +127,7 @@ protected:
         const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
         for (int id : components->GetEntityIds())
         {
-            UIObject* root = components->GetUI(id);
+            UIObject* root = components->Get<UIObject>(id);
             const Entity* owner = scenes->GetEntity(id);
             if (!root || !owner || (!entity.empty() && owner->GetBaseName() != entity))
                 continue;
@@ -147,7 +147,7 @@ protected:
     // The window pixel of the button's centre.
     static void CentreOf(const UIButton* button, int& x, int& y)
     {
-        const glm::vec4 position = ComponentManager::InstanceIfCreated()->GetTransform(button->GetId())->GetPosition();
+        const glm::vec4 position = ComponentManager::InstanceIfCreated()->Get<Transform>(button->GetId())->GetPosition();
         const float pixelsPerUnit = 1280.0f / 720.0f;
         x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
         y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
@@ -186,7 +186,7 @@ protected:
     static std::string PopupText()
     {
         const Entity* popup = SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup");
-        UIObject* root = popup ? ComponentManager::InstanceIfCreated()->GetUI(popup->GetId()) : nullptr;
+        UIObject* root = popup ? ComponentManager::InstanceIfCreated()->Get<UIObject>(popup->GetId()) : nullptr;
         const auto* text = root ? dynamic_cast<const UIText*>(root->GetChild(0)) : nullptr;
         return text ? text->GetText() : std::string();
     }
@@ -359,7 +359,7 @@ TEST_F(MenuEngineTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
         [&overlay]
         {
             const Entity* transitioner = SceneSystem::InstanceIfCreated()->GetEntityByName("Transitioner");
-            overlay = transitioner ? ComponentManager::InstanceIfCreated()->GetUI(transitioner->GetId()) : nullptr;
+            overlay = transitioner ? ComponentManager::InstanceIfCreated()->Get<UIObject>(transitioner->GetId()) : nullptr;
             return overlay && overlay->GetFade() >= 0.45f;
         },
         40));
@@ -391,9 +391,9 @@ TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     ASSERT_NE(back, nullptr);
     ASSERT_NE(controls, nullptr);
     // The box right under Back, wherever the dialogue puts it.
-    const glm::vec4 backAt = ComponentManager::InstanceIfCreated()->GetTransform(back->GetId())->GetPosition();
+    const glm::vec4 backAt = ComponentManager::InstanceIfCreated()->Get<Transform>(back->GetId())->GetPosition();
     ComponentManager::InstanceIfCreated()
-        ->GetTransform(box->GetId())
+        ->Get<Transform>(box->GetId())
         ->SetPosition(backAt.x, backAt.y + back->GetPosOffset().y);
     int x = 0;
     int y = 0;
@@ -657,7 +657,7 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     InputSystem* input = InputSystem::InstanceIfCreated();
     const Entity* player = SceneSystem::InstanceIfCreated()->GetEntityByName("Player");
     ASSERT_NE(player, nullptr);
-    const glm::vec4 before = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 before = ComponentManager::InstanceIfCreated()->Get<Transform>(player->GetId())->GetPosition();
     for (int i = 0; i < 8; ++i)
     {
         PushedEvents::Key(SDL_SCANCODE_D, true);
@@ -668,7 +668,7 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     }
     PushedEvents::Key(SDL_SCANCODE_D, false);
     Frame(5);
-    const glm::vec4 after = ComponentManager::InstanceIfCreated()->GetTransform(player->GetId())->GetPosition();
+    const glm::vec4 after = ComponentManager::InstanceIfCreated()->Get<Transform>(player->GetId())->GetPosition();
     EXPECT_NEAR(after.x, before.x, 0.5f);
     EXPECT_NEAR(after.y, before.y, 0.5f);
     EXPECT_TRUE(InputSystem::IsKeyQueueEmpty()) << "the typed letters went to the field alone";

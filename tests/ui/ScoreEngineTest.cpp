@@ -53,7 +53,7 @@ protected:
 
     static ActionList* ListOf(const Entity* entity)
     {
-        return ComponentManager::GetInstance()->GetActionList(entity->GetId());
+        return ComponentManager::GetInstance()->Get<ActionList>(entity->GetId());
     }
 
     static std::vector<std::string> ActionNames(const Entity* entity)
@@ -66,12 +66,12 @@ protected:
 
     static UIText* TextOf(const Entity* entity)
     {
-        return dynamic_cast<UIText*>(ComponentManager::GetInstance()->GetUI(entity->GetId()));
+        return dynamic_cast<UIText*>(ComponentManager::GetInstance()->Get<UIObject>(entity->GetId()));
     }
 
     static glm::vec4 PositionOf(const Entity* entity)
     {
-        return ComponentManager::GetInstance()->GetTransform(entity->GetId())->GetPosition();
+        return ComponentManager::GetInstance()->Get<Transform>(entity->GetId())->GetPosition();
     }
 
     // What the entity's typing action will have typed when it is done.
@@ -250,7 +250,7 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
 
     Entity* dialog = SceneSystem::GetInstance()->GetEntityByName("SaveScore");
     ASSERT_NE(dialog, nullptr) << "the run beats 100, so it earns a place";
-    const UIObject* panel = ComponentManager::GetInstance()->GetUI(dialog->GetId());
+    const UIObject* panel = ComponentManager::GetInstance()->Get<UIObject>(dialog->GetId());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(1))->GetText(), "Name: Wick");
     EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(2))->GetText(), "Score: 200");
@@ -270,7 +270,7 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     EXPECT_EQ(PositionOf(added.scoreText), glm::vec4(0.0f, 60.0f, 0.0f, 1.0f));
     EXPECT_EQ(Typed(added.nameText), "Wick");
     const Entity* board = SceneSystem::GetInstance()->GetEntityByName("HighScores");
-    const UIObject* boardRoot = ComponentManager::GetInstance()->GetUI(board->GetId());
+    const UIObject* boardRoot = ComponentManager::GetInstance()->Get<UIObject>(board->GetId());
     ASSERT_EQ(boardRoot->GetChildren().size(), 1u);
     EXPECT_EQ(dynamic_cast<const UIText*>(boardRoot->GetChild(0)->GetChild(0))->GetText(), "Continue");
 
@@ -326,7 +326,7 @@ TEST_F(ScoreEngineTest, FromTheMainMenuTheBoardGetsARedBackButton)
     Start();
     MessageSystem::PostMessage(new HighScoreButton("MainMenu"));
     const Entity* board = SceneSystem::GetInstance()->GetEntityByName("HighScores");
-    const UIObject* root = ComponentManager::GetInstance()->GetUI(board->GetId());
+    const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(board->GetId());
     ASSERT_EQ(root->GetChildren().size(), 1u);
     const auto* button = dynamic_cast<const UIButton*>(root->GetChild(0));
     ASSERT_NE(button, nullptr);

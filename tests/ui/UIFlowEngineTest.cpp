@@ -36,7 +36,7 @@ protected:
     // The root button of the named entity.
     UIButton* Button(const std::string& entity) const
     {
-        return dynamic_cast<UIButton*>(components->GetUI(scenes->GetEntityId(entity)));
+        return dynamic_cast<UIButton*>(components->Get<UIObject>(scenes->GetEntityId(entity)));
     }
 
     void Pad(int button, InputState state)
@@ -216,7 +216,7 @@ TEST_F(UIFlowEngineTest, TheControllerNeverKeepsAButtonWhoseTreeWasDeleted)
     Pad(PadButton::DpadUp, InputState::Pressed);
     ASSERT_EQ(Select()->GetSelected(), 1);
 
-    UIObject* root = components->GetUI(scenes->GetEntityId("MainButtons"));
+    UIObject* root = components->Get<UIObject>(scenes->GetEntityId("MainButtons"));
     ASSERT_NE(root, nullptr);
     // The last child is the one that is not selectable; the one before it is the lowest listed button.
     root->PopChild();
@@ -321,7 +321,7 @@ TEST_F(UIFlowEngineTest, EnableChildrenTogglesTheDirectChildrenTogether)
 TEST_F(UIFlowEngineTest, EnableMessagesSwitchWholeTreesAndSingleChildren)
 {
     Open("MainMenu");
-    UIObject* root = components->GetUI(scenes->GetEntityId("MainButtons"));
+    UIObject* root = components->Get<UIObject>(scenes->GetEntityId("MainButtons"));
     ASSERT_NE(root, nullptr);
 
     MessageSystem::PostMessage(new EnableUIChild("MainButtons", 1, false));

@@ -11,6 +11,7 @@
 #include "core/Entity.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
+#include "core/Transform.h"
 #include "gameplay/Script.h"
 #include "support/JsonIo.h"
 #include "support/ScriptWorld.h"
@@ -204,12 +205,12 @@ TEST_F(UIObjectTest, TheFactoryBuildsEachKindAndAnEntityKeepsReadingAfterItsTree
         stream.Pop();
     }
     ComponentManager* components = ComponentManager::GetInstance();
-    auto* menu = dynamic_cast<UIText*>(components->GetUI(entities[0]->GetId()));
+    auto* menu = dynamic_cast<UIText*>(components->Get<UIObject>(entities[0]->GetId()));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetText(), "root");
     EXPECT_EQ(menu->GetChild(0)->GetId(), entities[0]->GetId());
-    EXPECT_NE(components->GetTransform(entities[0]->GetId()), nullptr);
-    UIObject* next = components->GetUI(entities[1]->GetId());
+    EXPECT_NE(components->Get<Transform>(entities[0]->GetId()), nullptr);
+    UIObject* next = components->Get<UIObject>(entities[1]->GetId());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetUIType(), UITYPE::Window);
     EXPECT_FALSE(next->IsEnabled());
