@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +15,7 @@
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
 #include "graphics/RenderFixture.h"
-#include "platform/PlatformSystem.h"
+#include "support/PrivateDisplay.h"
 #include "ui/DialogueSystem.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +175,7 @@ protected:
     void SetUp() override
     {
         RenderFixture::SetUp();
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         CopyGameData();
         fs::create_directories(workspace->SaveFolder());
         TimeSystem::SetClock([this] { return ticks; });
@@ -194,17 +193,16 @@ protected:
         return row.saveFolder ? workspace->SaveFolder() / row.file : workspace->Root() / row.file;
     }
 
+    // An X server of this test's own: the game pauses itself when its window loses the focus, which windows of
+    // tests running beside it on a shared display would take.
+    PrivateDisplay display;
+
     // Plays at 50 ms a frame, keeping the focus and lifting a pause the loss of it caused.
     void Play(int frames, const std::string& until)
     {
         for (int i = 0; i < frames && engine->IsRunning(); ++i)
         {
-            SDL_Window* window = PlatformSystem::InstanceIfCreated()->GetWindow();
-            if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS))
-            {
-                SDL_RaiseWindow(window);
-                SDL_SetWindowInputFocus(window);
-            }
+            HoldFocus();
             ticks += 50;
             Step();
             if (SceneSystem::InstanceIfCreated()->IsPaused())

@@ -1,7 +1,6 @@
 // The test program's main. Under AddressSanitizer the leak check is taken here, as the tests end, instead of in
-// the sanitizer's exit handler: by now every test has shut its engine down, and no thread of Mesa or SDL is winding
-// down in an exit handler while LeakSanitizer's tracer stops every thread and scans its stack. The exit handler
-// then finds the check done and skips it.
+// the sanitizer's exit handler: every test has shut its engine down by now, and no exit handler has yet freed or
+// unloaded anything. The exit handler then finds the check done and skips it.
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_ADDRESS__
