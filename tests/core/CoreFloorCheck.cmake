@@ -6,13 +6,6 @@ cmake_minimum_required(VERSION 3.20)
 
 set(HIGHER_FOLDERS audio editor game gameplay graphics platform scripting ui)
 
-# KNOWN EXCEPTIONS, to be emptied: core files that still include a higher folder while the component-kind table
-# moves out of them. Nothing else may be listed here.
-set(KNOWN_EXCEPTIONS
-    ComponentManager.cpp
-    EntityContainer.cpp
-    ObjectFactory.cpp)
-
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -27,18 +20,9 @@ foreach(file IN LISTS core_files)
     if(NOT includes)
         continue()
     endif()
-    if(file IN_LIST KNOWN_EXCEPTIONS)
-        message(STATUS "known exception ${file}: ${includes}")
-        continue()
-    endif()
     foreach(line IN LISTS includes)
         string(APPEND offences "\n  Source/core/${file}: ${line}")
     endforeach()
-endforeach()
-foreach(file IN LISTS KNOWN_EXCEPTIONS)
-    if(NOT EXISTS ${SOURCE_DIR}/Source/core/${file})
-        message(STATUS "known exception ${file} no longer exists: remove it from the list")
-    endif()
 endforeach()
 if(offences)
     message(FATAL_ERROR "core files include folders above the core:${offences}")
