@@ -8,6 +8,7 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "gameplay/BoxCollider.h"
+#include "gameplay/Physics.h"
 
 namespace
 {

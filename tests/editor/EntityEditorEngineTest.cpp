@@ -294,7 +294,7 @@ TEST_F(CreationFormEngineTest, CancellingAnEntityBuiltFromAFileDeletesIt)
     EXPECT_EQ(Entities().size(), before);
 }
 
-TEST_F(CreationFormTest, KindsAreOfferedDrawnAndInspectedInTheirFixedOrders)
+TEST_F(CreationFormEngineTest, KindsAreOfferedDrawnAndInspectedInTheirFixedOrders)
 {
     // The closable sections drawn last frame after the widget of that label, in drawing order.
     const auto sectionsAfter = [this](const std::string& label)

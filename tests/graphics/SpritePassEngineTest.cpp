@@ -407,7 +407,7 @@ TEST_F(SpritePassEngineTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
     EXPECT_FALSE(Near(At(PixelX(-0.95f), PixelY(-0.9f)), kBlack));
 }
 
-TEST_F(SpritePassTest, BatchThatOutgrowsItsBufferWithinAFrameKeepsTheSpritesWrittenBefore)
+TEST_F(SpritePassEngineTest, BatchThatOutgrowsItsBufferWithinAFrameKeepsTheSpritesWrittenBefore)
 {
     StartWindowed();
     // Far more sprites than a fresh batch buffer holds, in the first frame: the buffer grows several times while
@@ -424,7 +424,7 @@ TEST_F(SpritePassTest, BatchThatOutgrowsItsBufferWithinAFrameKeepsTheSpritesWrit
     EXPECT_GT(CompareBatchedWithOneByOne().lit, 1280u * 720u / 4u);
 }
 
-TEST_F(SpritePassTest, SpriteFollowsATransformThatReplacedItsOwnBetweenFrames)
+TEST_F(SpritePassEngineTest, SpriteFollowsATransformThatReplacedItsOwnBetweenFrames)
 {
     StartWindowed();
     Sprite* sprite = AddSprite(-0.5f, 0.0f, 0.2f, 0.2f, {1.0f, 1.0f, 1.0f, 1.0f});
