@@ -10,7 +10,20 @@
 #include "core/ComponentType.h"
 #include "core/System.h"
 
+class ActionList;
+class Animation;
+class Attachment;
+class AudioEmitter;
+class Collider;
 class Component;
+class Health;
+class ParticleEmitter;
+class Physics;
+class Spawner;
+class Sprite;
+class Time;
+class Transform;
+class UIObject;
 
 class ComponentManager : public SingletonSystem<ComponentManager>
 {
@@ -30,6 +43,22 @@ public:
     // The same, typed: T names its store with its kType (a class sharing a store, such as BoxCollider, names the
     // store's base class).
     template <class T> T* Get(int id) const { return static_cast<T*>(Get(T::kType, id)); }
+
+    // The getters by kind that the engine's interface names, one per store; each is Get<T>. Engine code calls
+    // Get<T>. They are defined above the core (game/ComponentGetters.cpp), where the kinds' classes are known.
+    ActionList* GetActionList(int id) const;
+    Animation* GetAnimation(int id) const;
+    Attachment* GetAttachment(int id) const;
+    AudioEmitter* GetAudio(int id) const;
+    Collider* GetCollider(int id) const;
+    ParticleEmitter* GetEmitter(int id) const;
+    Health* GetHealth(int id) const;
+    Physics* GetPhysics(int id) const;
+    Spawner* GetSpawner(int id) const;
+    Sprite* GetSprite(int id) const;
+    Time* GetTime(int id) const;
+    Transform* GetTransform(int id) const;
+    UIObject* GetUI(int id) const;
 
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const

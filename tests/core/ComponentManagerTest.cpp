@@ -10,8 +10,17 @@
 #include "core/Messages.h"
 #include "core/Time.h"
 #include "core/Transform.h"
+#include "audio/AudioEmitter.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Attachment.h"
 #include "gameplay/BoxCollider.h"
+#include "gameplay/Health.h"
+#include "gameplay/Physics.h"
+#include "gameplay/Spawner.h"
+#include "graphics/Animation.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "ui/UIObject.h"
 #include "support/CaseName.h"
 #include "support/TempWorkspace.h"
 
@@ -28,6 +37,12 @@ public:
 private:
     int& deletions;
 };
+
+// A getter by kind, called through a plain function so a table can hold them all.
+template <auto Getter> Component* Through(const ComponentManager& manager, int id)
+{
+    return (manager.*Getter)(id);
+}
 
 class ComponentManagerTest : public testing::Test
 {
@@ -74,6 +89,42 @@ TEST_F(ComponentManagerTest, TypedLookupsReadTheStoreTheClassNames)
     EXPECT_EQ(manager->Get<Collider>(3), box);
     EXPECT_EQ(manager->Get<Sprite>(3), nullptr);
     EXPECT_EQ(manager->Get<Transform>(4), nullptr);
+}
+
+TEST_F(ComponentManagerTest, EachGetterByKindReadsItsOwnStore)
+{
+    struct Case
+    {
+        const char* getter;
+        Component* filed;
+        Component* (*get)(const ComponentManager&, int);
+    };
+    const Case cases[] = {
+        {"GetActionList", new ActionList(), &Through<&ComponentManager::GetActionList>},
+        {"GetAnimation", new Animation(), &Through<&ComponentManager::GetAnimation>},
+        {"GetAttachment", new Attachment(), &Through<&ComponentManager::GetAttachment>},
+        {"GetAudio", new AudioEmitter(), &Through<&ComponentManager::GetAudio>},
+        {"GetCollider", new BoxCollider(), &Through<&ComponentManager::GetCollider>},
+        {"GetEmitter", new ParticleEmitter(), &Through<&ComponentManager::GetEmitter>},
+        {"GetHealth", new Health(), &Through<&ComponentManager::GetHealth>},
+        {"GetPhysics", new Physics(), &Through<&ComponentManager::GetPhysics>},
+        {"GetSpawner", new Spawner(), &Through<&ComponentManager::GetSpawner>},
+        {"GetSprite", new Sprite(), &Through<&ComponentManager::GetSprite>},
+        {"GetTime", new Time(), &Through<&ComponentManager::GetTime>},
+        {"GetTransform", new Transform(), &Through<&ComponentManager::GetTransform>},
+        {"GetUI", new UIObject(), &Through<&ComponentManager::GetUI>},
+    };
+    for (const Case& c : cases)
+    {
+        c.filed->SetId(9);
+        manager->AddComponent(c.filed);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.getter);
+        EXPECT_EQ(c.get(*manager, 9), c.filed);
+        EXPECT_EQ(c.get(*manager, 10), nullptr);
+    }
 }
 
 TEST_F(ComponentManagerTest, ComponentsComeBackInTheEntityOrder)
