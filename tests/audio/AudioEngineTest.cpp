@@ -38,16 +38,26 @@ protected:
 
     // Gives the window the input focus, since an unfocused game is muted. The window is alone on its own X
     // server, so no other test's window takes the focus away; the server may still take a few frames to give it.
+    // Focus is asked for only while it is missing, and counts once it has held for a few frames: a request still
+    // on its way when the focus arrives can take it away and back once more, muting a frame or two, and a 40 ms
+    // click played in those frames of a slow, loaded run is silent.
     void Focus()
     {
-        for (int attempt = 0; attempt < 100 && !WindowHasFocus(); ++attempt)
+        int held = 0;
+        for (int attempt = 0; attempt < 200 && held < 5; ++attempt)
         {
-            if (PlatformSystem* platform = PlatformSystem::InstanceIfCreated(); platform && platform->GetWindow())
+            if (WindowHasFocus())
+                ++held;
+            else
             {
-                SDL_RaiseWindow(platform->GetWindow());
-                SDL_SetWindowInputFocus(platform->GetWindow());
+                held = 0;
+                if (PlatformSystem* platform = PlatformSystem::InstanceIfCreated(); platform && platform->GetWindow())
+                {
+                    SDL_RaiseWindow(platform->GetWindow());
+                    SDL_SetWindowInputFocus(platform->GetWindow());
+                }
+                SDL_Delay(10);
             }
-            SDL_Delay(10);
             Step();
         }
     }
