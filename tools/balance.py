@@ -8,8 +8,10 @@ an Xvfb of its own, and the table of wave reached, win or loss and run time per 
 plays with seed i (qw_seed.flag), so the same command replays the same enemy places, shots and teleports. Runs are
 played in real time as a person would, without god mode; a run takes up to five minutes.
 
-With --benchmark each game also times its frames unpaced (the game's own --benchmark figures) and the table gives
-the mean frame time of the run's heaviest stretch (its busiest 120 frames) beside the whole run's mean:
+With --benchmark each game also times its frames unpaced (the game's own --benchmark figures), presenting through
+GLX as a player's game on X11 does, and the table gives the mean frame time of the run's heaviest stretch (its
+busiest 120 frames, which a single long frame such as a scene load can carry) and of the stretch with the highest
+median frame time (the heaviest run of ordinary frames) beside the whole run's mean:
 
     python3 tools/balance.py --pilots autopilot --runs 3 --parallel 1 --benchmark
 
@@ -36,6 +38,7 @@ WAVE = r"^QW: wave (\S+)$"
 RUN_TIME = r"^QW: run time (\d+)$"
 BENCHMARK_MEAN = re.compile(r"^benchmark: \d+ frames, mean ([0-9.]+) ms/frame", re.M)
 BENCHMARK_HEAVIEST = re.compile(r"^benchmark: heaviest \d+ frames mean ([0-9.]+) ms/frame", re.M)
+BENCHMARK_STEADY = re.compile(r"^benchmark: heaviest \d+ frames by median ([0-9.]+) ms/frame", re.M)
 WAVE_ORDER = ("0", "1", "2", "3", "3B", "4", "5", "5B")
 # A five-minute run drawn at three frames a second takes twenty minutes of the wall's time.
 RUN_TIMEOUT = 1800.0
@@ -63,7 +66,7 @@ def play(binary, source, pilot, seed, benchmark=False):
     """One seeded run: {pilot, seed, wave, outcome, seconds, fps, mean, heaviest} (outcome "win", "lose" or the
     failure; mean and heaviest in ms per frame, with benchmark only)."""
     result = {"pilot": pilot, "seed": seed, "wave": "0", "outcome": "?", "seconds": None, "fps": None,
-              "mean": None, "heaviest": None}
+              "mean": None, "heaviest": None, "steady": None}
     try:
         with Quiet("balance-%s-%d" % (pilot, seed), binary, source) as game:
             open(os.path.join(game.work, FLAGS[pilot]), "w").close()
@@ -92,14 +95,20 @@ def play(binary, source, pilot, seed, benchmark=False):
                 game.quit()
                 with open(game.stdout_path, errors="replace") as output:
                     printed = output.read()
-                for key, pattern in (("mean", BENCHMARK_MEAN), ("heaviest", BENCHMARK_HEAVIEST)):
+                for key, pattern in (("mean", BENCHMARK_MEAN), ("heaviest", BENCHMARK_HEAVIEST),
+                                     ("steady", BENCHMARK_STEADY)):
                     found = pattern.search(printed)
                     result[key] = float(found.group(1)) if found else None
+                # Where in the run the heaviest stretches fell, to find them in the game's trace.
+                for line in printed.splitlines():
+                    if line.startswith("benchmark: heaviest"):
+                        say("%s seed %d: %s" % (pilot, seed, line))
     except harness.CheckFailed as failure:
         result["outcome"] = "error: %s" % failure
     say("%-9s seed %2d  wave %-2s  %-4s  %s  %s fps%s" % (
         pilot, seed, result["wave"], result["outcome"], clock(result["seconds"]), result["fps"],
-        "  mean %s ms, heaviest %s ms" % (result["mean"], result["heaviest"]) if benchmark else ""))
+        "  mean %s ms, heaviest %s ms, by median %s ms" % (result["mean"], result["heaviest"], result["steady"])
+        if benchmark else ""))
     return result
 
 
@@ -128,13 +137,13 @@ def summary(pilot, results):
 def table(results, benchmark):
     head = "| pilot | seed | wave reached | result | run time | frames/s |"
     if benchmark:
-        head += " mean ms/frame | heaviest 120 frames, ms/frame |"
+        head += " mean ms/frame | heaviest 120 frames, ms/frame | heaviest 120 frames by median, ms/frame |"
     rows = [head, "|---" * head.count(" | ") + "|---|"]
     for r in sorted(results, key=lambda r: (r["pilot"], r["seed"])):
         row = "| %s | %d | %s | %s | %s | %s |" % (r["pilot"], r["seed"], r["wave"], r["outcome"],
                                                  clock(r["seconds"]), r["fps"])
         if benchmark:
-            row += " %s | %s |" % (r["mean"], r["heaviest"])
+            row += " %s | %s | %s |" % (r["mean"], r["heaviest"], r["steady"])
         rows.append(row)
     return "\n".join(rows)
 
@@ -152,6 +161,7 @@ def main():
     args = parser.parse_args()
     if args.benchmark:
         os.environ["QUARRELWICK_BENCHMARK"] = "999999"
+        harness.Game.force_egl = False
     else:
         # Each game renders in software under its Xvfb; one thread apiece keeps many games from fighting over
         # cores. Timed games keep the renderer's own thread count, as a player's game would.

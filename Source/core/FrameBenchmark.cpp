@@ -70,6 +70,11 @@ bool FrameBenchmark::FrameDone()
     return true;
 }
 
+double FrameBenchmark::SecondsInto(int frame)
+{
+    return std::accumulate(milliseconds.begin(), milliseconds.begin() + frame, 0.0) / 1000.0;
+}
+
 void FrameBenchmark::Report()
 {
     if (reported || milliseconds.empty())
@@ -100,9 +105,31 @@ void FrameBenchmark::Report()
                 heaviestEnd = i + 1;
             }
         }
-        const double endsAt = std::accumulate(milliseconds.begin(), milliseconds.begin() + heaviestEnd, 0.0) / 1000.0;
-        std::printf("benchmark: heaviest %d frames mean %.3f ms/frame, ending %.1f s into the timed frames\n",
-                    kHeaviestWindow, heaviest / kHeaviestWindow, endsAt);
+        const auto window = milliseconds.begin() + (heaviestEnd - kHeaviestWindow);
+        std::printf("benchmark: heaviest %d frames mean %.3f ms/frame, ending %.1f s into the timed frames, "
+                    "slowest of them %.3f ms\n",
+                    kHeaviestWindow, heaviest / kHeaviestWindow, SecondsInto(heaviestEnd),
+                    *std::max_element(window, window + kHeaviestWindow));
+        // A scene load or a shader built on first use is one long frame that can carry a window's mean alone; the
+        // window with the highest median is the heaviest stretch of ordinary frames.
+        double heaviestMedian = 0.0;
+        int medianEnd = kHeaviestWindow;
+        std::vector<double> stretch(kHeaviestWindow);
+        for (int end = kHeaviestWindow; end <= timed; ++end)
+        {
+            std::copy(milliseconds.begin() + (end - kHeaviestWindow), milliseconds.begin() + end, stretch.begin());
+            std::nth_element(stretch.begin(), stretch.begin() + kHeaviestWindow / 2, stretch.end());
+            if (stretch[kHeaviestWindow / 2] > heaviestMedian)
+            {
+                heaviestMedian = stretch[kHeaviestWindow / 2];
+                medianEnd = end;
+            }
+        }
+        const auto steady = milliseconds.begin() + (medianEnd - kHeaviestWindow);
+        std::printf("benchmark: heaviest %d frames by median %.3f ms/frame (mean %.3f), ending %.1f s into the "
+                    "timed frames\n",
+                    kHeaviestWindow, heaviestMedian,
+                    std::accumulate(steady, steady + kHeaviestWindow, 0.0) / kHeaviestWindow, SecondsInto(medianEnd));
     }
     // Systems under a hundredth of a millisecond per frame are left out.
     for (const SystemTotal& total : systemTotals)

@@ -29,6 +29,8 @@ public:
     static constexpr int kHeaviestWindow = 120;
 
 private:
+    // Seconds of timed frames up to (not including) the given frame.
+    static double SecondsInto(int frame);
     static inline int frames = 0;
     static inline int seen = 0;
     static inline bool reported = false;

@@ -5,6 +5,7 @@
 #include "core/AssetLibrary.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
+#include "core/Trace.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 
@@ -31,6 +32,16 @@ void SpriteSource::Read(Stream& stream)
     std::string imagePath;
     stream.ReadString("texture", imagePath);
     texture->LoadImage(imagePath, linear);
+    // Pixel art can ask for plain nearest sampling, which also spares the software rasterizer the per-pixel choice
+    // between mip levels that the default filters make.
+    if (stream.HasMember("nearest"))
+    {
+        bool nearest = false;
+        if (!stream.ReadBool("nearest", nearest))
+            Trace::Print("[Render]\"nearest\" is not a bool for texture: %s", imagePath.c_str());
+        else if (nearest)
+            texture->UseNearestFilter();
+    }
 }
 
 void SpriteSource::Write(Stream& stream)

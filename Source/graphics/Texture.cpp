@@ -86,6 +86,16 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void Texture::UseNearestFilter()
+{
+    if (!id || !Renderer::HasContext())
+        return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void Texture::LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color)
 {
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 100);

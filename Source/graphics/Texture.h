@@ -18,6 +18,8 @@ public:
     // Decodes the file (flipped so its first row is the picture's bottom) into a new texture. A failure is
     // traced and leaves the texture without an image.
     void LoadImage(const std::string& imagePath, bool linear);
+    // Samples the nearest texel of the full-size image, whatever the drawn size.
+    void UseNearestFilter();
     // Renders one line of Latin-1 text at point size 100 in the colour; failures go to standard error and
     // to the trace.
     void LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color);

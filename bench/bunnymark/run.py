@@ -100,6 +100,8 @@ def main():
     parser.add_argument("--frames", type=int, default=300)
     parser.add_argument("--paths", default="GLX,forced EGL", help="which of GLX and forced EGL to run")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
+    parser.add_argument("--peer-nearest", action="store_true",
+                        help="LÖVE samples the bunny's nearest texel too (by default it filters linearly)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds one run may take (more on a busy machine)")
     args = parser.parse_args()
     if not shutil.which("love"):
@@ -118,7 +120,8 @@ def main():
             work = os.path.join(temp, "ours-%d" % count)
             prepare_ours(work, mark, count)
             ours_env = dict(base, LOCALAPPDATA=os.path.join(work, "save"), QUARRELWICK_BENCHMARK=str(args.frames))
-            peer_env = dict(base, BUNNYMARK_N=str(count), BUNNYMARK_FRAMES=str(args.frames), BUNNYMARK_IMAGE=image)
+            peer_env = dict(base, BUNNYMARK_N=str(count), BUNNYMARK_FRAMES=str(args.frames), BUNNYMARK_IMAGE=image,
+                            BUNNYMARK_NEAREST="1" if args.peer_nearest else "0")
             ours = {name: [] for name, _ in paths}
             peer = {name: [] for name, _ in paths}
             for _ in range(args.runs):
@@ -132,8 +135,9 @@ def main():
                       file=sys.stderr, flush=True)
 
     for name, _ in paths:
-        print_table("%s, %s (medians of %d runs of %d frames)" % (args.mark, name, args.runs, args.frames),
-                    rows[name])
+        peer_filter = ", LÖVE sampling nearest" if args.peer_nearest else ""
+        print_table("%s, %s (medians of %d runs of %d frames%s)" % (args.mark, name, args.runs, args.frames,
+                                                                   peer_filter), rows[name])
 
 
 if __name__ == "__main__":

@@ -143,6 +143,32 @@ TEST_F(AssetLibraryEngineTest, ImageFiltersFollowTheLinearFlag)
     }
 }
 
+TEST_F(AssetLibraryEngineTest, NearestOverridesTheFiltersAndAnythingButABoolIsTracedAndIgnored)
+{
+    struct Case
+    {
+        const char* name;
+        GLint minFilter, magFilter;
+    };
+    const std::vector<Case> cases = {
+        {.name = "cellsNearest", .minFilter = GL_NEAREST, .magFilter = GL_NEAREST},
+        {.name = "cellsNearestOff", .minFilter = GL_LINEAR_MIPMAP_LINEAR, .magFilter = GL_LINEAR},
+        {.name = "cellsNearestOdd", .minFilter = GL_NEAREST_MIPMAP_LINEAR, .magFilter = GL_LINEAR},
+    };
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GLuint id = assets->GetSpriteSource(c.name)->GetTexture()->GetId();
+        EXPECT_EQ(TextureParameter(id, GL_TEXTURE_MIN_FILTER), c.minFilter);
+        EXPECT_EQ(TextureParameter(id, GL_TEXTURE_MAG_FILTER), c.magFilter);
+        EXPECT_EQ(TextureParameter(id, GL_TEXTURE_WRAP_S), GL_REPEAT);
+    }
+    EXPECT_TRUE(TraceHas("[Render]\"nearest\" is not a bool for texture: Data/images/rgba.png"));
+    EXPECT_FALSE(TraceHas("is not a bool for texture: Data/images/cells.png"));
+}
+
 TEST_F(AssetLibraryEngineTest, MissingImageIsTracedAndStillGivesASource)
 {
     StartWindowed();

@@ -137,6 +137,10 @@ class Game:
     # Set by --sanitized: the game is the AddressSanitizer build, which runs several times slower, so every wait
     # is that many times longer, and which reports its findings on standard error.
     sanitized = False
+    # Through forced EGL, SDL can switch off waiting for the display, which GLX under Xvfb cannot; timed runs switch
+    # pacing off themselves and present through GLX, as a player's game on X11 does (EGL's copy into an Xvfb window
+    # goes over the socket and costs the server about 20 ms a frame here).
+    force_egl = True
 
     def __init__(self, check, binary, source, autopilot=False):
         self.check = check
@@ -179,9 +183,11 @@ class Game:
 
     def start(self):
         self.server = XServer(self.scratch)
-        env = dict(os.environ, DISPLAY=self.server.display, SDL_VIDEO_X11_FORCE_EGL="1", SDL_AUDIODRIVER="dummy",
-                   LOCALAPPDATA=self.save_root)
+        env = dict(os.environ, DISPLAY=self.server.display, SDL_AUDIODRIVER="dummy", LOCALAPPDATA=self.save_root)
         env.pop("SDL_VIDEODRIVER", None)
+        env.pop("SDL_VIDEO_X11_FORCE_EGL", None)
+        if self.force_egl:
+            env["SDL_VIDEO_X11_FORCE_EGL"] = "1"
         if self.sanitized:
             env["LD_PRELOAD"] = sanitizer_preload(self.binary)
         with open(self.stdout_path, "wb") as output, open(self.stderr_path, "wb") as errors:

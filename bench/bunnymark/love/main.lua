@@ -14,6 +14,10 @@ function love.load()
     local bytes = file:read("a")
     file:close()
     image = love.graphics.newImage(love.filesystem.newFileData(bytes, "bunny.png"))
+    -- LÖVE filters linearly by default; ours samples the bunny's nearest texel. Asked, LÖVE does the same.
+    if os.getenv("BUNNYMARK_NEAREST") == "1" then
+        image:setFilter("nearest", "nearest")
+    end
     for i = 1, count do
         bunnies[i] = {
             x = love.math.random() * width,
