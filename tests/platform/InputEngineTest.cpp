@@ -24,6 +24,7 @@
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/EngineFixture.h"
+#include "support/PrivateDisplay.h"
 #include "support/VirtualPad.h"
 
 namespace
@@ -34,10 +35,14 @@ namespace
 class InputEngineTest : public EngineFixture
 {
 protected:
+    // An X server of this test's own: on a shared display SDL reports the real pointer's place whenever another
+    // test's window appears or leaves under it, which would undo the motions pushed here.
+    PrivateDisplay display;
     std::string FixtureName() const override { return "input"; }
 
     void SetUp() override
     {
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         EngineFixture::SetUp();
         TimeSystem::SetClock([this] { return now; });
         // A windowed 1280 x 720 window: the viewport is the whole window on any display.

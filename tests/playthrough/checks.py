@@ -503,7 +503,9 @@ def check_tutorial_keys(binary, source):
                 hands.wait(0.3)
                 return
             hands.walk_towards(seen[0], seen[1], 0.15)
-        hands.until("end", to_portal, 60.0)
+        # As long as the steps before it: on a loaded machine the game draws few frames a second, and its clock's
+        # step is capped, so the walk takes longer in real time.
+        hands.until("end", to_portal, 240.0)
         game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
         if game.seen(r"^Tutorial: Wick fell"):
             game.log("Wick fell at least once on the way")

@@ -14,6 +14,7 @@
 #include "platform/PlatformSystem.h"
 #include "scripting/LuaState.h"
 #include "support/LuaChunk.h"
+#include "support/PrivateDisplay.h"
 
 namespace
 {
@@ -24,10 +25,15 @@ class BindingImGuiHoverEngineTest : public RenderFixture
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         RenderFixture::SetUp();
         StartWindowed();
         ImGui::GetIO().IniFilename = nullptr;
     }
+
+    // An X server of this test's own: the real pointer it moves would otherwise also move over the windows of tests
+    // running beside it on a shared display and undo the motions they push.
+    PrivateDisplay display;
 
     static void MoveMouse(int x, int y)
     {

@@ -36,6 +36,7 @@
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
 #include "support/HookErrorLine.h"
+#include "support/PrivateDisplay.h"
 #include "support/PushedEvents.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
@@ -60,6 +61,7 @@ protected:
 
     void SetUp() override
     {
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
         RenderFixture::SetUp();
         // The fixture's fonts folder already links to the game's.
         const fs::path data = fs::path(QUARRELWICK_SOURCE_DIR) / "Data";
@@ -216,6 +218,10 @@ protected:
         glFinish();
     }
 
+    // An X server of this test's own. The clicks here are pushed motions and presses; on a shared display the real
+    // pointer would undo a pushed motion whenever another test's window appeared or left under it (SDL reports
+    // the pointer's real place when it enters a window), and the click would land elsewhere.
+    PrivateDisplay display;
     std::uint64_t ticks = 0;
     // Taking the focus back makes the X server report the real pointer, which would undo a pushed motion: only
     // tests that move the real pointer keep the focus.
@@ -547,7 +553,6 @@ protected:
         EditorWidgets::SetProbe(nullptr);
         MenuEngineTest::TearDown();
     }
-
     // Ctrl+I, tapped between two frames.
     void ShowEditor()
     {

@@ -8,6 +8,7 @@
 #include "core/Transform.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
+#include "support/PrivateDisplay.h"
 #include "support/PushedEvents.h"
 #include "ui/UIButton.h"
 #include "ui/UISystem.h"
@@ -20,6 +21,12 @@ class UIRenderEngineTest : public RenderFixture
 {
 protected:
     std::string FixtureName() const override { return "ui"; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+        RenderFixture::SetUp();
+    }
 
     // A live entity at (x, y) with a transform of the size given and the node as its UI root.
     void AddRoot(UIObject* root, float x, float y, float width, float height)
@@ -45,6 +52,10 @@ protected:
     }
 
     static bool IsGreen(const Pixel& pixel) { return pixel.g > 150 && pixel.r < 90 && pixel.b < 90; }
+
+    // An X server of this test's own: on a shared display the real pointer's place, reported whenever another
+    // test's window appears or leaves under it, would undo the motions pushed here.
+    PrivateDisplay display;
 };
 
 TEST_F(UIRenderEngineTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfterwards)
