@@ -99,9 +99,10 @@ def play(binary, source, pilot, seed, benchmark=False):
                                      ("steady", BENCHMARK_STEADY)):
                     found = pattern.search(printed)
                     result[key] = float(found.group(1)) if found else None
-                # Where in the run the heaviest stretches fell, to find them in the game's trace.
+                # Where in the run the heaviest stretches fell, to find them in the game's trace, and where the
+                # heaviest stretch's frames went, system by system.
                 for line in printed.splitlines():
-                    if line.startswith("benchmark: heaviest"):
+                    if line.startswith("benchmark: heaviest") or line.startswith("benchmark:     "):
                         say("%s seed %d: %s" % (pilot, seed, line))
     except harness.CheckFailed as failure:
         result["outcome"] = "error: %s" % failure

@@ -33,6 +33,11 @@ void FrameBenchmark::Configure(int argc, char** argv)
     systemTotals.clear();
     milliseconds.clear();
     milliseconds.reserve(static_cast<std::size_t>(frames));
+    shares.clear();
+    shareStarts.assign(1, 0);
+    // Room for a long run's frames up front, so that a timed frame does not stop to move them.
+    shares.reserve(static_cast<std::size_t>(std::min(frames, 60000)) * 32);
+    shareStarts.reserve(static_cast<std::size_t>(frames) + 1);
     reported = false;
     // A run that ends before its count (the window closed, a played game quit) still reports what it timed.
     static bool reportAtExit = false;
@@ -47,10 +52,12 @@ void FrameBenchmark::AddSystemTime(const std::string& name, bool render, std::ch
 {
     const auto found = std::find_if(systemTotals.begin(), systemTotals.end(),
                                     [&](const SystemTotal& total) { return total.render == render && total.name == name; });
+    const auto index = static_cast<unsigned short>(found - systemTotals.begin());
     if (found == systemTotals.end())
         systemTotals.push_back({name, render, spent});
     else
         found->spent += spent;
+    shares.push_back({index, std::chrono::duration<float, std::milli>(spent).count()});
 }
 
 bool FrameBenchmark::FrameDone()
@@ -62,7 +69,10 @@ bool FrameBenchmark::FrameDone()
     if (seen == kWarmUp - 1)
         cpuStart = std::clock();
     if (seen++ >= kWarmUp)
+    {
         milliseconds.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        shareStarts.push_back(shares.size());
+    }
     last = now;
     if (static_cast<int>(milliseconds.size()) < frames)
         return false;
@@ -93,52 +103,89 @@ void FrameBenchmark::Report()
     // is the load the frame budget has to carry.
     if (timed >= kHeaviestWindow)
     {
-        double sum = std::accumulate(milliseconds.begin(), milliseconds.begin() + kHeaviestWindow, 0.0);
-        double heaviest = sum;
-        int heaviestEnd = kHeaviestWindow;
-        for (int i = kHeaviestWindow; i < timed; ++i)
-        {
-            sum += milliseconds[static_cast<std::size_t>(i)] - milliseconds[static_cast<std::size_t>(i - kHeaviestWindow)];
-            if (sum > heaviest)
-            {
-                heaviest = sum;
-                heaviestEnd = i + 1;
-            }
-        }
-        const auto window = milliseconds.begin() + (heaviestEnd - kHeaviestWindow);
+        const Stretch heaviest = HeaviestByMean(milliseconds, kHeaviestWindow);
+        const auto window = milliseconds.begin() + (heaviest.end - kHeaviestWindow);
         std::printf("benchmark: heaviest %d frames mean %.3f ms/frame, ending %.1f s into the timed frames, "
                     "slowest of them %.3f ms\n",
-                    kHeaviestWindow, heaviest / kHeaviestWindow, SecondsInto(heaviestEnd),
+                    kHeaviestWindow, heaviest.milliseconds, SecondsInto(heaviest.end),
                     *std::max_element(window, window + kHeaviestWindow));
         // A scene load or a shader built on first use is one long frame that can carry a window's mean alone; the
-        // window with the highest median is the heaviest stretch of ordinary frames.
-        double heaviestMedian = 0.0;
-        int medianEnd = kHeaviestWindow;
-        std::vector<double> stretch(kHeaviestWindow);
-        for (int end = kHeaviestWindow; end <= timed; ++end)
-        {
-            std::copy(milliseconds.begin() + (end - kHeaviestWindow), milliseconds.begin() + end, stretch.begin());
-            std::nth_element(stretch.begin(), stretch.begin() + kHeaviestWindow / 2, stretch.end());
-            if (stretch[kHeaviestWindow / 2] > heaviestMedian)
-            {
-                heaviestMedian = stretch[kHeaviestWindow / 2];
-                medianEnd = end;
-            }
-        }
-        const auto steady = milliseconds.begin() + (medianEnd - kHeaviestWindow);
+        // window with the highest median is the heaviest stretch of ordinary frames, and where its time goes is
+        // what a heavy moment costs.
+        const Stretch steady = HeaviestByMedian(milliseconds, kHeaviestWindow);
+        const auto steadyStart = milliseconds.begin() + (steady.end - kHeaviestWindow);
         std::printf("benchmark: heaviest %d frames by median %.3f ms/frame (mean %.3f), ending %.1f s into the "
                     "timed frames\n",
-                    kHeaviestWindow, heaviestMedian,
-                    std::accumulate(steady, steady + kHeaviestWindow, 0.0) / kHeaviestWindow, SecondsInto(medianEnd));
+                    kHeaviestWindow, steady.milliseconds,
+                    std::accumulate(steadyStart, steadyStart + kHeaviestWindow, 0.0) / kHeaviestWindow,
+                    SecondsInto(steady.end));
+        PrintSystemTimes(steady.end - kHeaviestWindow, steady.end, "    ");
+        std::printf("benchmark:   the whole run:\n");
     }
-    // Systems under a hundredth of a millisecond per frame are left out.
-    for (const SystemTotal& total : systemTotals)
-    {
-        const double perFrame =
-            std::chrono::duration<double, std::milli>(total.spent).count() / static_cast<double>(timed);
-        if (perFrame >= 0.01)
-            std::printf("benchmark:   %s %s %.3f ms/frame\n", total.name.c_str(), total.render ? "render" : "update",
-                        perFrame);
-    }
+    PrintSystemTimes(0, timed, "  ");
     std::fflush(stdout);
+}
+
+FrameBenchmark::Stretch FrameBenchmark::HeaviestByMean(const std::vector<double>& milliseconds, int window)
+{
+    const int count = static_cast<int>(milliseconds.size());
+    if (window <= 0 || count < window)
+        return {};
+    double sum = std::accumulate(milliseconds.begin(), milliseconds.begin() + window, 0.0);
+    double heaviest = sum;
+    int heaviestEnd = window;
+    for (int i = window; i < count; ++i)
+    {
+        sum += milliseconds[static_cast<std::size_t>(i)] - milliseconds[static_cast<std::size_t>(i - window)];
+        if (sum > heaviest)
+        {
+            heaviest = sum;
+            heaviestEnd = i + 1;
+        }
+    }
+    return {heaviestEnd, heaviest / window};
+}
+
+FrameBenchmark::Stretch FrameBenchmark::HeaviestByMedian(const std::vector<double>& milliseconds, int window)
+{
+    const int count = static_cast<int>(milliseconds.size());
+    if (window <= 0 || count < window)
+        return {};
+    Stretch heaviest{window, -1.0};
+    std::vector<double> stretch(static_cast<std::size_t>(window));
+    const auto middle = stretch.begin() + window / 2;
+    for (int end = window; end <= count; ++end)
+    {
+        std::copy(milliseconds.begin() + (end - window), milliseconds.begin() + end, stretch.begin());
+        std::nth_element(stretch.begin(), middle, stretch.end());
+        if (*middle > heaviest.milliseconds)
+            heaviest = {end, *middle};
+    }
+    return heaviest;
+}
+
+std::vector<std::pair<std::string, double>> FrameBenchmark::SystemTimes(int first, int end)
+{
+    std::vector<std::pair<std::string, double>> times;
+    const int done = static_cast<int>(shareStarts.size()) - 1;
+    first = std::clamp(first, 0, done);
+    end = std::clamp(end, first, done);
+    if (end == first)
+        return times;
+    std::vector<double> spent(systemTotals.size(), 0.0);
+    for (std::size_t i = shareStarts[static_cast<std::size_t>(first)]; i < shareStarts[static_cast<std::size_t>(end)]; ++i)
+        spent[shares[i].system] += shares[i].milliseconds;
+    for (std::size_t s = 0; s < systemTotals.size(); ++s)
+        times.emplace_back(systemTotals[s].name + (systemTotals[s].render ? " render" : " update"),
+                           spent[s] / static_cast<double>(end - first));
+    return times;
+}
+
+void FrameBenchmark::PrintSystemTimes(int first, int end, const char* indent)
+{
+    for (const auto& [name, perFrame] : SystemTimes(first, end))
+    {
+        if (perFrame >= 0.01)
+            std::printf("benchmark: %s%s %.3f ms/frame\n", indent, name.c_str(), perFrame);
+    }
 }

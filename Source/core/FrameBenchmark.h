@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FrameBenchmark
@@ -23,6 +24,20 @@ public:
     // Prints the figures of the frames timed so far, once.
     static void Report();
 
+    // A run of frames: where it ends (one past its last frame) and its figure in milliseconds.
+    struct Stretch
+    {
+        int end = 0;
+        double milliseconds = 0.0;
+    };
+    // The window frames in a row with the highest mean, and those with the highest median; the earliest wins a
+    // tie. Fewer frames than the window give an empty stretch.
+    static Stretch HeaviestByMean(const std::vector<double>& milliseconds, int window);
+    static Stretch HeaviestByMedian(const std::vector<double>& milliseconds, int window);
+    // Each system's time per frame over the timed frames first to end - 1, as "<system> update" or "<system>
+    // render", in the engine's system order. A frame not yet done counts for nothing.
+    static std::vector<std::pair<std::string, double>> SystemTimes(int first, int end);
+
     // Frames run untimed first: the scene's first frames load and spawn.
     static constexpr int kWarmUp = 60;
     // Frames in the stretch reported as the run's heaviest.
@@ -31,6 +46,8 @@ public:
 private:
     // Seconds of timed frames up to (not including) the given frame.
     static double SecondsInto(int frame);
+    // SystemTimes, a line each; those under a hundredth of a millisecond per frame are left out.
+    static void PrintSystemTimes(int first, int end, const char* indent);
     static inline int frames = 0;
     static inline int seen = 0;
     static inline bool reported = false;
@@ -46,4 +63,13 @@ private:
     };
     // In the order first seen: the engine's system order.
     static inline std::vector<SystemTotal> systemTotals;
+    // Every timed frame's system times, frame after frame: frame i's are shares[shareStarts[i]] up to the next
+    // frame's start. Kept so that the heaviest stretch can say where its frames went, not only the whole run.
+    struct Share
+    {
+        unsigned short system;
+        float milliseconds;
+    };
+    static inline std::vector<Share> shares;
+    static inline std::vector<std::size_t> shareStarts;
 };
