@@ -9,6 +9,9 @@ cmake --build "$build_dir" -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEO_X11_FORCE_EGL=1
 if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x720x24" tests/run_ctest.sh "$build_dir"
+    # One X server for all the tests that need no display of their own. Without -noreset it starts over whenever
+    # its last client leaves, which happens between tests; one test has died of SIGPIPE on this server early in
+    # its run, and a reset under it is the likeliest cause.
+    exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" tests/run_ctest.sh "$build_dir"
 fi
 exec tests/run_ctest.sh "$build_dir"
