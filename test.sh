@@ -10,8 +10,9 @@ export SDL_AUDIODRIVER=dummy
 export SDL_VIDEO_X11_FORCE_EGL=1
 if [ -z "${DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
     # One X server for all the tests that need no display of their own. Without -noreset it starts over whenever
-    # its last client leaves, which happens between tests; one test has died of SIGPIPE on this server early in
-    # its run, and a reset under it is the likeliest cause.
+    # its last client leaves, which happens between tests, and a client connecting just then is turned away or
+    # cut off: 12 short clients at a time, 1,800 in all, had 21 and 18 fail to open the display without it and
+    # none with it; in the suite, one test died of SIGPIPE early in its run.
     exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" tests/run_ctest.sh "$build_dir"
 fi
 exec tests/run_ctest.sh "$build_dir"
