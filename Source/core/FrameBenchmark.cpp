@@ -30,7 +30,7 @@ void FrameBenchmark::Configure(int argc, char** argv)
     if (frames == 0)
         frames = CountOf(std::getenv("QUARRELWICK_BENCHMARK"));
     seen = 0;
-    systemTotals.clear();
+    timedSystems.clear();
     milliseconds.clear();
     milliseconds.reserve(static_cast<std::size_t>(frames));
     shares.clear();
@@ -50,13 +50,11 @@ void FrameBenchmark::Configure(int argc, char** argv)
 
 void FrameBenchmark::AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent)
 {
-    const auto found = std::find_if(systemTotals.begin(), systemTotals.end(),
-                                    [&](const SystemTotal& total) { return total.render == render && total.name == name; });
-    const auto index = static_cast<unsigned short>(found - systemTotals.begin());
-    if (found == systemTotals.end())
-        systemTotals.push_back({name, render, spent});
-    else
-        found->spent += spent;
+    const auto found = std::find_if(timedSystems.begin(), timedSystems.end(),
+                                    [&](const TimedSystem& total) { return total.render == render && total.name == name; });
+    const auto index = static_cast<unsigned short>(found - timedSystems.begin());
+    if (found == timedSystems.end())
+        timedSystems.push_back({name, render});
     shares.push_back({index, std::chrono::duration<float, std::milli>(spent).count()});
 }
 
@@ -172,11 +170,11 @@ std::vector<std::pair<std::string, double>> FrameBenchmark::SystemTimes(int firs
     end = std::clamp(end, first, done);
     if (end == first)
         return times;
-    std::vector<double> spent(systemTotals.size(), 0.0);
+    std::vector<double> spent(timedSystems.size(), 0.0);
     for (std::size_t i = shareStarts[static_cast<std::size_t>(first)]; i < shareStarts[static_cast<std::size_t>(end)]; ++i)
         spent[shares[i].system] += shares[i].milliseconds;
-    for (std::size_t s = 0; s < systemTotals.size(); ++s)
-        times.emplace_back(systemTotals[s].name + (systemTotals[s].render ? " render" : " update"),
+    for (std::size_t s = 0; s < timedSystems.size(); ++s)
+        times.emplace_back(timedSystems[s].name + (timedSystems[s].render ? " render" : " update"),
                            spent[s] / static_cast<double>(end - first));
     return times;
 }

@@ -55,14 +55,14 @@ private:
     static inline std::vector<double> milliseconds;
     // Processor time when the timed frames began.
     static inline std::clock_t cpuStart = 0;
-    struct SystemTotal
+    // A system's Update or Render; its times are in shares.
+    struct TimedSystem
     {
         std::string name;
         bool render;
-        std::chrono::steady_clock::duration spent;
     };
     // In the order first seen: the engine's system order.
-    static inline std::vector<SystemTotal> systemTotals;
+    static inline std::vector<TimedSystem> timedSystems;
     // Every timed frame's system times, frame after frame: frame i's are shares[shareStarts[i]] up to the next
     // frame's start. Kept so that the heaviest stretch can say where its frames went, not only the whole run.
     struct Share
