@@ -1,6 +1,8 @@
 #include "graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <SDL2/SDL_ttf.h>
@@ -28,6 +30,36 @@ GLenum Texture::FormatForChannels(int channels)
     default:
         return GL_RGBA;
     }
+}
+
+std::vector<unsigned char> Texture::HalveImage(const unsigned char* pixels, int width, int height, int channels)
+{
+    const int halfWidth = std::max(1, width / 2);
+    const int halfHeight = std::max(1, height / 2);
+    std::vector<unsigned char> half(static_cast<std::size_t>(halfWidth) * static_cast<std::size_t>(halfHeight) *
+                                    static_cast<std::size_t>(channels));
+    const auto at = [&](int x, int y, int c)
+    {
+        return static_cast<unsigned>(
+            pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                       static_cast<std::size_t>(channels) +
+                   static_cast<std::size_t>(c)]);
+    };
+    unsigned char* out = half.data();
+    for (int y = 0; y < halfHeight; ++y)
+    {
+        const int top = std::min(2 * y, height - 1);
+        const int bottom = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < halfWidth; ++x)
+        {
+            const int left = std::min(2 * x, width - 1);
+            const int right = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < channels; ++c)
+                *out++ = static_cast<unsigned char>(
+                    (at(left, top, c) + at(right, top, c) + at(left, bottom, c) + at(right, bottom, c) + 2) / 4);
+        }
+    }
+    return half;
 }
 
 void Texture::LoadImage(const std::string& imagePath, bool linear)
@@ -66,6 +98,22 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
     // Rows of 1 to 3 byte pixels are not 4-byte aligned; the default alignment would read past stb's buffer.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, FormatForChannels(channels), GL_UNSIGNED_BYTE, pixels);
+    // The mip levels are made here, not by glGenerateMipmap: that draws them into the texture on the GL, and
+    // Mesa's software renderer can then go on counting the texture as written by work long done, so that every
+    // later draw sampling it stops for the whole frame's rasterizing so far (2 to 3 ms a frame, for as long as
+    // such a sprite is on screen).
+    std::vector<unsigned char> level;
+    const unsigned char* above = pixels;
+    for (int index = 1, levelWidth = width, levelHeight = height; levelWidth > 1 || levelHeight > 1; ++index)
+    {
+        std::vector<unsigned char> next = HalveImage(above, levelWidth, levelHeight, channels);
+        levelWidth = std::max(1, levelWidth / 2);
+        levelHeight = std::max(1, levelHeight / 2);
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA, levelWidth, levelHeight, 0, FormatForChannels(channels),
+                     GL_UNSIGNED_BYTE, next.data());
+        level = std::move(next);
+        above = level.data();
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (channels == 1 || channels == 2)
     {
@@ -73,7 +121,6 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
         const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, channels == 2 ? GL_GREEN : GL_ONE};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
     stbi_image_free(pixels);
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -161,7 +208,7 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Text is drawn at its own size, from the full-size image alone: it has no mip levels to make.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glad/gl.h>
 #include <glm/vec4.hpp>
@@ -29,6 +30,10 @@ public:
 
     // The GL pixel format matching a decoded image's channel count (grey, grey + alpha, RGB, RGBA).
     static GLenum FormatForChannels(int channels);
+    // The next mip level of an image of that size and channel count (bytes per pixel, rows packed): half the size
+    // rounded down, at least 1, each texel the rounded mean of the 2 x 2 texels it covers. An odd last row or
+    // column is left out, as halving the size does; an image 1 texel wide or high averages along the other way.
+    static std::vector<unsigned char> HalveImage(const unsigned char* pixels, int width, int height, int channels);
     // A colour component from data as a byte: clamped to 0..1 first (not a number gives 0), then times 255
     // and truncated.
     static unsigned char ColorByte(float component);

@@ -169,6 +169,42 @@ TEST_F(AssetLibraryEngineTest, NearestOverridesTheFiltersAndAnythingButABoolIsTr
     EXPECT_FALSE(TraceHas("is not a bool for texture: Data/images/cells.png"));
 }
 
+// Every mip level down to one texel is there, each the halving of the one above, whatever the image's channels.
+TEST_F(AssetLibraryEngineTest, ImagesCarryEveryMipLevelHalvedFromTheOneAbove)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    for (const char* name : {"cells", "cellsNearestOdd"})
+    {
+        SCOPED_TRACE(name);
+        glBindTexture(GL_TEXTURE_2D, assets->GetSpriteSource(name)->GetTexture()->GetId());
+        const auto readLevel = [](int level, GLint& width, GLint& height)
+        {
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+            std::vector<unsigned char> texels(static_cast<std::size_t>(width * height * 4));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            return texels;
+        };
+        GLint width = 0;
+        GLint height = 0;
+        std::vector<unsigned char> above = readLevel(0, width, height);
+        ASSERT_GT(width * height, 1);
+        int level = 1;
+        for (; width > 1 || height > 1; ++level)
+        {
+            const std::vector<unsigned char> expected = Texture::HalveImage(above.data(), width, height, 4);
+            above = readLevel(level, width, height);
+            ASSERT_EQ(above, expected) << "level " << level;
+        }
+        GLint beyond = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &beyond);
+        EXPECT_EQ(beyond, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 TEST_F(AssetLibraryEngineTest, MissingImageIsTracedAndStillGivesASource)
 {
     StartWindowed();
