@@ -747,6 +747,10 @@ def test_images():
               [[p] * 3 for p in ((60, 255), (180, 255), (240, 128))])
     write_png(os.path.join(TEST_IMAGES, "rgb.png"), 5, 3, 3, [[p] * 5 for p in ((255, 0, 0), (0, 255, 0), (0, 0, 255))])
     write_png(os.path.join(TEST_IMAGES, "rgba.png"), 2, 2, 4, [[p] * 2 for p in ((255, 64, 0, 255), (0, 64, 255, 255))])
+    # One-texel checks of two far-apart colours: every level below the full-size image is a third colour, so a
+    # draw that reads one shows it.
+    checker = [[(255, 40, 0, 255) if (x + y) % 2 else (0, 90, 255, 255) for x in range(16)] for y in range(16)]
+    write_png(os.path.join(TEST_IMAGES, "checker.png"), 16, 16, 4, checker)
     # Four flat quadrants, so that where the repeating background lands can be read off a pixel's colour.
     quadrants = [[QUADRANT_COLORS[(y >= 8) * 2 + (x >= 8)] for x in range(16)] for y in range(16)]
     write_png(os.path.join(BACKGROUND_TEST_IMAGES, "quadrants.png"), 16, 16, 4, quadrants)

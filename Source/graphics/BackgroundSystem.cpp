@@ -10,6 +10,7 @@
 #include "graphics/CameraSystem.h"
 #include "graphics/Renderer.h"
 #include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 
 namespace
 {
@@ -67,6 +68,8 @@ void BackgroundSystem::Render()
     renderer->SetTransform(transform.GetMatrix());
     if (clearsWhenPlain && PaintsTheViewPlain(*renderer))
         ClearViewport(sprite.color);
+    else if (renderer->textureSampled && ShowsItsTextureMagnified(*renderer))
+        renderer->DrawMagnified(sprite.color, sprite.fade);
     else
         renderer->Draw(sprite.color, sprite.fade);
     renderer->DrawOutline(sprite.color, sprite.fade);
@@ -78,13 +81,7 @@ bool BackgroundSystem::PaintsTheViewPlain(const Renderer& renderer)
     if (!Renderer::HasContext() || sprite.renderer != "SolidRender" || renderer.textureSampled ||
         sprite.color.a != 1.0f || sprite.fade != 1.0f || renderer.grayscaleAmount > 0.0f)
         return false;
-    // The fill goes through ortho instead while the UI has left the program in screen space.
-    GLfloat screenSpace = 0.0f;
-    glGetUniformfv(renderer.program, renderer.screenSpaceLocation, &screenSpace);
-    glm::mat4 lens = projection;
-    if (screenSpace > 0.5f)
-        glGetUniformfv(renderer.program, renderer.orthoLocation, glm::value_ptr(lens));
-    const glm::mat4 toClip = lens * view * transform.GetMatrix();
+    const glm::mat4 toClip = ToClip(renderer);
 
     // The quad's corners on screen, in order around it; each corner of the view must lie inside all four edges.
     const glm::vec2 local[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
@@ -110,6 +107,29 @@ bool BackgroundSystem::PaintsTheViewPlain(const Renderer& renderer)
         }
     }
     return winding != 0.0f;
+}
+
+glm::mat4 BackgroundSystem::ToClip(const Renderer& renderer)
+{
+    GLfloat screenSpace = 0.0f;
+    glGetUniformfv(renderer.program, renderer.screenSpaceLocation, &screenSpace);
+    glm::mat4 lens = projection;
+    if (screenSpace > 0.5f)
+        glGetUniformfv(renderer.program, renderer.orthoLocation, glm::value_ptr(lens));
+    return lens * view * transform.GetMatrix();
+}
+
+bool BackgroundSystem::ShowsItsTextureMagnified(const Renderer& renderer)
+{
+    const SpriteSource* source = sprite.GetSpriteSource();
+    const Texture* texture = source ? source->GetTexture() : nullptr;
+    if (!Renderer::HasContext() || !texture || !texture->SamplesMipLevels())
+        return false;
+    const glm::mat4 toClip = ToClip(renderer);
+    // The texture window spans tileRepeat repeats of the picture each way.
+    const glm::vec2 texels(tileRepeat * static_cast<float>(texture->GetWidth()),
+                           tileRepeat * static_cast<float>(texture->GetHeight()));
+    return Renderer::ShowsMagnified(toClip[3], toClip[0], toClip[1], Renderer::ViewportSize(), texels);
 }
 
 void BackgroundSystem::ClearViewport(const glm::vec4& color)

@@ -45,6 +45,9 @@ public:
     // Whether drawing the quad through renderer, as set up for it, would set every pixel of the viewport to the
     // sprite's colour: the plain fill, untextured, opaque, not greyed, and covering the whole view.
     bool PaintsTheViewPlain(const Renderer& renderer);
+    // Whether the quad, drawn through renderer as set up for it, shows every texel of its texture magnified
+    // (Renderer::ShowsMagnified), so that it may be drawn without the texture's mip levels.
+    bool ShowsItsTextureMagnified(const Renderer& renderer);
 
     const Sprite& GetSprite() const { return sprite; }
     Sprite& GetSprite() { return sprite; }
@@ -60,6 +63,10 @@ public:
     glm::mat4 projection{1.0f};
 
 private:
+    // From the quad's own units to clip space, through ortho instead while the UI has left the program in
+    // screen space.
+    glm::mat4 ToClip(const Renderer& renderer);
+
     // Sets the viewport's pixels (within any scissor box) to the colour, leaving the clear colour and scissor as
     // they were.
     static void ClearViewport(const glm::vec4& color);

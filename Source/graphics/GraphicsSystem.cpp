@@ -163,6 +163,8 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
         int count;
         // Whether any of its sprites is greyed.
         bool greyOut;
+        // Whether all of its sprites are magnified everywhere, so that its texture's mip levels are not needed.
+        bool magnified;
     };
     std::vector<Run> runs;
     const SpriteSource* currentSource = nullptr;
@@ -227,10 +229,12 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
             currentSource == source || (currentSource && source && currentSource->GetTexture() == source->GetTexture());
         if (runs.empty() || renderer != runs.back().renderer || !sameTexture || greyOut != runs.back().greyOut)
         {
-            runs.push_back({renderer, source, place, 0, greyOut});
+            runs.push_back({renderer, source, place, 0, greyOut, true});
             currentSource = source;
         }
-        ++runs.back().count;
+        Run& run = runs.back();
+        ++run.count;
+        run.magnified = run.magnified && renderer->DrawsMagnified(instance, source);
 
         last->sprite = sprite;
         last->transform = transform;
@@ -240,7 +244,7 @@ void DrawBatched(const SpritePairs& pairs, const std::vector<Exemption>& exempti
     for (const LastDrawn& drawn : used)
         drawn.renderer->UploadBatches();
     for (const Run& run : runs)
-        run.renderer->DrawBatch(run.source, run.first, run.count, run.greyOut);
+        run.renderer->DrawBatch(run.source, run.first, run.count, run.greyOut, BatchUse::Sprites, run.magnified);
 
     for (const LastDrawn& drawn : used)
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -69,8 +70,14 @@ Renderer::Renderer() : Renderer("Render")
 
 Renderer::Renderer(const std::string& objectName) : Object(objectName)
 {
-    if (HasContext())
-        program = glCreateProgram();
+    if (!HasContext())
+        return;
+    program = glCreateProgram();
+    glGenSamplers(1, &magnifyingSampler);
+    glSamplerParameteri(magnifyingSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifyingSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifyingSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(magnifyingSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 Renderer::~Renderer()
@@ -82,6 +89,8 @@ Renderer::~Renderer()
     DeleteMesh();
     if (program)
         glDeleteProgram(program);
+    if (magnifyingSampler)
+        glDeleteSamplers(1, &magnifyingSampler);
     for (const BatchProgram& variant : batchPrograms)
     {
         if (variant.id)
@@ -348,20 +357,60 @@ void Renderer::DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fad
     glUseProgram(0);
 }
 
-void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw)
+void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw,
+                          bool magnified)
 {
     if (!ready || !HasContext())
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, boundTexture);
+    if (magnified)
+        glBindSampler(0, magnifyingSampler);
     DrawElements(program, triangleVao, colorLocation, fadeLocation, color, fade, GL_TRIANGLES, 3 * triangleCount,
                  beforeDraw);
+    if (magnified)
+        glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::Draw(const glm::vec4& color, float fade)
 {
     DrawFilled(color, fade, nullptr);
+}
+
+void Renderer::DrawMagnified(const glm::vec4& color, float fade)
+{
+    DrawFilled(color, fade, nullptr, true);
+}
+
+bool Renderer::ShowsMagnified(const glm::vec4& center, const glm::vec4& across, const glm::vec4& up,
+                              const glm::vec2& viewportSize, const glm::vec2& texels)
+{
+    // Face-on, the corners' w differ from the centre's by nothing; a hundredth of it changes the scale across the
+    // quad by about as much, well inside the margin above the square root of 2.
+    const float w = center.w;
+    if (!(w > 0.0f) || !(std::abs(across.w) + std::abs(up.w) <= 0.01f * w))
+        return false;
+    if (!(texels.x > 0.0f) || !(texels.y > 0.0f))
+        return false;
+    // Pixels moved per texel along the texture's u and v.
+    const glm::vec2 halfViewport = 0.5f * viewportSize / w;
+    const glm::vec2 perU = glm::vec2(across) * halfViewport / texels.x;
+    const glm::vec2 perV = glm::vec2(up) * halfViewport / texels.y;
+    // The least a texel is stretched in any direction: the smaller singular value of [perU perV].
+    const float sum = glm::dot(perU, perU) + glm::dot(perV, perV);
+    const float determinant = perU.x * perV.y - perU.y * perV.x;
+    const float spread = std::sqrt(std::max(0.0f, sum * sum - 4.0f * determinant * determinant));
+    const float leastSquared = 0.5f * (sum - spread);
+    return leastSquared >= kMagnifiedPixelsPerTexel * kMagnifiedPixelsPerTexel;
+}
+
+glm::vec2 Renderer::ViewportSize()
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    if (HasContext())
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    return {static_cast<float>(viewport[2]), static_cast<float>(viewport[3])};
 }
 
 void Renderer::DrawOutline(const glm::vec4& color, float fade)
@@ -415,6 +464,8 @@ void Renderer::BeginBatches(const glm::mat4& view, const glm::mat4& projection, 
     glm::mat4 ortho(1.0f);
     glGetUniformfv(program, screenSpaceLocation, &screenSpace);
     glGetUniformfv(program, orthoLocation, glm::value_ptr(ortho));
+    batch.toClip = (screenSpace > 0.5f ? ortho : projection) * view;
+    batch.viewportSize = ViewportSize();
     for (const BatchProgram& variant : batchPrograms)
     {
         glUseProgram(variant.id);
@@ -524,7 +575,23 @@ void Renderer::UploadBatches(BatchUse use)
     glBindVertexArray(0);
 }
 
-void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut, BatchUse use)
+bool Renderer::DrawsMagnified(const SpriteInstance& instance, const SpriteSource* source, BatchUse use) const
+{
+    const Texture* texture = source ? source->GetTexture() : nullptr;
+    if (!texture || !texture->SamplesMipLevels())
+        return false;
+    const Batch& batch = BatchOf(use);
+    const glm::vec4 center = batch.toClip * glm::vec4(instance.translation, 0.0f, 1.0f);
+    const glm::vec4 across = batch.toClip * glm::vec4(instance.xAxis, 0.0f, 0.0f);
+    const glm::vec4 up = batch.toClip * glm::vec4(instance.yAxis, 0.0f, 0.0f);
+    const glm::vec4& window = instance.texCoordShift;
+    const glm::vec2 texels(std::abs(window.z - window.x) * static_cast<float>(texture->GetWidth()),
+                           std::abs(window.w - window.y) * static_cast<float>(texture->GetHeight()));
+    return ShowsMagnified(center, across, up, batch.viewportSize, texels);
+}
+
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut, BatchUse use,
+                         bool magnified)
 {
     const Batch& batch = BatchOf(use);
     if (!ready || !batchReady || count <= 0 || !batch.vao || !mesh || !HasContext())
@@ -534,6 +601,8 @@ void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool 
     glUseProgram(batchPrograms[BatchIndex(sampled, greyOut)].id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source && source->GetTexture() ? source->GetTexture()->GetId() : 0);
+    if (magnified)
+        glBindSampler(0, magnifyingSampler);
     glBindVertexArray(batch.vao);
     const auto offset =
         static_cast<std::uintptr_t>(first) * 3 * static_cast<std::uintptr_t>(triangleCount) * sizeof(std::uint32_t);
@@ -543,6 +612,8 @@ void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool 
                         static_cast<GLuint>((first + count) * vertexCount - 1), 3 * triangleCount * count,
                         GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
     glBindVertexArray(0);
+    if (magnified)
+        glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 }

@@ -67,6 +67,9 @@ public:
     virtual void ClearTexture();
     virtual void DrawOutline(const glm::vec4& color, float fade);
     virtual void Draw(const glm::vec4& color, float fade);
+    // Draw, for a quad that ShowsMagnified says is magnified everywhere: its texture is sampled without mip
+    // levels, which gives the same pixels with less work per pixel for the software renderer.
+    void DrawMagnified(const glm::vec4& color, float fade);
     // Write a non-empty info log to the trace.
     virtual void PrintProgram(GLuint id);
     virtual void PrintShader(GLuint id);
@@ -87,9 +90,28 @@ public:
     // a null source); nothing while not ready. Runs whose sprites all have a grayscale of 0 may leave the grey-out
     // out (greyOut false), which saves the software renderer working it out for every pixel. What the one-by-one
     // draws use is left as it is.
+    // magnified: every sprite of the run passed DrawsMagnified, so the texture is sampled without mip levels.
     void DrawBatch(const SpriteSource* source, int first, int count, bool greyOut = true,
-                   BatchUse use = BatchUse::Sprites);
+                   BatchUse use = BatchUse::Sprites, bool magnified = false);
     bool IsBatchReady() const { return batchReady; }
+    // Whether the sprite, drawn in the batch of that use as it stands (its matrices and the viewport when it
+    // began), is magnified everywhere in the source's texture; false for a texture without mip levels, which
+    // has nothing to save.
+    bool DrawsMagnified(const SpriteInstance& instance, const SpriteSource* source,
+                        BatchUse use = BatchUse::Sprites) const;
+
+    // How many pixels wide each texel must be drawn, at least, for sampling without mip levels to give the pixels
+    // that sampling with them gives. Magnification reads the full-size image alone, and starts where the level of
+    // detail reaches 0; a GL may take a texel's footprint up to the square root of 2 times too large.
+    static constexpr float kMagnifiedPixelsPerTexel = 1.5f;
+    // Whether a quad is magnified everywhere: at least kMagnifiedPixelsPerTexel pixels a texel in every
+    // direction. center, across and up are the clip-space images of the quad's centre (a point) and of its
+    // width and height (directions); texels is how many texels its width and its height span. A quad that is
+    // not face-on to the view (its scale changing across it) or reaches behind the eye is not.
+    static bool ShowsMagnified(const glm::vec4& center, const glm::vec4& across, const glm::vec4& up,
+                               const glm::vec2& viewportSize, const glm::vec2& texels);
+    // The viewport's width and height in pixels.
+    static glm::vec2 ViewportSize();
 
     // The cell of a frame as (uMin, vMin, uMax, vMax). Rows count up from v = 1, which a repeating texture wraps
     // to its bottom edge, so frame 0 of a sheet of several rows is in the picture's bottom row. Zero rows or
@@ -158,7 +180,9 @@ protected:
     static void DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fadeUniform, const glm::vec4& color,
                              float fade, GLenum mode, GLsizei count, const std::function<void()>& beforeDraw);
     // The filled quad of the program with boundTexture on texture unit 0; nothing while the program is not ready.
-    void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw);
+    // magnified samples it through magnifyingSampler.
+    void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw,
+                    bool magnified = false);
     // Builds the batched programs from the shader files with BATCHED defined, each made for sampling or not and
     // greying or not, giving each to setUp while it is current; a failure is traced and leaves the batched draws
     // off.
@@ -202,12 +226,20 @@ private:
         int vertexTotal = 0;
         BatchVertex* mapped = nullptr;
         int mappedFrom = 0;
+        // What BeginBatches gave: from the world (or the screen) to clip space, and the viewport then.
+        glm::mat4 toClip{1.0f};
+        glm::vec2 viewportSize{0.0f};
     };
     // By BatchUse.
     Batch batches[2];
     Batch& BatchOf(BatchUse use) { return batches[static_cast<int>(use)]; }
+    const Batch& BatchOf(BatchUse use) const { return batches[static_cast<int>(use)]; }
     // Room for at least vertices in all in the batch's buffer, what is written so far kept, and the rest mapped.
     static void GrowBatch(Batch& batch, int vertices);
+    // Linear filtering of the full-size image both ways, texture repeating as every image does: bound over a
+    // magnified draw's texture in place of its own filters.
+    GLuint magnifyingSampler = 0;
+
     // Ends the mapping, if any, so that the GL may draw from the buffer.
     static void UnmapBatch(Batch& batch);
     // Points the batch's layout at its vertex buffer.

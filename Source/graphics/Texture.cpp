@@ -73,8 +73,8 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
     }
 
     stbi_set_flip_vertically_on_load(1);
-    int width = 0;
-    int height = 0;
+    width = 0;
+    height = 0;
     int channels = 0;
     unsigned char* pixels = nullptr;
     if (std::FILE* file = std::fopen(path.c_str(), "rb"))
@@ -130,6 +130,8 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
+    // Either way the minification filter reads the mip levels (GL's default one does too).
+    samplesMipLevels = true;
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -141,6 +143,7 @@ void Texture::UseNearestFilter()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+    samplesMipLevels = false;
 }
 
 void Texture::LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color)
@@ -184,8 +187,8 @@ void Texture::LoadText(const std::string& fontPath, const std::string& text, con
         return;
     }
 
-    const int width = surface->w;
-    const int height = surface->h;
+    width = surface->w;
+    height = surface->h;
     std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_LockSurface(surface);
     for (int y = 0; y < height; ++y)

@@ -27,6 +27,12 @@ public:
 
     GLuint GetId() const { return id; }
     const std::string& GetPath() const { return path; }
+    // The full-size image's size in texels; 0 when nothing was loaded.
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    // Whether a draw may sample a level below the full-size image: images do unless set to nearest sampling;
+    // text never does.
+    bool SamplesMipLevels() const { return samplesMipLevels; }
 
     // The GL pixel format matching a decoded image's channel count (grey, grey + alpha, RGB, RGBA).
     static GLenum FormatForChannels(int channels);
@@ -40,4 +46,9 @@ public:
 
     GLuint id = 0;
     std::string path;
+
+private:
+    int width = 0;
+    int height = 0;
+    bool samplesMipLevels = false;
 };

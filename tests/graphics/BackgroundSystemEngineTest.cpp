@@ -262,3 +262,29 @@ TEST_F(BackgroundSystemEngineTest, APlainBackgroundPaintsExactlyWhatItsQuadWould
     }
     background->clearsWhenPlain = true;
 }
+
+// The floor's repeats are drawn without their mip levels while each texel covers 1.5 pixels or more: the sheet's
+// 16 texels span 400 world units, some 1,070 pixels at the default zoom; drawn 100 times across the quad (1.3
+// pixels a texel), or seen from a view tilted off the floor, it needs the levels again.
+TEST_F(BackgroundSystemEngineTest, TheQuadLeavesTheMipLevelsOutOnlyWhileItMagnifiesItsPicture)
+{
+    StartWindowed();
+    BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    BackgroundSystem::SetBackgroundTexture("quadrants");
+    Frames(2);
+    EXPECT_TRUE(background->ShowsItsTextureMagnified(*renderer));
+
+    background->tileRepeat = 100.0f;
+    EXPECT_FALSE(background->ShowsItsTextureMagnified(*renderer));
+    background->tileRepeat = 2.0f;
+
+    const glm::mat4 view = background->view;
+    background->view = glm::rotate(view, 0.3f, glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(background->ShowsItsTextureMagnified(*renderer));
+    background->view = view;
+
+    // Untextured, there is nothing to sample.
+    BackgroundSystem::SetBackgroundTexture("");
+    EXPECT_FALSE(background->ShowsItsTextureMagnified(*renderer));
+}

@@ -18,6 +18,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 
 namespace
 {
@@ -440,4 +441,64 @@ TEST_F(SpritePassEngineTest, SpriteFollowsATransformThatReplacedItsOwnBetweenFra
     glFinish();
     EXPECT_TRUE(Near(At(PixelX(-0.5f), PixelY(0.0f)), kBlack));
     EXPECT_FALSE(Near(At(PixelX(0.5f), PixelY(0.0f)), kBlack));
+}
+
+// Runs whose sprites are all drawn at least 1.5 pixels a texel, turned or not, go out without their texture's mip
+// levels, and show the pixels that drawing them one by one with the levels gives. The one-texel checker makes
+// every level below the full-size image a colour of its own, so reading one where the draw is not magnified
+// would show.
+TEST_F(SpritePassEngineTest, MagnifiedRunsLeaveTheMipLevelsOutAndKeepTheirPixels)
+{
+    StartWindowed();
+    struct Case
+    {
+        float pixelsPerTexel;
+        float degrees;
+        const char* source;
+        bool magnified;
+    };
+    // The camera is the identity, so a sprite turns in clip space, which the window stretches to 16:9: turned,
+    // it is sheared, and 2 pixels a texel turned by 45 degrees is stretched only 1.32 pixels a texel the least way.
+    const std::vector<Case> cases = {
+        {1.5f, 0.0f, "checker", true},          {3.25f, 45.0f, "checker", true},
+        {1.6f, 0.0f, "checkerDefault", true},   {2.5f, 30.0f, "checkerDefault", true},
+        {3.0f, 10.0f, "checkerDefault", true},  {2.0f, 45.0f, "checker", false},
+        {1.45f, 0.0f, "checker", false},        {1.0f, 45.0f, "checker", false},
+        {0.75f, 20.0f, "checkerDefault", false}, {4.0f, 0.0f, "cellsNearest", false},
+        {1.0f, 0.0f, "label", false},
+    };
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    std::vector<Sprite*> sprites;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        const Texture* texture = assets->GetSpriteSource(c.source)->GetTexture();
+        const float x = -0.75f + 0.4f * static_cast<float>(i % 4);
+        const float y = 0.6f - 0.6f * static_cast<float>(i / 4);
+        // Window pixels to clip units: 640 across and 360 up.
+        Sprite* sprite = AddSprite(x, y, static_cast<float>(texture->GetWidth()) * c.pixelsPerTexel / 640.0f,
+                                   static_cast<float>(texture->GetHeight()) * c.pixelsPerTexel / 360.0f,
+                                   {1.0f, 1.0f, 1.0f, 1.0f});
+        sprite->SetSprite(c.source);
+        ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(c.degrees);
+        sprites.push_back(sprite);
+        // An untextured speck between, so that each case is a run of its own.
+        AddSprite(0.95f, -0.95f, 0.01f, 0.01f, {0.5f, 0.5f, 0.5f, 1.0f});
+    }
+    EXPECT_GT(CompareBatchedWithOneByOne().lit, 11u * 500u);
+
+    // What the batched frame decided for each sprite, through its matrices.
+    Renderer* renderer = assets->GetRenderer("SolidRender");
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << cases[i].source << " at " << cases[i].pixelsPerTexel << " pixels a texel, "
+                                        << cases[i].degrees << " degrees");
+        const glm::mat4& matrix = ComponentManager::GetInstance()->Get<Transform>(sprites[i]->GetId())->GetMatrix();
+        SpriteInstance instance;
+        instance.xAxis = glm::vec2(matrix[0]);
+        instance.yAxis = glm::vec2(matrix[1]);
+        instance.translation = glm::vec2(matrix[3]);
+        instance.texCoordShift = Renderer::FrameCell(1, 1, 0);
+        EXPECT_EQ(renderer->DrawsMagnified(instance, assets->GetSpriteSource(cases[i].source)), cases[i].magnified);
+    }
 }
