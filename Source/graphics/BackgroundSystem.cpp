@@ -67,19 +67,31 @@ void BackgroundSystem::Render()
     renderer->SetProjection(projection);
     renderer->SetTransform(transform.GetMatrix());
     if (clearsWhenPlain && PaintsTheViewPlain(*renderer))
+    {
         ClearViewport(sprite.color);
-    else if (renderer->textureSampled && ShowsItsTextureMagnified(*renderer))
-        renderer->DrawMagnified(sprite.color, sprite.fade);
+    }
     else
-        renderer->Draw(sprite.color, sprite.fade);
+    {
+        // Opaque, the quad's colour replaces what is under it whether blended or not; unblended, the renderer
+        // does not read the window's pixels back.
+        const bool unblended = Renderer::HasContext() && DrawsOpaque(*renderer) && glIsEnabled(GL_BLEND) == GL_TRUE;
+        if (unblended)
+            glDisable(GL_BLEND);
+        if (renderer->textureSampled && ShowsItsTextureMagnified(*renderer))
+            renderer->DrawMagnified(sprite.color, sprite.fade);
+        else
+            renderer->Draw(sprite.color, sprite.fade);
+        if (unblended)
+            glEnable(GL_BLEND);
+    }
     renderer->DrawOutline(sprite.color, sprite.fade);
 }
 
 bool BackgroundSystem::PaintsTheViewPlain(const Renderer& renderer)
 {
     // Opaque through blending: the colour replaces what is there, as a clear does.
-    if (!Renderer::HasContext() || sprite.renderer != "SolidRender" || renderer.textureSampled ||
-        sprite.color.a != 1.0f || sprite.fade != 1.0f || renderer.grayscaleAmount > 0.0f)
+    if (!Renderer::HasContext() || renderer.textureSampled || !DrawsOpaque(renderer) ||
+        renderer.grayscaleAmount > 0.0f)
         return false;
     const glm::mat4 toClip = ToClip(renderer);
 
@@ -107,6 +119,18 @@ bool BackgroundSystem::PaintsTheViewPlain(const Renderer& renderer)
         }
     }
     return winding != 0.0f;
+}
+
+bool BackgroundSystem::DrawsOpaque(const Renderer& renderer) const
+{
+    // The circle renderer softens its rim; the plain fill covers the quad.
+    if (sprite.renderer != "SolidRender" || sprite.color.a != 1.0f || sprite.fade != 1.0f)
+        return false;
+    if (!renderer.textureSampled)
+        return true;
+    const SpriteSource* source = sprite.GetSpriteSource();
+    const Texture* texture = source ? source->GetTexture() : nullptr;
+    return texture && texture->IsOpaque();
 }
 
 glm::mat4 BackgroundSystem::ToClip(const Renderer& renderer)

@@ -48,6 +48,9 @@ public:
     // Whether the quad, drawn through renderer as set up for it, shows every texel of its texture magnified
     // (Renderer::ShowsMagnified), so that it may be drawn without the texture's mip levels.
     bool ShowsItsTextureMagnified(const Renderer& renderer);
+    // Whether every pixel the quad draws through renderer is wholly opaque: the plain fill, at full alpha and
+    // fade, untextured or with a texture without see-through texels.
+    bool DrawsOpaque(const Renderer& renderer) const;
 
     const Sprite& GetSprite() const { return sprite; }
     Sprite& GetSprite() { return sprite; }

@@ -62,6 +62,19 @@ std::vector<unsigned char> Texture::HalveImage(const unsigned char* pixels, int 
     return half;
 }
 
+bool Texture::AllOpaque(const unsigned char* pixels, int width, int height, int channels)
+{
+    if (channels == 1 || channels == 3)
+        return true;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (pixels[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channels - 1)] != 255)
+            return false;
+    }
+    return true;
+}
+
 void Texture::LoadImage(const std::string& imagePath, bool linear)
 {
     path = imagePath;
@@ -82,6 +95,7 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
         pixels = stbi_load_from_file(file, &width, &height, &channels, 0);
         std::fclose(file);
     }
+    opaque = pixels && AllOpaque(pixels, width, height, channels);
     if (!pixels)
     {
         Trace::Print("[Render]Failed to load texture: %s", path.c_str());

@@ -33,6 +33,9 @@ public:
     // Whether a draw may sample a level below the full-size image: images do unless set to nearest sampling;
     // text never does.
     bool SamplesMipLevels() const { return samplesMipLevels; }
+    // Whether every texel is wholly opaque (an image without alpha, or all of its alpha at 255), so that drawn
+    // at full alpha it hides what is under it.
+    bool IsOpaque() const { return opaque; }
 
     // The GL pixel format matching a decoded image's channel count (grey, grey + alpha, RGB, RGBA).
     static GLenum FormatForChannels(int channels);
@@ -40,6 +43,9 @@ public:
     // rounded down, at least 1, each texel the rounded mean of the 2 x 2 texels it covers. An odd last row or
     // column is left out, as halving the size does; an image 1 texel wide or high averages along the other way.
     static std::vector<unsigned char> HalveImage(const unsigned char* pixels, int width, int height, int channels);
+    // Whether no texel of a decoded image (rows packed) is see-through: 1 and 3 channels have no alpha, 2 and 4
+    // keep it last.
+    static bool AllOpaque(const unsigned char* pixels, int width, int height, int channels);
     // A colour component from data as a byte: clamped to 0..1 first (not a number gives 0), then times 255
     // and truncated.
     static unsigned char ColorByte(float component);
@@ -51,4 +57,5 @@ private:
     int width = 0;
     int height = 0;
     bool samplesMipLevels = false;
+    bool opaque = false;
 };

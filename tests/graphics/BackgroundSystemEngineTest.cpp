@@ -288,3 +288,32 @@ TEST_F(BackgroundSystemEngineTest, TheQuadLeavesTheMipLevelsOutOnlyWhileItMagnif
     BackgroundSystem::SetBackgroundTexture("");
     EXPECT_FALSE(background->ShowsItsTextureMagnified(*renderer));
 }
+
+// An opaque picture at full alpha is drawn unblended, which gives the pixels the blended draw gives, and blending
+// is back on for what comes after; faded, it is blended as before.
+TEST_F(BackgroundSystemEngineTest, AnOpaquePictureDrawsUnblendedWithTheSamePixels)
+{
+    StartWindowed();
+    BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    BackgroundSystem::SetBackgroundTexture("quadrants");
+    Frames(2);
+    ASSERT_TRUE(background->DrawsOpaque(*renderer));
+    DrawBackground();
+    const std::vector<unsigned char> unblended = ReadFrame();
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    // The same quad, as the background left the renderer set up, drawn blended.
+    PlatformSystem::InstanceIfCreated()->Render();
+    renderer->Draw(background->GetSprite().color, background->GetSprite().fade);
+    glFinish();
+    const FrameComparison comparison = CompareFrames(unblended, ReadFrame());
+    EXPECT_EQ(comparison.differing, 0u);
+    EXPECT_GT(comparison.lit, 1280u * 720u / 2u);
+
+    background->GetSprite().SetFade(0.5f);
+    EXPECT_FALSE(background->DrawsOpaque(*renderer));
+    background->GetSprite().SetFade(1.0f);
+    BackgroundSystem::SetBackgroundColor({1.0f, 1.0f, 1.0f, 0.9f});
+    EXPECT_FALSE(background->DrawsOpaque(*renderer));
+}

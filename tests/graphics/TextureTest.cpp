@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glad/gl.h>
@@ -53,3 +54,36 @@ INSTANTIATE_TEST_SUITE_P(
         HalveCase{"OneByThreeGreyToOneByOne", 1, 3, 1, {7, 9, 200}, {8}}),
     [](const testing::TestParamInfo<HalveCase>& info) { return std::string(info.param.name); });
 } // namespace
+
+TEST(TextureOpacityTest, OnlyImagesWithoutASeeThroughTexelAreOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height, channels;
+        std::vector<unsigned char> pixels;
+        bool opaque;
+    };
+    const std::vector<Case> cases = {
+        {"grey has no alpha", 2, 1, 1, {0, 10}, true},
+        {"RGB has no alpha", 1, 1, 3, {0, 0, 0}, true},
+        {"RGBA all at 255", 2, 1, 4, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"RGBA with one texel at 254", 2, 1, 4, {1, 2, 3, 255, 4, 5, 6, 254}, false},
+        {"grey and alpha all at 255", 2, 1, 2, {0, 255, 128, 255}, true},
+        {"grey and alpha, the last at 128", 2, 1, 2, {255, 255, 255, 128}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Texture::AllOpaque(c.pixels.data(), c.width, c.height, c.channels), c.opaque);
+    }
+    // Loaded from files, without a window: the decoded image decides.
+    for (const auto& [file, opaque] : {std::pair{"grayalpha.png", false}, std::pair{"rgba.png", true},
+                                       std::pair{"gray.png", true}, std::pair{"none.png", false}})
+    {
+        SCOPED_TRACE(file);
+        Texture texture;
+        texture.LoadImage(std::string(QUARRELWICK_FIXTURES) + "/render/Data/images/" + file, true);
+        EXPECT_EQ(texture.IsOpaque(), opaque);
+    }
+}
