@@ -51,7 +51,7 @@ void FrameBenchmark::Configure(int argc, char** argv)
 void FrameBenchmark::AddSystemTime(const std::string& name, bool render, std::chrono::steady_clock::duration spent)
 {
     const auto found = std::find_if(timedSystems.begin(), timedSystems.end(),
-                                    [&](const TimedSystem& total) { return total.render == render && total.name == name; });
+                                    [&](const TimedSystem& system) { return system.render == render && system.name == name; });
     const auto index = static_cast<unsigned short>(found - timedSystems.begin());
     if (found == timedSystems.end())
         timedSystems.push_back({name, render});

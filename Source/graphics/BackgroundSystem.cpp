@@ -128,9 +128,14 @@ bool BackgroundSystem::DrawsOpaque(const Renderer& renderer) const
         return false;
     if (!renderer.textureSampled)
         return true;
-    const SpriteSource* source = sprite.GetSpriteSource();
-    const Texture* texture = source ? source->GetTexture() : nullptr;
+    const Texture* texture = Picture();
     return texture && texture->IsOpaque();
+}
+
+const Texture* BackgroundSystem::Picture() const
+{
+    const SpriteSource* source = sprite.GetSpriteSource();
+    return source ? source->GetTexture() : nullptr;
 }
 
 glm::mat4 BackgroundSystem::ToClip(const Renderer& renderer)
@@ -145,8 +150,7 @@ glm::mat4 BackgroundSystem::ToClip(const Renderer& renderer)
 
 bool BackgroundSystem::ShowsItsTextureMagnified(const Renderer& renderer)
 {
-    const SpriteSource* source = sprite.GetSpriteSource();
-    const Texture* texture = source ? source->GetTexture() : nullptr;
+    const Texture* texture = Picture();
     if (!Renderer::HasContext() || !texture || !texture->SamplesMipLevels())
         return false;
     const glm::mat4 toClip = ToClip(renderer);

@@ -14,6 +14,7 @@
 #include "graphics/Sprite.h"
 
 class Renderer;
+class Texture;
 
 class BackgroundSystem : public SingletonSystem<BackgroundSystem>
 {
@@ -69,6 +70,8 @@ private:
     // From the quad's own units to clip space, through ortho instead while the UI has left the program in
     // screen space.
     glm::mat4 ToClip(const Renderer& renderer);
+    // The texture of the background's sprite source, if it has one.
+    const Texture* Picture() const;
 
     // Sets the viewport's pixels (within any scissor box) to the colour, leaving the clear colour and scissor as
     // they were.

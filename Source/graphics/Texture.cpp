@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include <SDL2/SDL_ttf.h>
@@ -120,13 +119,13 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
     const unsigned char* above = pixels;
     for (int index = 1, levelWidth = width, levelHeight = height; levelWidth > 1 || levelHeight > 1; ++index)
     {
-        std::vector<unsigned char> next = HalveImage(above, levelWidth, levelHeight, channels);
+        // Made whole from the level above before it takes that level's place.
+        level = HalveImage(above, levelWidth, levelHeight, channels);
+        above = level.data();
         levelWidth = std::max(1, levelWidth / 2);
         levelHeight = std::max(1, levelHeight / 2);
         glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA, levelWidth, levelHeight, 0, FormatForChannels(channels),
-                     GL_UNSIGNED_BYTE, next.data());
-        level = std::move(next);
-        above = level.data();
+                     GL_UNSIGNED_BYTE, above);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (channels == 1 || channels == 2)
