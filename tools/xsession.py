@@ -24,6 +24,16 @@ import time
 import zlib
 
 WIDTH, HEIGHT = 1280, 720
+# Malloc settings for Xvfb. Through EGL, Mesa's software renderer sends every frame to the server as one image
+# request of several megabytes. With glibc's defaults the server maps a fresh buffer for each such request and
+# unmaps it after, so every frame faults in thousands of new pages; in a virtual machine that cost the server about
+# 20 ms a frame here. Kept on the server's heap, the buffer's pages are faulted in once.
+XVFB_MALLOC = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
+
+
+def xvfb_environment():
+    """The environment to start Xvfb in: this process's, with XVFB_MALLOC."""
+    return dict(os.environ, GLIBC_TUNABLES=XVFB_MALLOC)
 
 
 def free_display():
@@ -119,7 +129,8 @@ class XServer:
                 # No auto-repeat (-r): a slow game may see a key held longer than the repeat delay, and a name
                 # typed as "WIN" would arrive as "WIIIIN".
                 ["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % (width, height), "-fbdir", scratch,
-                 "-nolisten", "tcp", "-r"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 "-nolisten", "tcp", "-r"], env=xvfb_environment(), stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
             self.display = ":%d" % number
             deadline = time.monotonic() + 20.0
             while time.monotonic() < deadline and self.process.poll() is None:
@@ -322,3 +333,8 @@ class XInput:
                     return True
             time.sleep(0.1)
         return False
+
+
+if __name__ == "__main__":
+    # For shell scripts that start Xvfb themselves: `GLIBC_TUNABLES=$(python3 tools/xsession.py) xvfb-run ...`.
+    print(XVFB_MALLOC)

@@ -1,7 +1,6 @@
 #include "platform/PlatformSystem.h"
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -42,8 +41,6 @@ PlatformSystem::~PlatformSystem()
     // The context goes with the window, so that an engine started again in the same process begins clean.
     if (glContext)
     {
-        if (Renderer::HasContext())
-            frameTarget.Release();
         SDL_GL_DeleteContext(glContext);
     }
     glContext = nullptr;
@@ -181,7 +178,6 @@ void PlatformSystem::Render()
     }
     if (Renderer::HasContext())
     {
-        frameTarget.Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -202,8 +198,6 @@ void PlatformSystem::PresentQueued()
     presentQueued = false;
     if (!window || !glContext)
         return;
-    if (Renderer::HasContext())
-        frameTarget.CopyToWindow();
     SDL_GL_SwapWindow(window);
 }
 
@@ -248,16 +242,8 @@ void PlatformSystem::ApplyViewport()
     viewportHeight = fit.height;
     if (!Renderer::HasContext())
         return;
-    // A frame waiting to be shown is in the picture about to be remade: show it first.
+    // A frame waiting to be shown is in the window's buffer, which a new size may remake: show it first.
     PresentQueued();
-    int alphaBits = 0;
-    SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits);
-    // Through GLX on X11 the window takes draws without waiting for the server, and the copy into it costs a
-    // full-screen pass of the software renderer every frame: there frames go straight into the window.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool throughGlx = driver && std::strcmp(driver, "x11") == 0 &&
-                            !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
-    frameTarget.Fit(throughGlx ? 0 : windowWidth, throughGlx ? 0 : windowHeight, alphaBits > 0);
     glViewport(fit.x, fit.y, fit.width, fit.height);
 }
 

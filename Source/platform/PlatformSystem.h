@@ -9,7 +9,6 @@
 #include <SDL2/SDL_video.h>
 
 #include "core/System.h"
-#include "graphics/FrameTarget.h"
 
 class AssetLibrary;
 
@@ -100,6 +99,4 @@ private:
     std::uint64_t framePeriod = 0;
     std::uint64_t nextFrameDue = 0;
     bool presentQueued = false;
-    // What frames are drawn into; copied into the window when shown.
-    FrameTarget frameTarget;
 };

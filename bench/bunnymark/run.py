@@ -3,8 +3,11 @@
 default on X11) and forced EGL, alternating engine and path run by run, and prints a table of median frame times
 and ratios for each path. Run it under one X server, e.g.
 
-    xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/bunnymark/run.py
-    xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/bunnymark/run.py --mark particles --counts 10000,50000
+    GLIBC_TUNABLES=$(python3 tools/xsession.py) xvfb-run -a -s "-screen 0 1280x720x24" python3 bench/bunnymark/run.py
+    GLIBC_TUNABLES=$(python3 tools/xsession.py) xvfb-run -a -s "-screen 0 1280x720x24" \
+        python3 bench/bunnymark/run.py --mark particles --counts 10000,50000
+
+(the malloc settings spare Xvfb mapping a fresh buffer for every frame sent through EGL: tools/xsession.py).
 
 The bunnies mark is N tinted bunnies, each moved by its own Lua action; the particles mark is one emitter holding
 N live 5 x 5 pixel embers, against LÖVE's own particle system with the same count, size, tint and texture.
@@ -111,6 +114,8 @@ def main():
     paths = [(name, egl) for name, egl in PATHS if name in args.paths.split(",")]
 
     base = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    # Malloc settings meant for the X server (see the README's command) are not the engines' own.
+    base.pop("GLIBC_TUNABLES", None)
     rows = {name: [] for name, _ in paths}
     with tempfile.TemporaryDirectory() as temp:
         image = mark["image"] or os.path.join(temp, "bunny.png")

@@ -139,7 +139,7 @@ class Game:
     sanitized = False
     # Through forced EGL, SDL can switch off waiting for the display, which GLX under Xvfb cannot; timed runs switch
     # pacing off themselves and present through GLX, as a player's game on X11 does (EGL's copy into an Xvfb window
-    # goes over the socket and costs the server about 20 ms a frame here).
+    # goes over the socket, GLX's through shared memory).
     force_egl = True
 
     def __init__(self, check, binary, source, autopilot=False):

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@ namespace
 {
 // Xvfb writes its display number once it takes connections; on a loaded machine that may take a while.
 constexpr int kStartTimeoutMs = 30000;
+// Keeps the server's buffer for the frames Mesa sends through EGL on its heap, as tools/xsession.py explains:
+// with glibc's defaults it is mapped afresh for every frame.
+constexpr const char* kServerMalloc =
+    "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864";
+
+// This process's environment with kServerMalloc in place of any GLIBC_TUNABLES it has, null-terminated.
+std::vector<char*> ServerEnvironment()
+{
+    std::vector<char*> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "GLIBC_TUNABLES=", 15) != 0)
+            variables.push_back(*variable);
+    variables.push_back(const_cast<char*>(kServerMalloc));
+    variables.push_back(nullptr);
+    return variables;
+}
 
 // The display number Xvfb writes to the pipe, or an empty text when it wrote none in time.
 std::string ReadDisplayNumber(int fd)
@@ -57,7 +74,8 @@ PrivateDisplay::PrivateDisplay()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, arguments.data(), environ) == 0;
+    const bool spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, arguments.data(),
+                                       ServerEnvironment().data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (!spawned)
