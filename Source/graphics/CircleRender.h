@@ -24,6 +24,11 @@ public:
     void DeleteMesh() override { FreeMesh(false); }
     void DrawOutline(const glm::vec4& color, float fade) override;
     void Draw(const glm::vec4& color, float fade) override;
+    // A circle per glyph, through Draw and SetTransform above.
+    void DrawGlyphs(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade) override
+    {
+        DrawEachGlyph(quads, color, fade);
+    }
 
     GLint outlineThicknessLocation = 0;
     GLint radiusLocation = 0;

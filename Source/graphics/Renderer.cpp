@@ -378,6 +378,44 @@ void Renderer::Draw(const glm::vec4& color, float fade)
     DrawFilled(color, fade, nullptr);
 }
 
+void Renderer::DrawGlyphs(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade)
+{
+    if (quads.empty())
+        return;
+    boundTexture = quads.back().texture;
+    textureSampled = true;
+    if (!ready || !HasContext())
+        return;
+    const glm::vec4 wholeTexture(0.0f, 0.0f, 1.0f, 1.0f);
+    glUseProgram(program);
+    glUniform1i(texture1Location, 0);
+    glUniform1f(textureSampleLocation, 1.0f);
+    glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(wholeTexture));
+    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
+    glUniform1f(fadeLocation, fade);
+    glBindVertexArray(triangleVao);
+    glActiveTexture(GL_TEXTURE0);
+    for (const GlyphQuad& quad : quads)
+    {
+        glBindTexture(GL_TEXTURE_2D, quad.texture);
+        glUniformMatrix4fv(transformLocation, 1, GL_FALSE, glm::value_ptr(quad.transform));
+        glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void Renderer::DrawEachGlyph(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade)
+{
+    for (const GlyphQuad& quad : quads)
+    {
+        SetTextureId(quad.texture);
+        SetTexCoordShift(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+        SetTransform(quad.transform);
+        Draw(color, fade);
+    }
+}
+
 void Renderer::DrawMagnified(const glm::vec4& color, float fade)
 {
     DrawFilled(color, fade, nullptr, true);

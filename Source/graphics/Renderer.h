@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,17 @@ public:
     virtual void ClearTexture();
     virtual void DrawOutline(const glm::vec4& color, float fade);
     virtual void Draw(const glm::vec4& color, float fade);
+    // One glyph of a text: its texture, shown whole, and its quad's matrix.
+    struct GlyphQuad
+    {
+        GLuint texture = 0;
+        glm::mat4 transform{1.0f};
+    };
+    // Draws each quad as SetTextureId, SetTexCoordShift of the whole texture, SetTransform and Draw would, and
+    // leaves the renderer as they would (the last quad's texture and matrix). This one keeps the program current
+    // from the first glyph to the last and sets what the glyphs share once, where that sequence switches programs
+    // four times a glyph.
+    virtual void DrawGlyphs(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade);
     // Draw, for a quad that ShowsMagnified says is magnified everywhere: its texture is sampled without mip
     // levels, which gives the same pixels with less work per pixel for the software renderer.
     void DrawMagnified(const glm::vec4& color, float fade);
@@ -179,6 +191,8 @@ protected:
     // only some programs have. Textures are left to the caller.
     static void DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fadeUniform, const glm::vec4& color,
                              float fade, GLenum mode, GLsizei count, const std::function<void()>& beforeDraw);
+    // DrawGlyphs through the one-by-one calls, for a renderer whose Draw or SetTransform does more.
+    void DrawEachGlyph(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade);
     // The filled quad of the program with boundTexture on texture unit 0; nothing while the program is not ready.
     // magnified samples it through magnifyingSampler.
     void DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw,

@@ -1,6 +1,7 @@
 #include "ui/UIText.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/AssetLibrary.h"
 #include "core/Stream.h"
@@ -102,6 +103,9 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
             x0 -= alignment == static_cast<int>(TextAlignment::Center) ? width / 2.0f : width;
         }
 
+        // Reused from text to text: Render draws its glyphs before its children's.
+        static std::vector<Renderer::GlyphQuad> quads;
+        quads.clear();
         float x = x0;
         for (char c : text)
         {
@@ -114,21 +118,14 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
             const Glyph glyph = GlyphOf(*typeface, c);
             const float gw = static_cast<float>(glyph.width) * k;
             const float gh = static_cast<float>(glyph.rows) * k;
-            drawer->SetTextureId(glyph.textureId);
-            if (drawer->program && Renderer::HasContext())
-            {
-                glUseProgram(drawer->program);
-                glUniform4f(drawer->texCoordShiftLocation, 0.0f, 0.0f, 1.0f, 1.0f);
-                glUseProgram(0);
-            }
             matrix[0][0] = gw;
             matrix[1][1] = gh;
             matrix[3][0] = x + static_cast<float>(glyph.bearingX) * k + gw / 2.0f;
             matrix[3][1] = y + static_cast<float>(glyph.bearingY) * k - gh / 2.0f;
-            drawer->SetTransform(matrix);
-            drawer->Draw(color, fade);
+            quads.push_back({glyph.textureId, matrix});
             x += static_cast<float>(glyph.advance) * k;
         }
+        drawer->DrawGlyphs(quads, color, fade);
     }
     RenderChildren(view, ortho, parentOffset, parentScale);
 }

@@ -1,11 +1,21 @@
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
+#include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/Transform.h"
+#include "graphics/Font.h"
+#include "graphics/Renderer.h"
 #include "graphics/RenderFixture.h"
 #include "platform/PlatformSystem.h"
 #include "support/PrivateDisplay.h"
@@ -147,5 +157,66 @@ TEST_F(UIRenderEngineTest, TextAlignmentPlacesTheLineAgainstItsCentrePoint)
         EXPECT_FALSE(IsGreen(At(640 + (c.alignment == TextAlignment::Right ? 2 : -2), 360 + 10)))
             << "nothing is drawn below the baseline";
     }
+}
+// A text's glyphs go to the GL together, with the program kept current; the pixels and the state left behind must
+// be those of the one-by-one calls they stand for. Scales below and above the font's size put pixel centres on
+// texel edges of the nearest sampling, the space and a glyph-less character draw empty quads, and the fade shows
+// in the blending.
+TEST_F(UIRenderEngineTest, GlyphsDrawnTogetherMatchTheOneByOneCallsPixelForPixel)
+{
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Font* font = assets->GetFont("CaesarDressing-Regular");
+    Renderer* renderer = assets->GetRenderer("SolidRender");
+    ASSERT_TRUE(font && renderer && renderer->IsReady());
+    const glm::mat4 lens = glm::ortho(-640.0f, 640.0f, -360.0f, 360.0f);
+    renderer->SetView(glm::mat4(1.0f));
+    renderer->SetOrtho(lens);
+    renderer->SetProjection(lens);
+
+    std::vector<Renderer::GlyphQuad> quads;
+    float x = -600.0f;
+    int index = 0;
+    for (const float scale : {0.4f, 1.0f, 1.3f})
+        for (const char c : std::string("Wg 9") + static_cast<char>(0xC3))
+        {
+            const Glyph glyph = font->GetGlyph(c);
+            glm::mat4 matrix(1.0f);
+            matrix[0][0] = static_cast<float>(glyph.width) * scale;
+            matrix[1][1] = static_cast<float>(glyph.rows) * scale;
+            matrix[3][0] = x + 0.37f * static_cast<float>(index);
+            matrix[3][1] = 100.0f - 40.0f * scale + 0.21f * static_cast<float>(index++);
+            quads.push_back({glyph.textureId, matrix});
+            x += static_cast<float>(glyph.advance) * scale;
+        }
+    const glm::vec4 color(0.9f, 0.6f, 0.3f, 1.0f);
+    const float fade = 0.7f;
+
+    // The frame drawn, the texture the renderer keeps and its program's transform afterwards.
+    const auto draw = [&](const std::function<void()>& glyphs) {
+        PlatformSystem::InstanceIfCreated()->Render();
+        glyphs();
+        glFinish();
+        glm::mat4 transform(0.0f);
+        glGetUniformfv(renderer->program, renderer->transformLocation, glm::value_ptr(transform));
+        return std::tuple(ReadFrame(), renderer->boundTexture, transform);
+    };
+    const auto [together, togetherTexture, togetherTransform] =
+        draw([&] { renderer->DrawGlyphs(quads, color, fade); });
+    const auto [oneByOne, oneByOneTexture, oneByOneTransform] = draw([&] {
+        for (const Renderer::GlyphQuad& quad : quads)
+        {
+            renderer->SetTextureId(quad.texture);
+            renderer->SetTexCoordShift(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+            renderer->SetTransform(quad.transform);
+            renderer->Draw(color, fade);
+        }
+    });
+    const FrameComparison comparison = CompareFrames(oneByOne, together);
+    EXPECT_GT(comparison.lit, 3000u) << "the glyphs were drawn";
+    EXPECT_EQ(comparison.differing, 0u);
+    EXPECT_EQ(togetherTexture, oneByOneTexture);
+    EXPECT_EQ(togetherTransform, oneByOneTransform);
+    EXPECT_TRUE(renderer->textureSampled);
 }
 } // namespace
