@@ -162,6 +162,8 @@ class Game:
         self.cursor = 0
         self.frames = 0
         self._offset = 0
+        # The log file being read (its inode), to notice when the game moves it aside.
+        self._inode = None
         self._partial = b""
         self.started = None
         # When the last scene checkpoint was read, in time and in frames.
@@ -248,13 +250,22 @@ class Game:
         """Takes in the lines written since the last read; a failure line fails the check at once."""
         try:
             with open(self.trace_path, "rb") as trace:
+                inode = os.fstat(trace.fileno()).st_ino
+                chunk = b""
+                if inode != self._inode:
+                    # The game moved a full log to Trace.log.1 and began a new one (unpaced frames fill 64 MB
+                    # in a couple of minutes): first the rest of the old file, then the new one from its start.
+                    chunk = self._rest_of_older_log()
+                    self._offset = 0
+                self._inode = inode
                 trace.seek(self._offset)
-                chunk = trace.read()
+                newer = trace.read()
         except FileNotFoundError:
             return
+        self._offset += len(newer)
+        chunk += newer
         if not chunk:
             return
-        self._offset += len(chunk)
         text = self._partial + chunk
         complete, _, self._partial = text.rpartition(b"\n")
         if not _:
@@ -270,6 +281,18 @@ class Game:
                 self.scene_frame = self.frames
             elif FAILURE_LINES.search(line):
                 self.fail("script failure in Trace.log: %s" % line)
+
+    def _rest_of_older_log(self):
+        """What the moved-aside log holds past the offset read so far, when it is the file that was being read (or
+        when no file was read yet: each game has a working directory of its own, so any such log is this game's)."""
+        try:
+            with open(self.trace_path + ".1", "rb") as older:
+                if self._inode is not None and os.fstat(older.fileno()).st_ino != self._inode:
+                    return b""
+                older.seek(self._offset)
+                return older.read()
+        except FileNotFoundError:
+            return b""
 
     def _check_running(self):
         if self.process.poll() is not None:
