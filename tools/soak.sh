@@ -21,8 +21,9 @@ ln -s "$root/Source/Shaders" "$work/Source/Shaders"
 pidfile="$work/game.pid"
 cd "$work"
 export LOCALAPPDATA="$work/localappdata" SDL_AUDIODRIVER=dummy SDL_VIDEO_X11_FORCE_EGL=1
-xvfb-run -a -s "-screen 0 1280x720x24" sh -c 'echo $$ > "$1"; exec "$2"' soak "$pidfile" "$root/$build_dir/quarrelwick" \
-    >"$work/game.out" 2>&1 &
+# The server gets the malloc settings of tools/xsession.py (XVFB_MALLOC), the game its own defaults.
+GLIBC_TUNABLES="$(python3 "$root/tools/xsession.py")" xvfb-run -a -s "-screen 0 1280x720x24" env -u GLIBC_TUNABLES \
+    sh -c 'echo $$ > "$1"; exec "$2"' soak "$pidfile" "$root/$build_dir/quarrelwick" >"$work/game.out" 2>&1 &
 runner=$!
 for _ in $(seq 100); do [ -s "$pidfile" ] && break; sleep 0.1; done
 game="$(cat "$pidfile" 2>/dev/null || true)"
