@@ -254,7 +254,7 @@ class Game:
                 chunk = b""
                 if inode != self._inode:
                     # The game moved a full log to Trace.log.1 and began a new one (unpaced frames fill 64 MB
-                    # in a couple of minutes): first the rest of the old file, then the new one from its start.
+                    # within a run): first the rest of the old file, then the new one from its start.
                     chunk = self._rest_of_older_log()
                     self._offset = 0
                 self._inode = inode
