@@ -28,6 +28,7 @@ WIDTH, HEIGHT = 1280, 720
 # request of several megabytes. With glibc's defaults the server maps a fresh buffer for each such request and
 # unmaps it after, so every frame faults in thousands of new pages; in a virtual machine that cost the server about
 # 20 ms a frame here. Kept on the server's heap, the buffer's pages are faulted in once.
+# tests/CMakeLists.txt reads this line for the C++ tests' own servers: keep it one quoted string.
 XVFB_MALLOC = "glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864"
 
 

@@ -47,6 +47,14 @@ protected:
             Step();
         }
     }
+    // The window up and the background showing the "quadrants" picture; the renderer that draws it.
+    Renderer* StartOverThePicture()
+    {
+        StartWindowed();
+        BackgroundSystem::SetBackgroundTexture("quadrants");
+        Frames(2);
+        return AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    }
     // The clear and the background alone.
     void DrawBackground()
     {
@@ -268,11 +276,8 @@ TEST_F(BackgroundSystemEngineTest, APlainBackgroundPaintsExactlyWhatItsQuadWould
 // pixels a texel), or seen from a view tilted off the floor, it needs the levels again.
 TEST_F(BackgroundSystemEngineTest, TheQuadLeavesTheMipLevelsOutOnlyWhileItMagnifiesItsPicture)
 {
-    StartWindowed();
+    Renderer* renderer = StartOverThePicture();
     BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
-    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
-    BackgroundSystem::SetBackgroundTexture("quadrants");
-    Frames(2);
     EXPECT_TRUE(background->ShowsItsTextureMagnified(*renderer));
 
     background->tileRepeat = 100.0f;
@@ -293,11 +298,8 @@ TEST_F(BackgroundSystemEngineTest, TheQuadLeavesTheMipLevelsOutOnlyWhileItMagnif
 // is back on for what comes after; faded, it is blended as before.
 TEST_F(BackgroundSystemEngineTest, AnOpaquePictureDrawsUnblendedWithTheSamePixels)
 {
-    StartWindowed();
+    Renderer* renderer = StartOverThePicture();
     BackgroundSystem* background = BackgroundSystem::InstanceIfCreated();
-    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
-    BackgroundSystem::SetBackgroundTexture("quadrants");
-    Frames(2);
     ASSERT_TRUE(background->DrawsOpaque(*renderer));
     DrawBackground();
     const std::vector<unsigned char> unblended = ReadFrame();

@@ -20,9 +20,8 @@ namespace
 // Xvfb writes its display number once it takes connections; on a loaded machine that may take a while.
 constexpr int kStartTimeoutMs = 30000;
 // Keeps the server's buffer for the frames Mesa sends through EGL on its heap, as tools/xsession.py explains:
-// with glibc's defaults it is mapped afresh for every frame.
-constexpr const char* kServerMalloc =
-    "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864";
+// with glibc's defaults it is mapped afresh for every frame. The settings are that file's XVFB_MALLOC.
+constexpr const char* kServerMalloc = "GLIBC_TUNABLES=" QUARRELWICK_XVFB_MALLOC;
 
 // This process's environment with kServerMalloc in place of any GLIBC_TUNABLES it has, null-terminated.
 std::vector<char*> ServerEnvironment()
