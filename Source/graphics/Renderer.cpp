@@ -96,6 +96,11 @@ Renderer::~Renderer()
         if (variant.id)
             glDeleteProgram(variant.id);
     }
+    for (const PlainFill& fill : plainFills)
+    {
+        if (fill.id)
+            glDeleteProgram(fill.id);
+    }
 }
 
 bool Renderer::HasContext()
@@ -366,8 +371,17 @@ void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::functio
     glBindTexture(GL_TEXTURE_2D, boundTexture);
     if (magnified)
         glBindSampler(0, magnifyingSampler);
-    DrawElements(program, triangleVao, colorLocation, fadeLocation, color, fade, GL_TRIANGLES, 3 * triangleCount,
-                 beforeDraw);
+    if (const PlainFill* plain = beforeDraw ? nullptr : ChoosePlainFill())
+    {
+        CopyUniformsTo(*plain, true);
+        DrawElements(plain->id, triangleVao, plain->color, plain->fade, color, fade, GL_TRIANGLES, 3 * triangleCount,
+                     nullptr);
+    }
+    else
+    {
+        DrawElements(program, triangleVao, colorLocation, fadeLocation, color, fade, GL_TRIANGLES, 3 * triangleCount,
+                     beforeDraw);
+    }
     if (magnified)
         glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -391,18 +405,65 @@ void Renderer::DrawGlyphs(std::span<const GlyphQuad> quads, const glm::vec4& col
     glUniform1i(texture1Location, 0);
     glUniform1f(textureSampleLocation, 1.0f);
     glUniform4fv(texCoordShiftLocation, 1, glm::value_ptr(wholeTexture));
-    glUniform4fv(colorLocation, 1, glm::value_ptr(color));
-    glUniform1f(fadeLocation, fade);
+    const PlainFill* plain = ChoosePlainFill();
+    if (plain)
+        CopyUniformsTo(*plain, false);
+    const GLint transformUniform = plain ? plain->transform : transformLocation;
+    glUniform4fv(plain ? plain->color : colorLocation, 1, glm::value_ptr(color));
+    glUniform1f(plain ? plain->fade : fadeLocation, fade);
     glBindVertexArray(triangleVao);
     glActiveTexture(GL_TEXTURE0);
     for (const GlyphQuad& quad : quads)
     {
         glBindTexture(GL_TEXTURE_2D, quad.texture);
-        glUniformMatrix4fv(transformLocation, 1, GL_FALSE, glm::value_ptr(quad.transform));
+        glUniformMatrix4fv(transformUniform, 1, GL_FALSE, glm::value_ptr(quad.transform));
         glDrawElements(GL_TRIANGLES, 3 * triangleCount, GL_UNSIGNED_INT, nullptr);
+    }
+    if (plain)
+    {
+        // program keeps the last glyph's matrix, as the one-by-one calls leave it.
+        glUseProgram(program);
+        glUniformMatrix4fv(transformLocation, 1, GL_FALSE, glm::value_ptr(quads.back().transform));
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+}
+
+const Renderer::PlainFill* Renderer::ChoosePlainFill() const
+{
+    if (!plainFills[0].id)
+        return nullptr;
+    // Read back rather than remembered, so that the choice follows the uniforms however they were set; tested as
+    // the shader tests them.
+    GLfloat sampled = 0.0f;
+    GLfloat greyed = 0.0f;
+    glGetUniformfv(program, textureSampleLocation, &sampled);
+    glGetUniformfv(program, grayscaleLocation, &greyed);
+    if (greyed > 0.0f)
+        return nullptr;
+    return &plainFills[sampled > 0.5f ? 0 : 1];
+}
+
+void Renderer::CopyUniformsTo(const PlainFill& fill, bool withTransform) const
+{
+    glUseProgram(fill.id);
+    glm::mat4 matrix(0.0f);
+    const auto copyMatrix = [&](GLint from, GLint to)
+    {
+        glGetUniformfv(program, from, glm::value_ptr(matrix));
+        glUniformMatrix4fv(to, 1, GL_FALSE, glm::value_ptr(matrix));
+    };
+    if (withTransform)
+        copyMatrix(transformLocation, fill.transform);
+    copyMatrix(viewLocation, fill.view);
+    copyMatrix(projectionLocation, fill.projection);
+    copyMatrix(orthoLocation, fill.ortho);
+    GLfloat screenSpace = 0.0f;
+    glGetUniformfv(program, screenSpaceLocation, &screenSpace);
+    glUniform1f(fill.screenSpace, screenSpace);
+    glm::vec4 window(0.0f);
+    glGetUniformfv(program, texCoordShiftLocation, glm::value_ptr(window));
+    glUniform4fv(fill.texCoordShift, 1, glm::value_ptr(window));
 }
 
 void Renderer::DrawEachGlyph(std::span<const GlyphQuad> quads, const glm::vec4& color, float fade)
@@ -688,6 +749,45 @@ void Renderer::BuildBatchProgram(const std::string& vertexPath, const std::strin
             if (setUp)
                 setUp(built.id);
         }
+    }
+}
+
+void Renderer::BuildPlainFills(const std::string& vertexPath, const std::string& fragmentPath)
+{
+    // Without the one-by-one program there is nothing to stand in for, and its files' faults are traced already.
+    if (!ready)
+        return;
+    for (const bool sampled : {true, false})
+    {
+        const std::string prelude = std::string(sampled ? "#define SAMPLES_TEXTURE true\n"
+                                                        : "#define SAMPLES_TEXTURE false\n") +
+                                    "#define GREYS_OUT false\n";
+        const GLuint id = glCreateProgram();
+        const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath, {id}, prelude.c_str());
+        const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath, {id}, prelude.c_str());
+        const bool linked = vertex && fragment && LinkProgram(id);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        if (!linked)
+        {
+            // Both or neither: ChoosePlainFill counts on the pair.
+            glDeleteProgram(id);
+            for (PlainFill& fill : plainFills)
+            {
+                if (fill.id)
+                    glDeleteProgram(fill.id);
+                fill = PlainFill{};
+            }
+            return;
+        }
+        PlainFill& fill = plainFills[sampled ? 0 : 1];
+        fill.id = id;
+        LookUpCommon(id, fill.transform, fill.color, fill.view, fill.projection, fill.ortho);
+        fill.screenSpace = glGetUniformLocation(id, "screenSpace");
+        fill.texCoordShift = glGetUniformLocation(id, "texCoordShift");
+        fill.fade = glGetUniformLocation(id, "fade");
+        glUseProgram(id);
+        glUniform1i(glGetUniformLocation(id, "texture1"), 0);
     }
 }
 

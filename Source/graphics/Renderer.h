@@ -106,6 +106,9 @@ public:
     void DrawBatch(const SpriteSource* source, int first, int count, bool greyOut = true,
                    BatchUse use = BatchUse::Sprites, bool magnified = false);
     bool IsBatchReady() const { return batchReady; }
+    // The program a one-by-one fill that greys nothing goes through, sampling its texture or not; 0 when there
+    // is none and every fill goes through program.
+    GLuint PlainFillProgram(bool sampled) const { return plainFills[sampled ? 0 : 1].id; }
     // Whether the sprite, drawn in the batch of that use as it stands (its matrices and the viewport when it
     // began), is magnified everywhere in the source's texture; false for a texture without mip levels, which
     // has nothing to save.
@@ -202,6 +205,9 @@ protected:
     // off.
     void BuildBatchProgram(const std::string& vertexPath, const std::string& fragmentPath,
                            const std::function<void(GLuint)>& setUp = {});
+    // Builds the one-by-one program again from the same files for fills that grey nothing, sampling and not: what
+    // most draws ask for. A failure is traced and leaves those draws on the program that decides per draw.
+    void BuildPlainFills(const std::string& vertexPath, const std::string& fragmentPath);
 
     bool ready = false;
     bool batchReady = false;
@@ -218,6 +224,25 @@ private:
     };
     // By BatchIndex.
     BatchProgram batchPrograms[4];
+    // The one-by-one program built for a fill that greys nothing, one sampling its texture and one not. The
+    // software renderer works out both sides of a branch on a uniform for every pixel; these have no branch.
+    // Each takes program's uniforms just before its draws, so whatever set them (a setter or a direct GL call)
+    // holds for it too.
+    struct PlainFill : BatchProgram
+    {
+        // What a batched program takes per vertex.
+        GLint transform = -1;
+        GLint texCoordShift = -1;
+        GLint color = -1;
+        GLint fade = -1;
+    };
+    // Sampling, then not.
+    PlainFill plainFills[2];
+    // The plain fill that draws what program would draw next, or null when program greys (or none is built).
+    const PlainFill* ChoosePlainFill() const;
+    // Copies program's uniforms that a plain fill has into it, the transform too when withTransform, and leaves
+    // it current.
+    void CopyUniformsTo(const PlainFill& fill, bool withTransform) const;
     static int BatchIndex(bool sampled, bool greyOut) { return (sampled ? 0 : 1) + (greyOut ? 0 : 2); }
     // One vertex of a batched draw: the mesh's vertex (z 0 and w 1 in the shader) and its sprite's fields.
     struct BatchVertex

@@ -12,5 +12,6 @@ SolidRender::SolidRender() : Renderer("SolidRender")
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     BuildBatchProgram("Source/Shaders/solid.vert", "Source/shaders/solid.frag");
+    BuildPlainFills("Source/Shaders/solid.vert", "Source/shaders/solid.frag");
     glUseProgram(0);
 }

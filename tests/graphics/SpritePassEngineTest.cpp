@@ -4,6 +4,7 @@
 
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include "core/AssetLibrary.h"
@@ -373,6 +374,70 @@ TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
     EXPECT_EQ(comparison.differing, 0u);
     // Most of the window is covered, so the comparison is not between two empty frames.
     EXPECT_GT(comparison.lit, oneByOne.size() / 4 / 2);
+}
+
+TEST_F(SpritePassEngineTest, FillsThatGreyNothingDrawWhatTheProgramDecidingPerDrawDraws)
+{
+    StartWindowed();
+    // Textured and untextured sprites one by one, each with its own sheet cell, matrix and fade, so that every
+    // uniform the plain fills take from the one-by-one program changes from draw to draw.
+    const std::vector<std::string> sheets = {"", "cells", "cellsLinear", "rgba", "gray", "label"};
+    for (int i = 0; i < 48; ++i)
+    {
+        const float x = -0.85f + 0.24f * static_cast<float>(i % 8);
+        const float y = -0.75f + 0.28f * static_cast<float>(i / 8);
+        const glm::vec4 tint(0.4f + 0.07f * static_cast<float>(i % 8), 1.0f - 0.1f * static_cast<float>(i % 6),
+                             0.3f + 0.1f * static_cast<float>(i % 7), i % 3 == 0 ? 0.7f : 1.0f);
+        Sprite* sprite = AddSprite(x, y, 0.3f, 0.4f, tint, i % 3);
+        sprite->SetSprite(sheets[static_cast<std::size_t>(i) % sheets.size()]);
+        sprite->SetFrame(i % 8);
+        sprite->SetFade(i % 5 == 0 ? 0.5f : 1.0f);
+        if (i % 4 == 1)
+            ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(12.0f * static_cast<float>(i));
+    }
+    // Then a text's glyphs, drawn together over the sprites.
+    Font* font = AssetLibrary::GetInstance()->GetFont("glyphs");
+    ASSERT_NE(font, nullptr);
+    std::vector<Renderer::GlyphQuad> quads;
+    float left = -0.8f;
+    for (const char c : std::string("HIH"))
+    {
+        const Glyph glyph = font->GetGlyph(c);
+        glm::mat4 matrix(1.0f);
+        matrix[0][0] = 0.002f * static_cast<float>(glyph.width);
+        matrix[1][1] = 0.004f * static_cast<float>(glyph.rows);
+        matrix[3][0] = left;
+        matrix[3][1] = 0.1f;
+        quads.push_back({glyph.textureId, matrix});
+        left += 0.002f * static_cast<float>(glyph.advance);
+    }
+    Renderer* renderer = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    ASSERT_NE(renderer->PlainFillProgram(true), 0u);
+    ASSERT_NE(renderer->PlainFillProgram(false), 0u);
+    GraphicsSystem::InstanceIfCreated()->batched = false;
+
+    // Greyed with a circle of colour wider than the window, the program that decides per draw works the grey-out
+    // out and changes nothing; ungreyed, the plain fills draw.
+    const auto drawWith = [&](float grey)
+    {
+        renderer->SetGrayscale(grey, 1.0e6f);
+        DrawFrame();
+        renderer->DrawGlyphs(quads, {1.0f, 0.8f, 0.2f, 1.0f}, 0.9f);
+        glFinish();
+        return ReadFrame();
+    };
+    const std::vector<unsigned char> decided = drawWith(1.0f);
+    const std::vector<unsigned char> plain = drawWith(0.0f);
+    // The plain fill that samples drew the glyphs: it holds the last one's matrix.
+    glm::mat4 last(0.0f);
+    const GLuint sampling = renderer->PlainFillProgram(true);
+    glGetUniformfv(sampling, glGetUniformLocation(sampling, "transform"), glm::value_ptr(last));
+    EXPECT_EQ(last, quads.back().transform);
+
+    ASSERT_EQ(decided.size(), plain.size());
+    const FrameComparison comparison = CompareFrames(decided, plain);
+    EXPECT_EQ(comparison.differing, 0u);
+    EXPECT_GT(comparison.lit, decided.size() / 4 / 3);
 }
 
 TEST_F(SpritePassEngineTest, BatchedFrameAfterALargerOneShowsOnlyItsOwnSprites)
