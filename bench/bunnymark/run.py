@@ -11,7 +11,11 @@ and ratios for each path. Run it under one X server, e.g.
 
 The bunnies mark is N tinted bunnies, each moved by its own Lua action; the particles mark is one emitter holding
 N live 5 x 5 pixel embers, against LÖVE's own particle system with the same count, size, tint and texture.
-LÖVE is only run for comparison: nothing of it goes into our build."""
+LÖVE is only run for comparison: nothing of it goes into our build.
+
+The bunnies mark also runs bare_bunnymark (bench/bunnymark/bare.cpp, built with the benchmarks): the same picture
+with no engine at all, the fewest GL calls that draw it. Its frame is what the GL and the X server ask of any
+engine for that picture on this machine."""
 import argparse
 import os
 import re
@@ -27,9 +31,9 @@ FIGURE = re.compile(r"benchmark: \d+ frames, mean ([0-9.]+) ms/frame.*, cpu ([0-
 # Each mark: its folder (Data for ours, love/ for the peer), the keys of our scene that take the count, and the
 # picture both engines draw (made by make_bunny.py, or one of the game's own).
 MARKS = {
-    "bunnies": {"folder": HERE, "keys": ['"constructor": [{}]'], "image": None},
+    "bunnies": {"folder": HERE, "keys": ['"constructor": [{}]'], "image": None, "bare": True},
     "particles": {"folder": os.path.join(HERE, "particles"), "keys": ['"spawnRate": {}', '"emitMax": {}'],
-                  "image": os.path.join(ROOT, "Data", "images", "ember.png")},
+                  "image": os.path.join(ROOT, "Data", "images", "ember.png"), "bare": False},
 }
 # SDL picks GLX on X11 unless told otherwise; LÖVE runs on SDL too, so the same variable steers both.
 PATHS = [("GLX", None), ("forced EGL", "1")]
@@ -85,14 +89,19 @@ def with_path(env, egl):
 
 def print_table(title, rows):
     """Wall time per frame, then the processor time of all the process's threads per frame (the work a frame
-    asks for, which a busy machine inflates less than the wall time)."""
+    asks for, which a busy machine inflates less than the wall time); then the bare program's wall time, when it
+    ran."""
+    with_bare = any(bare for *_, bare in rows)
     print("\n%s\n" % title)
     print("| N | ours (ms/frame) | LÖVE 11.4 (ms/frame) | ours ÷ LÖVE | ours (cpu ms/frame) | LÖVE (cpu ms/frame) "
-          "| ours ÷ LÖVE (cpu) |")
-    print("|---|---|---|---|---|---|---|")
-    for count, ours, peer in rows:
-        print("| {:,} | {:.2f} | {:.2f} | {:.2f} | {:.2f} | {:.2f} | {:.2f} |".format(
-            count, ours[0], peer[0], ours[0] / peer[0], ours[1], peer[1], ours[1] / peer[1]))
+          "| ours ÷ LÖVE (cpu) |" + (" no engine (ms/frame) | no engine ÷ LÖVE |" if with_bare else ""))
+    print("|---|---|---|---|---|---|---|" + ("---|---|" if with_bare else ""))
+    for count, ours, peer, bare in rows:
+        line = "| {:,} | {:.2f} | {:.2f} | {:.2f} | {:.2f} | {:.2f} | {:.2f} |".format(
+            count, ours[0], peer[0], ours[0] / peer[0], ours[1], peer[1], ours[1] / peer[1])
+        if with_bare:
+            line += " {:.2f} | {:.2f} |".format(bare[0], bare[0] / peer[0]) if bare else " | |"
+        print(line)
 
 
 def main():
@@ -103,6 +112,8 @@ def main():
     parser.add_argument("--frames", type=int, default=300)
     parser.add_argument("--paths", default="GLX,forced EGL", help="which of GLX and forced EGL to run")
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "quarrelwick"))
+    parser.add_argument("--bare", default=os.path.join(ROOT, "build", "release", "bench", "bare_bunnymark"),
+                        help="the bunnymark without an engine; left out when missing")
     parser.add_argument("--peer-nearest", action="store_true",
                         help="LÖVE samples the bunny's nearest texel too (by default it filters linearly)")
     parser.add_argument("--timeout", type=int, default=300, help="seconds one run may take (more on a busy machine)")
@@ -112,6 +123,10 @@ def main():
     mark = MARKS[args.mark]
     counts = args.counts or ("10000,50000" if args.mark == "particles" else "1000,5000,10000,20000")
     paths = [(name, egl) for name, egl in PATHS if name in args.paths.split(",")]
+    bare = args.bare if mark["bare"] and os.access(args.bare, os.X_OK) else None
+    if mark["bare"] and not bare:
+        print("no %s: the table leaves the engine-free column out (build the benchmarks)" % args.bare,
+              file=sys.stderr)
 
     base = dict(os.environ, SDL_AUDIODRIVER="dummy")
     # Malloc settings meant for the X server (see the README's command) are not the engines' own.
@@ -129,15 +144,19 @@ def main():
                             BUNNYMARK_NEAREST="1" if args.peer_nearest else "0")
             ours = {name: [] for name, _ in paths}
             peer = {name: [] for name, _ in paths}
+            bares = {name: [] for name, _ in paths}
             for _ in range(args.runs):
                 for name, egl in paths:
                     ours[name].append(run([args.game], work, with_path(ours_env, egl), args.timeout))
                     peer[name].append(run(["love", os.path.join(mark["folder"], "love")], HERE,
                                           with_path(peer_env, egl), args.timeout))
+                    if bare:
+                        bares[name].append(run([bare], HERE, with_path(peer_env, egl), args.timeout))
             for name, _ in paths:
-                rows[name].append((count, medians(ours[name]), medians(peer[name])))
-                print("%s N=%d %s ours %s peer %s" % (args.mark, count, name, ours[name], peer[name]),
-                      file=sys.stderr, flush=True)
+                rows[name].append((count, medians(ours[name]), medians(peer[name]),
+                                   medians(bares[name]) if bare else None))
+                print("%s N=%d %s ours %s peer %s bare %s" % (args.mark, count, name, ours[name], peer[name],
+                                                              bares[name]), file=sys.stderr, flush=True)
 
     for name, _ in paths:
         peer_filter = ", LÖVE sampling nearest" if args.peer_nearest else ""
