@@ -5,6 +5,7 @@
 // prints its figures as ours and the LÖVE side print theirs.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,14 @@ int main()
     glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
     glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
     glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        // A program that draws nothing would report a frame time for a picture it never made.
+        std::fprintf(stderr, "error: the shaders did not link\n");
+        return 1;
+    }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
 
