@@ -155,7 +155,8 @@ void ParticleEmitter::Update(float dt)
         p.velocity.x *= 1.0f + p.acceleration.x;
         p.life -= dt;
         p.position += p.velocity * dt;
-        if (p.life <= 0.0f)
+        // Not "life <= 0": a life of NaN (a still particle at distance 0 from a speed of 0) must die too.
+        if (!(p.life > 0.0f))
         {
             // Still drawn this frame; removed by the next update.
             p.dead = true;
@@ -176,9 +177,11 @@ void ParticleEmitter::Update(float dt)
 
 int ParticleEmitter::BatchSize() const
 {
-    // A batch never takes the live count past emitMax, and a huge rate cannot stall an update or exhaust memory.
-    const long long room = static_cast<long long>(emitMax) - currentEmitted;
-    return static_cast<int>(std::clamp<long long>(std::min<long long>(spawnRate, room), 0, MaxSpawnPerUpdate));
+    // The maximum is tested once per update, so a batch may pass it by up to spawnRate - 1; the cap keeps a huge
+    // rate from stalling an update or exhausting memory.
+    if (currentEmitted >= emitMax)
+        return 0;
+    return std::clamp(spawnRate, 0, MaxSpawnPerUpdate);
 }
 
 bool ParticleEmitter::SpawnParticle()

@@ -140,7 +140,7 @@ public:
     int emitterShape = static_cast<int>(EmitterShape::RandomDirection);
 
 private:
-    // The particles the next update spawns: spawnRate, cut to what emitMax leaves and to MaxSpawnPerUpdate.
+    // The particles the next update spawns: none once emitMax is reached, else spawnRate up to MaxSpawnPerUpdate.
     int BatchSize() const;
 
     std::unique_ptr<Sprite> particleSprite;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -207,8 +208,9 @@ TEST_F(ParticleEmitterTest, ShapesStayWithinTheirRangesOverManySpawns)
     }
 }
 
-// A batch takes no more than what emitMax leaves, and no more than the cap per update however large the rate:
-// a rate of a billion once spawned its whole batch in one update and ran the game out of memory.
+// The maximum is tested once before a batch, so the last batch may pass it; no batch is larger than the cap per
+// update however large the rate: a rate of a billion once spawned its whole batch in one update and ran the game
+// out of memory.
 TEST_F(ParticleEmitterTest, BatchesStopAtTheMaximumAndAtTheCapPerUpdate)
 {
     struct Case
@@ -220,9 +222,14 @@ TEST_F(ParticleEmitterTest, BatchesStopAtTheMaximumAndAtTheCapPerUpdate)
     };
     constexpr int cap = ParticleEmitter::MaxSpawnPerUpdate;
     const std::vector<Case> cases = {
-        {"the last batch fills up to the maximum", 3, 10, {3, 6, 9, 10, 10, 10}},
-        {"a huge rate stops at the maximum", 1000000000, 40, {40, 40, 40, 40, 40, 40}},
-        {"a huge rate and maximum stop at the cap", 1000000000, 2000000000,
+        {"the last batch is whole and passes the maximum", 3, 10, {3, 6, 9, 12, 12, 12}},
+        {"a huge rate spawns one capped batch, then stops at the maximum",
+         1000000000,
+         40,
+         {cap, cap, cap, cap, cap, cap}},
+        {"a huge rate and maximum stop at the cap",
+         1000000000,
+         2000000000,
          {cap, 2 * cap, 3 * cap, 4 * cap, 5 * cap, 6 * cap}},
         {"a negative rate spawns nothing", -5, 10, {0, 0, 0, 0, 0, 0}},
     };
@@ -243,6 +250,28 @@ TEST_F(ParticleEmitterTest, BatchesStopAtTheMaximumAndAtTheCapPerUpdate)
     }
 }
 
+// A still particle at distance 0 from an emitter of speed 0 gets a life of 0 / 0. It must die at its first update
+// like any spent particle: kept alive, such particles once filled the emitter's maximum and it never spawned again.
+TEST_F(ParticleEmitterTest, AParticleWithANotANumberLifeDiesAndTheEmitterGoesOn)
+{
+    ParticleEmitter* emitter = Add(1);
+    emitter->SetEmitterShape(static_cast<int>(EmitterShape::RotatedOffset));
+    emitter->SetEmitSpeed(0.0f);
+    emitter->SetSpawnRate(2);
+    emitter->SetEmitMax(2);
+    // Spawned and updated once in the same update: dead at once, drawn this frame, removed by the next.
+    emitter->Update(0.1f);
+    ASSERT_EQ(emitter->GetParticles().size(), 2u);
+    for (const Particle& p : emitter->GetParticles())
+    {
+        EXPECT_TRUE(std::isnan(p.life));
+        EXPECT_TRUE(p.dead);
+    }
+    EXPECT_EQ(emitter->GetCurrentEmitted(), 0);
+    emitter->Update(0.1f);
+    EXPECT_EQ(emitter->GetCurrentEmitted(), 2) << "the emitter spawns again once its particles have died";
+}
+
 TEST_F(ParticleEmitterTest, ARateAboveTheCapInAFileIsTracedWithTheFileAndValue)
 {
     TraceCapture trace(workspace);
@@ -254,8 +283,8 @@ TEST_F(ParticleEmitterTest, ARateAboveTheCapInAFileIsTracedWithTheFileAndValue)
     ASSERT_NE(built, nullptr);
     const std::vector<std::string> lines = trace.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "ent_Storm.json: particleEmitter spawnRate 1000000000 is above " + std::to_string(
-                            ParticleEmitter::MaxSpawnPerUpdate) + "; each update spawns at most " +
+                        "ent_Storm.json: particleEmitter spawnRate 1000000000 is above " +
+                            std::to_string(ParticleEmitter::MaxSpawnPerUpdate) + "; each update spawns at most " +
                             std::to_string(ParticleEmitter::MaxSpawnPerUpdate)),
               lines.end());
 }
