@@ -75,10 +75,11 @@ void Sound::Write(Stream& stream)
 
 float Sound::RandomPitch() const
 {
+    // Every play draws, equal ends too, so the shared generator's later values do not depend on the pitch range.
+    const float r = static_cast<float>(PRNG::Rand());
     // Equal ends would divide by zero; the formula's limit there is pitchMinimum.
     if (pitchMaximum == pitchMinimum)
         return pitchMinimum;
-    const float r = static_cast<float>(PRNG::Rand());
     return r / (32767.0f / (pitchMaximum - pitchMinimum)) + pitchMinimum;
 }
 

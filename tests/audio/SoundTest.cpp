@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "audio/Sound.h"
+#include "core/PRNG.h"
 #include "core/Stream.h"
 #include "support/TempWorkspace.h"
 
@@ -149,5 +151,30 @@ TEST(SoundTest, RandomPitchStaysInItsRange)
         const float pitch = sound.RandomPitch();
         EXPECT_GE(pitch, 0.9f);
         EXPECT_LE(pitch, 1.1f);
+    }
+}
+
+// A play with equal ends draws from the shared generator as any other play does: skipping the draw left every later
+// random number (particles, spawners, scripts) one value behind.
+TEST(SoundTest, EveryPlayDrawsOneRandomValueWhateverItsRange)
+{
+    struct Case
+    {
+        const char* name;
+        float minimum;
+        float maximum;
+    };
+    for (const Case& c : {Case{"equal ends", 1.0f, 1.0f}, Case{"a range", 0.9f, 1.1f}})
+    {
+        SCOPED_TRACE(c.name);
+        std::srand(11);
+        PRNG::Rand();
+        const int second = PRNG::Rand();
+        std::srand(11);
+        Sound sound;
+        sound.pitchMinimum = c.minimum;
+        sound.pitchMaximum = c.maximum;
+        sound.RandomPitch();
+        EXPECT_EQ(PRNG::Rand(), second);
     }
 }
