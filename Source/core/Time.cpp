@@ -5,9 +5,11 @@
 void Time::Advance(float dt)
 {
     elapsed += dt;
-    const float fraction = elapsed / lerpDuration;
+    // An ease of no duration is done at once; 0 / 0 on a paused update would make the scaler NaN for good.
+    const bool done = elapsed > lerpDuration || lerpDuration <= 0.0f;
+    const float fraction = done ? 1.0f : elapsed / lerpDuration;
     scaler = fraction == 1.0f ? target : start + (target - start) * fraction;
-    if (elapsed > lerpDuration)
+    if (done)
     {
         scaler = target;
         start = target;

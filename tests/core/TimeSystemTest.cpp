@@ -135,6 +135,23 @@ TEST(TimeComponentTest, LandingExactlyOnTheDurationGivesTheTargetWithoutAReset)
     EXPECT_EQ(time.elapsed, 1.0f);
 }
 
+// An ease of no duration is done at once, on a paused update too: 0 / 0 made the scaler NaN for good, and every
+// system multiplying its frame time by it then moved the entity to NaN.
+TEST(TimeComponentTest, AZeroDurationGivesTheTargetAtOnceEvenWhilePaused)
+{
+    for (const float dt : {0.0f, 0.016f})
+    {
+        SCOPED_TRACE(dt);
+        Time time;
+        time.SetLerpTime(0.0f);
+        time.SetTarget(0.2f);
+        time.Advance(dt);
+        EXPECT_EQ(time.GetScaler(), 0.2f);
+        EXPECT_EQ(time.start, 0.2f);
+        EXPECT_EQ(time.elapsed, 0.0f);
+    }
+}
+
 TEST(TimeComponentTest, FreshAndClonedComponentsReportIdZero)
 {
     Time time;
