@@ -1,5 +1,7 @@
 #include "graphics/Animation.h"
 
+#include <algorithm>
+
 #include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
@@ -30,6 +32,9 @@ void Animation::Read(Stream& stream)
     count = 0;
     stream.ReadInt("index", index);
     stream.ReadInt("count", count);
+    // A file's index is kept on a frame of the animation: stepping on from the top of the int range overflowed.
+    count = std::max(count, 0);
+    index = std::clamp(index, 0, std::max(count - 1, 0));
     duration = stream.ReadFloat("duration");
     delay = stream.ReadFloat("delay");
     state.clear();

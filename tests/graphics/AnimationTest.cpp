@@ -252,3 +252,40 @@ TEST_F(AnimationTest, FileKeysAreReadInFullAndAbsentOnesGiveFalseOrZero)
     EXPECT_EQ(clone->GetState(), "walk");
     delete ObjectFactory::GetInstance();
 }
+
+// A file's index is kept on one of the animation's frames: an index at the top of the int range was stepped past
+// it (a signed overflow, reported by the sanitizer).
+TEST_F(AnimationTest, AnIndexOutsideTheFramesIsKeptOnAFrameWhenRead)
+{
+    struct Case
+    {
+        const char* index;
+        const char* count;
+        int keptIndex;
+        int keptCount;
+    };
+    const std::vector<Case> cases = {
+        {"2147483647", "2147483647", 2147483646, 2147483647},
+        {"2147483647", "4", 3, 4},
+        {"-7", "4", 0, 4},
+        {"3", "-2", 0, 0},
+        {"1", "4", 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.index) + " of " + c.count);
+        workspace.WriteText("Data/ent_Anim.json", std::string(R"({"animation": {"isRunning": true, "index": )") +
+                                                      c.index + R"(, "count": )" + c.count +
+                                                      R"(, "duration": 0.5, "state": "walk"}})");
+        Stream stream("ent_Anim.json", true);
+        ASSERT_TRUE(stream.ReadFile());
+        std::unique_ptr<Object> built(ObjectFactory::GetInstance()->BuildFromStream("animation", stream));
+        auto* animation = dynamic_cast<Animation*>(built.get());
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->index, c.keptIndex);
+        EXPECT_EQ(animation->count, c.keptCount);
+        animation->Step(1.0f);
+        EXPECT_GE(animation->index, 0);
+    }
+    delete ObjectFactory::GetInstance();
+}
