@@ -436,10 +436,12 @@ int SceneSystem::GetEntityId(const std::string& entityName) const
 
 Entity* SceneSystem::GetEntityByName(const std::string& entityName) const
 {
-    if (memoRenames != Object::Renames() || !Unchanged(memoMark))
+    // An entity deleted and another made in its block keeps a list's size and last entry: deletions are counted.
+    if (memoRenames != Object::Renames() || memoDeletions != Entity::DeletionCount() || !Unchanged(memoMark))
     {
         memos.clear();
         memoRenames = Object::Renames();
+        memoDeletions = Entity::DeletionCount();
         Mark(memoMark);
     }
     for (const NameMemo& memo : memos)

@@ -141,8 +141,8 @@ private:
     // What the last search for destroyed entities saw.
     unsigned purgedMarks = 0;
     StackMark purgedMark;
-    // The names looked up while the stack, its lists and every name stayed as they are, with the entity found: the
-    // camera and the audio listener ask for the same name every frame.
+    // The names looked up while the stack, its lists, every name and every entity stayed as they are, with the
+    // entity found: the camera and the audio listener ask for the same name every frame.
     struct NameMemo
     {
         std::string name;
@@ -151,5 +151,6 @@ private:
     static constexpr std::size_t kMemoNames = 16;
     mutable StackMark memoMark;
     mutable unsigned memoRenames = 0;
+    mutable unsigned memoDeletions = 0;
     mutable std::vector<NameMemo> memos;
 };

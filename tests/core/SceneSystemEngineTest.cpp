@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,30 @@ TEST_F(SceneSystemEngineTest, RepeatedLookUpsSeeRenamesNewcomersAndSceneChanges)
     Entity* title = scenes->GetEntityByName("Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(scenes->GetEntity(title->GetId()), title);
+}
+
+// An entity made where a deleted one was (the allocator hands the freed block out again) leaves the list's size and
+// last entry as they were: the look-ups must still see that one entity went and another came. The block is reused
+// here on purpose, as the allocator did when the stale answer was found.
+TEST_F(SceneSystemEngineTest, LookUpsSeeAnEntityMadeWhereADeletedOneWas)
+{
+    scenes->LoadScene("MainMenu");
+    Entity prototype;
+    prototype.SetName("Foo");
+    std::vector<Entity*>& base = scenes->GetActiveScene()->GetEntities().entities;
+    Entity* last = base.back();
+    const std::string lastName = last->GetBaseName();
+    ASSERT_EQ(scenes->GetEntityByName("Foo"), nullptr);
+    ASSERT_EQ(scenes->GetEntityByName(lastName), last);
+
+    components->RemoveEntity(last->GetId());
+    last->~Entity();
+    Entity* foo = new (last) Entity(prototype);
+    ASSERT_EQ(base.back(), foo);
+
+    EXPECT_EQ(scenes->GetEntityByName("Foo"), foo);
+    EXPECT_EQ(scenes->GetEntityByName(lastName), nullptr);
+    EXPECT_EQ(scenes->GetEntityId("Foo"), foo->GetId());
 }
 
 TEST_F(SceneSystemEngineTest, LookUpsSearchTheStackFromTheTop)
