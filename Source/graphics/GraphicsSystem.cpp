@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
+#include "core/Trace.h"
 #include "core/Transform.h"
 #include "graphics/CameraSystem.h"
 #include "graphics/Renderer.h"
@@ -330,8 +331,34 @@ void GraphicsSystem::Render()
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const auto& a, const auto& b) { return a.first->layer < b.first->layer; });
     FillExemptions(SceneSystem::InstanceIfCreated(), exemptions);
-    if (batched)
+    if (batched && AllBatchReady())
         DrawBatched(pairs, exemptions, view, projection);
     else
         DrawOneByOne(pairs, exemptions, view, projection);
+}
+
+bool GraphicsSystem::AllBatchReady()
+{
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    bool all = true;
+    const std::string* lastName = nullptr;
+    for (const auto& pair : pairs)
+    {
+        const Sprite* sprite = pair.first;
+        if (lastName && *lastName == sprite->renderer)
+            continue;
+        lastName = &sprite->renderer;
+        const Renderer* renderer = assets->GetRenderer(sprite->renderer);
+        // A renderer that is not ready draws nothing either way.
+        if (!renderer || !renderer->IsReady() || renderer->IsBatchReady())
+            continue;
+        all = false;
+        if (std::find(tracedUnbatched.begin(), tracedUnbatched.end(), renderer) == tracedUnbatched.end())
+        {
+            tracedUnbatched.push_back(renderer);
+            Trace::Print("Renderer %s has no batched programs; its sprites are drawn one by one",
+                         sprite->renderer.c_str());
+        }
+    }
+    return all;
 }

@@ -42,6 +42,12 @@ public:
     };
 
 private:
+    // Whether every renderer of the pass that draws has its batched programs; a pass with one that lacks them draws
+    // one by one, in order, and says so once for each such renderer.
+    bool AllBatchReady();
+
+    // The renderers already traced for lacking their batched programs.
+    std::vector<const Renderer*> tracedUnbatched;
     // The pass's sprites and the exemptions by entity id, kept so that their storage lasts from frame to frame.
     std::vector<std::pair<Sprite*, Transform*>> pairs;
     std::vector<Exemption> exemptions;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,33 @@ TEST_F(SpritePassEngineTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
     EXPECT_FALSE(AssetLibrary::GetInstance()->GetRenderer("SolidRender")->IsReady());
 }
 
+// A renderer whose program links but whose batched programs do not still draws its sprites, one by one, and says
+// so once: the batched calls returned without drawing and every sprite vanished.
+TEST_F(SpritePassEngineTest, SpritesOfARendererWithoutBatchedProgramsAreDrawnOneByOne)
+{
+    std::ifstream file(std::string(QUARRELWICK_SOURCE_DIR) + "/Source/Shaders/solid.frag");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t lineEnd = text.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    text.insert(lineEnd + 1, "#ifdef BATCHED\n#error no batched programs here\n#endif\n");
+    BreakShader("solid.frag", text);
+    StartWindowed();
+    const Renderer* solid = AssetLibrary::GetInstance()->GetRenderer("SolidRender");
+    ASSERT_TRUE(solid->IsReady());
+    ASSERT_FALSE(solid->IsBatchReady());
+    AddSprite(-0.5f, 0.0f, 0.2f, 0.2f, {1.0f, 0.0f, 0.0f, 1.0f});
+    AddSprite(0.5f, 0.0f, 0.2f, 0.2f, {0.0f, 0.0f, 1.0f, 1.0f}, 1);
+    DrawFrame();
+    DrawFrame();
+
+    EXPECT_TRUE(Near(At(PixelX(-0.5f), PixelY(0.0f)), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(PixelX(0.5f), PixelY(0.0f)), {0, 0, 255}));
+    const std::vector<std::string> lines = TraceLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Renderer SolidRender has no batched programs; its sprites are drawn one by one"),
+              1);
+}
+
 TEST_F(SpritePassEngineTest, GreyOutSparesThePlayerAndItsExemptObjectsOnly)
 {
     StartWindowed();
@@ -346,7 +375,9 @@ TEST_F(SpritePassEngineTest, BatchedDrawingMatchesDrawingOneByOnePixelForPixel)
         sprite->SetFrame(i % 8);
         sprite->SetFade(i % 6 == 0 ? 0.5f : 1.0f);
         if (i % 5 == 1)
-            ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(15.0f * static_cast<float>(i));
+            ComponentManager::GetInstance()
+                ->Get<Transform>(sprite->GetId())
+                ->SetRotation(15.0f * static_cast<float>(i));
     }
     // A soft circle of colour around the player, so that where it stands matters.
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -393,7 +424,9 @@ TEST_F(SpritePassEngineTest, FillsThatGreyNothingDrawWhatTheProgramDecidingPerDr
         sprite->SetFrame(i % 8);
         sprite->SetFade(i % 5 == 0 ? 0.5f : 1.0f);
         if (i % 4 == 1)
-            ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(12.0f * static_cast<float>(i));
+            ComponentManager::GetInstance()
+                ->Get<Transform>(sprite->GetId())
+                ->SetRotation(12.0f * static_cast<float>(i));
     }
     // Then a text's glyphs, drawn together over the sprites.
     Font* font = AssetLibrary::GetInstance()->GetFont("glyphs");
@@ -525,11 +558,16 @@ TEST_F(SpritePassEngineTest, MagnifiedRunsLeaveTheMipLevelsOutAndKeepTheirPixels
     // The camera is the identity, so a sprite turns in clip space, which the window stretches to 16:9: turned,
     // it is sheared, and 2 pixels a texel turned by 45 degrees is stretched only 1.32 pixels a texel the least way.
     const std::vector<Case> cases = {
-        {1.5f, 0.0f, "checker", true},          {3.25f, 45.0f, "checker", true},
-        {1.6f, 0.0f, "checkerDefault", true},   {2.5f, 30.0f, "checkerDefault", true},
-        {3.0f, 10.0f, "checkerDefault", true},  {2.0f, 45.0f, "checker", false},
-        {1.45f, 0.0f, "checker", false},        {1.0f, 45.0f, "checker", false},
-        {0.75f, 20.0f, "checkerDefault", false}, {4.0f, 0.0f, "cellsNearest", false},
+        {1.5f, 0.0f, "checker", true},
+        {3.25f, 45.0f, "checker", true},
+        {1.6f, 0.0f, "checkerDefault", true},
+        {2.5f, 30.0f, "checkerDefault", true},
+        {3.0f, 10.0f, "checkerDefault", true},
+        {2.0f, 45.0f, "checker", false},
+        {1.45f, 0.0f, "checker", false},
+        {1.0f, 45.0f, "checker", false},
+        {0.75f, 20.0f, "checkerDefault", false},
+        {4.0f, 0.0f, "cellsNearest", false},
         {1.0f, 0.0f, "label", false},
     };
     AssetLibrary* assets = AssetLibrary::GetInstance();
@@ -541,9 +579,9 @@ TEST_F(SpritePassEngineTest, MagnifiedRunsLeaveTheMipLevelsOutAndKeepTheirPixels
         const float x = -0.75f + 0.4f * static_cast<float>(i % 4);
         const float y = 0.6f - 0.6f * static_cast<float>(i / 4);
         // Window pixels to clip units: 640 across and 360 up.
-        Sprite* sprite = AddSprite(x, y, static_cast<float>(texture->GetWidth()) * c.pixelsPerTexel / 640.0f,
-                                   static_cast<float>(texture->GetHeight()) * c.pixelsPerTexel / 360.0f,
-                                   {1.0f, 1.0f, 1.0f, 1.0f});
+        Sprite* sprite =
+            AddSprite(x, y, static_cast<float>(texture->GetWidth()) * c.pixelsPerTexel / 640.0f,
+                      static_cast<float>(texture->GetHeight()) * c.pixelsPerTexel / 360.0f, {1.0f, 1.0f, 1.0f, 1.0f});
         sprite->SetSprite(c.source);
         ComponentManager::GetInstance()->Get<Transform>(sprite->GetId())->SetRotation(c.degrees);
         sprites.push_back(sprite);
