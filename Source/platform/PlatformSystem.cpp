@@ -249,6 +249,9 @@ void PlatformSystem::ApplyViewport()
 
 void PlatformSystem::ToggleFullscreen()
 {
+    // The frame waiting to be shown was drawn for the window as it is: show it before the mode changes the size.
+    if (Renderer::HasContext())
+        PresentQueued();
     const Uint32 flags = SDL_GetWindowFlags(window);
     if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
     {

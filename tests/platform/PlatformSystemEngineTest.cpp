@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <SDL2/SDL.h>
 #include <glad/gl.h>
@@ -69,6 +72,27 @@ TEST_F(PlatformSystemEngineTest, FirstRunGoesFullScreenAndExitSavesTheChoice)
 
 namespace
 {
+// The window's size at each buffer swap, while a test records them.
+std::vector<std::pair<int, int>>* swapSizes = nullptr;
+} // namespace
+
+// Every swap of the test program goes through here to SDL's own, so that a test can see what size the window had
+// when a frame was shown.
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    static const auto real = reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (swapSizes && window)
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        swapSizes->emplace_back(width, height);
+    }
+    real(window);
+}
+
+namespace
+{
 // A white quad over the whole viewport, read back: white inside, the cleared black in the bars.
 void ExpectLetterbox(int width, int height)
 {
@@ -80,7 +104,8 @@ void ExpectLetterbox(int width, int height)
     EXPECT_EQ(viewport[2], fit.width);
     EXPECT_EQ(viewport[3], fit.height);
     // Window rows from the bottom, as GL counts them.
-    const auto red = [](int x, int y) {
+    const auto red = [](int x, int y)
+    {
         unsigned char rgba[4] = {7, 7, 7, 7};
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return static_cast<int>(rgba[0]);
@@ -137,8 +162,13 @@ TEST_F(PlatformSystemEngineTest, AfterAToggleFramesAreDrawnAtTheNewWindowSizeAnd
     ASSERT_EQ(platform->GetWindowWidth(), 1280);
     DrawFrame();
     platform->QueuePresent();
+    std::vector<std::pair<int, int>> swaps;
+    swapSizes = &swaps;
     EXPECT_TRUE(platform->HandleMessage(std::unique_ptr<Message>(new Fullscreen()).get()));
+    swapSizes = nullptr;
     EXPECT_FALSE(platform->IsPresentQueued()) << "the frame drawn at the old size was dropped";
+    EXPECT_EQ(swaps, (std::vector<std::pair<int, int>>{{1280, 720}}))
+        << "the frame drawn for the windowed size is shown in the window of that size";
     ASSERT_EQ(platform->GetWindowWidth(), 1024);
     ASSERT_EQ(platform->GetWindowHeight(), 768);
 
