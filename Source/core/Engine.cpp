@@ -49,15 +49,27 @@ void Engine::AddSystem(System* system)
         systems.push_back(system);
 }
 
-void Engine::InitializeSystems()
+bool Engine::InitializeSystems()
 {
+    bool started = true;
     for (std::size_t i = 0; i < systems.size(); ++i)
     {
+        const unsigned long linesBefore = Trace::PrintedLines();
         const bool ok = systems[i]->Initialize();
+        if (!ok && started)
+        {
+            // The failing system says why in the trace; that line is the reason given.
+            startFailure = systems[i]->GetName();
+            startFailure += Trace::PrintedLines() != linesBefore ? ": " + Trace::LastLine() : " did not start";
+        }
         Trace::Print("Initialize: %s", systems[i]->GetName().c_str());
         if (!ok)
+        {
             running = false;
+            started = false;
+        }
     }
+    return started;
 }
 
 float Engine::ScaledFrameTime()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     void AddSystem(System* system);
     // Asked after every update pass, beside the scene system's own stop request: true ends the run.
     void SetStopTest(std::function<bool()> test) { stopTest = std::move(test); }
-    // Initialises every system in list order; any false clears running.
-    void InitializeSystems();
+    // Initialises every system in list order; any false clears running. Returns whether every system started.
+    bool InitializeSystems();
+    // Why the start failed: the first system that did not start, with the trace line it wrote; empty after a start.
+    const std::string& GetStartFailure() const { return startFailure; }
     // One frame: update pass, stop test, render pass.
     void RunFrame();
     // Frames until something clears running.
@@ -51,4 +54,5 @@ private:
     bool running = true;
     std::vector<System*> systems;
     std::function<bool()> stopTest;
+    std::string startFailure;
 };

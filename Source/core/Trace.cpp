@@ -121,10 +121,18 @@ void RemoveSignalHandlers()
     handlersInstalled = false;
 }
 
+// Made on first use and never destroyed: a line may be printed while statics are made or go away.
+std::string& LastLineStore()
+{
+    static auto* line = new std::string();
+    return *line;
+}
+unsigned long printedLines = 0;
+
 void Append(bool writeThrough, const char* format, va_list args)
 {
     std::lock_guard<std::mutex> lock(pendingMutex);
-    if (descriptor < 0)
+    if (descriptor < 0 && !writeThrough)
         return;
     char line[1024];
     va_list copy;
@@ -142,6 +150,13 @@ void Append(bool writeThrough, const char* format, va_list args)
         text = longLine.data();
     }
     const std::size_t size = static_cast<std::size_t>(length);
+    if (writeThrough)
+    {
+        LastLineStore().assign(text, size);
+        ++printedLines;
+    }
+    if (descriptor < 0)
+        return;
     if (pendingSize + size + 1 > kPendingCapacity)
     {
         WritePending();
@@ -191,6 +206,18 @@ Trace::~Trace()
 bool Trace::IsOpen()
 {
     return descriptor >= 0;
+}
+
+std::string Trace::LastLine()
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    return LastLineStore();
+}
+
+unsigned long Trace::PrintedLines()
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    return printedLines;
 }
 
 void Trace::Print(const char* format, ...)

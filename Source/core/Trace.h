@@ -25,6 +25,10 @@ public:
 
     const std::string& GetFileName() const { return fileName; }
     static bool IsOpen();
+    // The last line Print made (also while the file is not open), and how many it has made: what a failed start
+    // says on standard error.
+    static std::string LastLine();
+    static unsigned long PrintedLines();
 
     static constexpr std::size_t DefaultSizeLimit = 64u * 1024u * 1024u;
     // The size past which the file moves aside; 0 restores the default.

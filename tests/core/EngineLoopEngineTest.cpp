@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -17,11 +18,11 @@ namespace
 {
 // The trace names of the 27 systems in list order; unnamed systems carry the base name.
 const std::vector<std::string> kSystemNames = {
-    "MessageSystem", "PlatformSystem", "InputSystem",    "SceneSystem", "System",     "BehaviorSystem",
-    "CollisionSystem", "PhysicsSystem", "System",        "HealthSystem", "CameraSystem", "AudioSystem",
-    "System",        "System",         "GraphicsSystem", "System",      "System",     "System",
-    "System",        "System",         "TimeSystem",     "System",      "System",     "EditorSystem",
-    "ComponentManager", "System",      "System",
+    "MessageSystem",    "PlatformSystem", "InputSystem",    "SceneSystem",  "System",       "BehaviorSystem",
+    "CollisionSystem",  "PhysicsSystem",  "System",         "HealthSystem", "CameraSystem", "AudioSystem",
+    "System",           "System",         "GraphicsSystem", "System",       "System",       "System",
+    "System",           "System",         "TimeSystem",     "System",       "System",       "EditorSystem",
+    "ComponentManager", "System",         "System",
 };
 
 std::vector<std::string> Prefixed(const std::string& prefix)
@@ -120,10 +121,20 @@ TEST(EngineStartUpEngineTest, AFailedInitializeStillInitialisesEverySystemAndRun
     TempWorkspace workspace;
     Engine* engine = Engine::GetInstance();
     AssembleSystems(*engine);
-    engine->InitializeSystems();
+    EXPECT_FALSE(engine->InitializeSystems());
     EXPECT_FALSE(engine->IsRunning());
+    // The reason a failed start gives: the first system that failed, with the line it traced.
+    const std::string failure = engine->GetStartFailure();
     engine->Run();
     delete engine;
+
+    const std::size_t colon = failure.find(": ");
+    ASSERT_NE(colon, std::string::npos) << failure;
+    const std::vector<std::string> lines = workspace.TraceLines();
+    const auto traced = std::find(lines.begin(), lines.end(), failure.substr(colon + 2));
+    ASSERT_NE(traced, lines.end()) << failure;
+    EXPECT_NE(std::find(traced, lines.end(), "Initialize: " + failure.substr(0, colon)), lines.end())
+        << "the failing system's line comes before its Initialize line";
 
     const std::vector<std::string> loopLines = LoopLines(workspace.TraceLines());
     std::vector<std::string> expected = Prefixed("Initialize: ");

@@ -530,8 +530,54 @@ def check_win(binary, source):
         play_out(game, "win", "WIN", began)
 
 
+def check_failed_start(binary, source):
+    """A start that cannot succeed (no save folder can be made, the first scene is missing or cut short) stops in
+    order, says why on standard error and exits with a non-zero status, so that whoever started it can tell."""
+
+    def save_folder_is_a_file(game):
+        open(os.path.join(game.save_root, "Quarrelwick"), "w").close()
+        return {}
+
+    def no_home(game):
+        return {"HOME": "/proc/nonexistent", "LOCALAPPDATA": None, "XDG_DATA_HOME": None}
+
+    def splash(text):
+        def damage(game):
+            # A folder of links to the game's data, the splash scene replaced (or left out when text is None).
+            data = os.path.join(game.work, "Data")
+            os.remove(data)
+            os.makedirs(data)
+            for name in os.listdir(game.data):
+                if name != "scn_SplashScreen.json":
+                    os.symlink(os.path.join(game.data, name), os.path.join(data, name))
+            if text is not None:
+                with open(os.path.join(game.data, "scn_SplashScreen.json")) as original:
+                    whole = original.read()
+                with open(os.path.join(data, "scn_SplashScreen.json"), "w") as cut:
+                    cut.write(text(whole))
+            return {}
+        return damage
+
+    cases = [
+        ("the save folder's place is a file", save_folder_is_a_file, "Failed to Create Save Folder"),
+        ("no home folder", no_home, "Failed to Create Save Folder"),
+        ("the splash scene missing", splash(None), "Could Not Load Scene: SplashScreen"),
+        ("the splash scene cut short", splash(lambda whole: whole[:len(whole) // 2]),
+         "Could Not Load Scene: SplashScreen"),
+    ]
+    for what, prepare, reason in cases:
+        with harness.Game("failed_start", binary, source) as game:
+            status, errors = game.run_to_exit(prepare(game))
+            print("%s: exit status %d, %r" % (what, status, errors.strip()))
+            if status != 1:
+                game.fail("%s: exit status %d, not 1" % (what, status))
+            if "Quarrelwick could not start: " not in errors or reason not in errors:
+                game.fail("%s: standard error does not say why (%r)" % (what, errors))
+
+
 CHECKS = {
     "boot": check_boot,
+    "failed_start": check_failed_start,
     "loss": check_loss,
     "tutorial": check_tutorial,
     "tutorial_keys": check_tutorial_keys,

@@ -183,7 +183,8 @@ class Game:
 
     # Running ---------------------------------------------------------------------------------------------------
 
-    def start(self):
+    def _launch(self, changes=None):
+        """Starts the X server and the game on it; changes sets (or, with None, removes) environment variables."""
         self.server = XServer(self.scratch)
         env = dict(os.environ, DISPLAY=self.server.display, SDL_AUDIODRIVER="dummy", LOCALAPPDATA=self.save_root)
         env.pop("SDL_VIDEODRIVER", None)
@@ -192,9 +193,28 @@ class Game:
             env["SDL_VIDEO_X11_FORCE_EGL"] = "1"
         if self.sanitized:
             env["LD_PRELOAD"] = sanitizer_preload(self.binary)
+        for key, value in (changes or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         with open(self.stdout_path, "wb") as output, open(self.stderr_path, "wb") as errors:
             self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=output, stderr=errors)
         self.started = time.monotonic()
+
+    def run_to_exit(self, changes=None, timeout=60.0):
+        """Starts a game that is to stop by itself (a start that fails); returns its exit status and standard
+        error once it has stopped."""
+        self._launch(changes)
+        try:
+            status = self.process.wait(timeout=timeout * self.patience)
+        except subprocess.TimeoutExpired:
+            self.fail("the game did not stop by itself within %.0f s" % (timeout * self.patience))
+        with open(self.stderr_path, "r", errors="replace") as errors:
+            return status, errors.read()
+
+    def start(self):
+        self._launch()
         self.input = XInput(self.server.display, pause=lambda: self.wait_frames(2))
         if not self.input.focus(WINDOW_TITLE, timeout=60.0 * self.patience):
             self.fail("the game's window never appeared")
