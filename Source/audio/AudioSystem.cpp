@@ -9,6 +9,7 @@
 #include "audio/Sound.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
+#include "core/FileDirectory.h"
 #include "core/Messages.h"
 #include "core/SaveFolder.h"
 #include "core/SceneSystem.h"
@@ -65,13 +66,17 @@ AudioSystem::~AudioSystem()
     WriteSettings();
 }
 
-bool AudioSystem::CheckResult(AudioResult result)
+bool AudioSystem::CheckResult(AudioResult result, const std::string& file)
 {
     lastResult = result;
     if (result == AudioResult::Ok)
         return true;
-    Trace::Print("There was an error in the audio system: (%d) %s\n", static_cast<int>(result),
-                 AudioErrorString(result));
+    if (file.empty())
+        Trace::Print("There was an error in the audio system: (%d) %s", static_cast<int>(result),
+                     AudioErrorString(result));
+    else
+        Trace::Print("There was an error in the audio system: (%d) %s: %s", static_cast<int>(result),
+                     AudioErrorString(result), file.c_str());
     return false;
 }
 
@@ -269,7 +274,12 @@ void AudioSystem::LoadSound(Sound* sound)
 {
     if (!sound)
         return;
-    CheckResult(fmodSystem->CreateSound(sound->soundPath, sound->mode, &sound->fmodSound));
+    if (!FileDirectory::IsReadableAsset(sound->soundPath))
+    {
+        lastResult = AudioResult::FileNotFound;
+        return;
+    }
+    CheckResult(fmodSystem->CreateSound(sound->soundPath, sound->mode, &sound->fmodSound), sound->soundPath);
     if (sound->soundGroup != -1)
         CheckResult(sound->fmodSound.SetSoundGroup(GetSoundGroup(sound->soundGroup)));
     if (sound->mode == AudioMode::Mode3D)

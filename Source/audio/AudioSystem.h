@@ -47,8 +47,9 @@ public:
     static float GetSoundRemaining(const std::string& soundName);
     static void ResetSound(const std::string& soundName);
 
-    // Stores the result and traces it when it is not success; true on success.
-    bool CheckResult(AudioResult result);
+    // Stores the result and traces it when it is not success, naming the file it concerns when one is given; true
+    // on success.
+    bool CheckResult(AudioResult result, const std::string& file = {});
 
     // Creates the sound's audio data from its path and mode, with its sound group and 3D distances.
     void LoadSound(Sound* sound);

@@ -16,7 +16,46 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 } // namespace
 
-FileDirectory::FileDirectory() : folders{"Data", "script"} {}
+FileDirectory::FileDirectory() : folders{"Data", "script"}
+{
+}
+
+bool FileDirectory::IsReadableFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return true; // the open fails and its caller says so, as for any missing file
+    if (!std::filesystem::is_regular_file(status))
+    {
+        Trace::Print("Refused File That Is Not a Regular File: %s", path.string().c_str());
+        return false;
+    }
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes > MaxFileBytes)
+    {
+        Trace::Print("Refused File Larger Than %ju Bytes: %s (%ju bytes)", MaxFileBytes, path.string().c_str(), bytes);
+        return false;
+    }
+    return true;
+}
+
+bool FileDirectory::IsReadableAsset(const std::string& path)
+{
+    if (path.empty())
+        return true; // nothing to open: the caller's load fails as for a missing file
+    const std::filesystem::path asset(path);
+    auto part = asset.begin();
+    bool inside = !asset.has_root_path() && part != asset.end() && *part == "Data";
+    for (; inside && part != asset.end(); ++part)
+        inside = *part != "..";
+    if (!inside)
+    {
+        Trace::Print("Refused File Outside the Data Folder: %s", path.c_str());
+        return false;
+    }
+    return IsReadableFile(asset);
+}
 
 FileDirectory::~FileDirectory() = default;
 

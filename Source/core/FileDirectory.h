@@ -2,6 +2,8 @@
 // entity container writer and the editor.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@ public:
     bool Initialize() override;
     void Update(float) override {}
     void Render() override {}
+
+    // No game file comes near this size; a larger one is refused rather than read into memory.
+    static constexpr std::uintmax_t MaxFileBytes = 256u * 1024u * 1024u;
+    // Whether path can be read as a game file: a regular file (a pipe or a device would block or never end) of at
+    // most MaxFileBytes. Traces why not, naming the file.
+    static bool IsReadableFile(const std::filesystem::path& path);
+    // Whether an asset path from the catalogue stays inside ./Data/ ("Data/..." without ".." or a root) and can be
+    // read; traces why not, naming the file.
+    static bool IsReadableAsset(const std::string& path);
 
     // The file editor's folder choices: "Data" and "script".
     std::vector<std::string> folders;

@@ -17,6 +17,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/FileDirectory.h"
 #include "core/SaveFolder.h"
 #include "core/Trace.h"
 
@@ -179,7 +180,13 @@ bool Stream::ReadFile()
 
     std::error_code error;
     std::ifstream file;
-    if (!std::filesystem::is_directory(*path, error))
+    if (std::filesystem::is_directory(*path, error))
+    {
+        // Traced below as a file that cannot be opened.
+    }
+    else if (!FileDirectory::IsReadableFile(*path))
+        return false;
+    else
         file.open(*path, std::ios::binary);
     if (!file.is_open())
     {

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include "core/AssetLibrary.h"
+#include "core/FileDirectory.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
@@ -24,7 +25,8 @@ std::vector<unsigned char> GlyphTexels(const FT_Bitmap& bitmap, int rim, const g
     const int width = inWidth + 2 * rim;
     const int rows = inRows + 2 * rim;
     // Coverage at (x, y) of the grown box, top row first; 0 outside the bitmap.
-    const auto coverage = [&](int x, int y) -> int {
+    const auto coverage = [&](int x, int y) -> int
+    {
         const int bx = x - rim;
         const int by = y - rim;
         if (bx < 0 || by < 0 || bx >= inWidth || by >= inRows)
@@ -73,6 +75,19 @@ void Font::Read(Stream& stream)
     stream.ReadString("figures", figures);
     outline = 0;
     stream.ReadInt("outline", outline);
+    // A huge size or rim once took gigabytes, or hung the start drawing the rims.
+    if (size > MaxSize)
+    {
+        Trace::Print("%s: font %s size %d is above %d; %d is used", stream.GetFileName().c_str(), path.c_str(), size,
+                     MaxSize, FallbackSize);
+        size = FallbackSize;
+    }
+    if (outline > MaxOutline)
+    {
+        Trace::Print("%s: font %s outline %d is above %d; the font has none", stream.GetFileName().c_str(),
+                     path.c_str(), outline, MaxOutline);
+        outline = 0;
+    }
 }
 
 void Font::Write(Stream& stream)
@@ -88,6 +103,8 @@ void Font::Write(Stream& stream)
 
 void Font::LoadGlyphs()
 {
+    if (!FileDirectory::IsReadableAsset(path))
+        return;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library))
     {
@@ -108,7 +125,7 @@ void Font::LoadGlyphs()
     // The digits and the hyphen-minus may come from a second face: a book face with old-style figures reads "100"
     // as "IOO", and its hyphen is a small slanted stroke that reads as no minus.
     FT_Face figuresFace = nullptr;
-    if (!figures.empty())
+    if (!figures.empty() && FileDirectory::IsReadableAsset(figures))
     {
         if (FT_New_Face(library, figures.c_str(), 0, &figuresFace))
         {

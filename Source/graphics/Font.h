@@ -42,6 +42,13 @@ public:
     // Frees the glyph textures; the asset library calls it while the GL context still exists.
     void DeleteTextures();
 
+    // The largest glyphs and rim a font is made with: 128 glyph textures of that size, each rim texel weighing
+    // every texel within the rim's reach, still load in a moment. Beyond them a catalogue's value is refused.
+    static constexpr int MaxSize = 256;
+    static constexpr int MaxOutline = 8;
+    // What a refused size falls back to.
+    static constexpr int FallbackSize = 48;
+
     std::string path;
     int size = 0;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -14,6 +14,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/AssetLibrary.h"
+#include "core/FileDirectory.h"
 #include "core/Mesh.h"
 #include "core/Trace.h"
 #include "graphics/CircleRender.h"
@@ -362,8 +363,7 @@ void Renderer::DrawElements(GLuint id, GLuint vao, GLint colorUniform, GLint fad
     glUseProgram(0);
 }
 
-void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw,
-                          bool magnified)
+void Renderer::DrawFilled(const glm::vec4& color, float fade, const std::function<void()>& beforeDraw, bool magnified)
 {
     if (!ready || !HasContext())
         return;
@@ -689,8 +689,7 @@ bool Renderer::DrawsMagnified(const SpriteInstance& instance, const SpriteSource
     return ShowsMagnified(center, across, up, batch.viewportSize, texels);
 }
 
-void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut, BatchUse use,
-                         bool magnified)
+void Renderer::DrawBatch(const SpriteSource* source, int first, int count, bool greyOut, BatchUse use, bool magnified)
 {
     const Batch& batch = BatchOf(use);
     if (!ready || !batchReady || count <= 0 || !batch.vao || !mesh || !HasContext())
@@ -759,9 +758,9 @@ void Renderer::BuildPlainFills(const std::string& vertexPath, const std::string&
         return;
     for (const bool sampled : {true, false})
     {
-        const std::string prelude = std::string(sampled ? "#define SAMPLES_TEXTURE true\n"
-                                                        : "#define SAMPLES_TEXTURE false\n") +
-                                    "#define GREYS_OUT false\n";
+        const std::string prelude =
+            std::string(sampled ? "#define SAMPLES_TEXTURE true\n" : "#define SAMPLES_TEXTURE false\n") +
+            "#define GREYS_OUT false\n";
         const GLuint id = glCreateProgram();
         const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexPath, {id}, prelude.c_str());
         const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentPath, {id}, prelude.c_str());
@@ -821,9 +820,16 @@ void Renderer::PrintShader(GLuint id)
 
 std::string Renderer::ReadSource(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::string found = path;
+    std::ifstream file;
+    if (FileDirectory::IsReadableFile(found))
+        file.open(found, std::ios::binary);
     if (!file)
-        file.open(ResolveIgnoringCase(path), std::ios::binary);
+    {
+        found = ResolveIgnoringCase(path);
+        if (FileDirectory::IsReadableFile(found))
+            file.open(found, std::ios::binary);
+    }
     if (!file)
         return "";
     std::ostringstream text;
@@ -852,6 +858,8 @@ GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initia
             glAttachShader(target, shader);
         return shader;
     }
+    // The log names lines, not files: say which file they are in.
+    Trace::Print("Shader failed to compile: %s", path.c_str());
     PrintShader(shader);
     glDeleteShader(shader);
     return 0;

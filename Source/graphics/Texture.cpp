@@ -7,6 +7,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <stb_image.h>
 
+#include "core/FileDirectory.h"
 #include "core/Trace.h"
 #include "graphics/Renderer.h"
 
@@ -89,10 +90,24 @@ void Texture::LoadImage(const std::string& imagePath, bool linear)
     height = 0;
     int channels = 0;
     unsigned char* pixels = nullptr;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    std::FILE* file = FileDirectory::IsReadableAsset(path) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (file)
     {
         pixels = stbi_load_from_file(file, &width, &height, &channels, 0);
         std::fclose(file);
+    }
+    GLint largest = 0;
+    if (pixels && hasContext)
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (pixels && largest > 0 && (width > largest || height > largest))
+    {
+        // The GL would refuse the image without a word, and the sprite would draw blank.
+        Trace::Print("[Render]Texture is %d x %d pixels, larger than the %d the GL takes: %s", width, height, largest,
+                     path.c_str());
+        stbi_image_free(pixels);
+        pixels = nullptr;
+        width = 0;
+        height = 0;
     }
     opaque = pixels && AllOpaque(pixels, width, height, channels);
     if (!pixels)
@@ -161,6 +176,8 @@ void Texture::UseNearestFilter()
 
 void Texture::LoadText(const std::string& fontPath, const std::string& text, const glm::vec4& color)
 {
+    if (!FileDirectory::IsReadableAsset(fontPath))
+        return;
     TTF_Font* font = TTF_OpenFont(fontPath.c_str(), 100);
     if (!font)
     {

@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include "core/AssetLibrary.h"
 #include "core/Stream.h"
@@ -214,6 +217,69 @@ TEST_F(AssetLibraryEngineTest, MissingImageIsTracedAndStillGivesASource)
     EXPECT_TRUE(TraceHas("[Render]Failed to load texture: Data/images/none.png"));
 }
 
+// Catalogue paths reach only files inside ./Data/ that can be read whole: a path outside was opened, a pipe or a
+// device never ended (or blocked the start), and an image the GL cannot take loaded blank without a word. Each is
+// refused or traced with the file's name, and the asset is still made, without its picture or sound.
+TEST_F(AssetLibraryEngineTest, AssetFilesOutsideTheDataFolderOrNotPlainFilesAreRefusedAndNamed)
+{
+    const std::filesystem::path images = workspace->Root() / "Data" / "images";
+    ASSERT_EQ(mkfifo((images / "pipe.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", images / "zero.png");
+    const std::vector<unsigned char> column(100000 * 4, 255);
+    ASSERT_NE(stbi_write_png((images / "tall.png").c_str(), 1, 100000, 4, column.data(), 4), 0);
+    workspace->WriteText("Data/AssetLibrary.json", R"({"spriteSources": {
+        "passwd": {"rows": 1, "cols": 1, "texture": "/etc/passwd"},
+        "upward": {"rows": 1, "cols": 1, "texture": "Data/../../etc/passwd"},
+        "pipe": {"rows": 1, "cols": 1, "texture": "Data/images/pipe.png"},
+        "zero": {"rows": 1, "cols": 1, "texture": "Data/images/zero.png"},
+        "tall": {"rows": 1, "cols": 1, "texture": "Data/images/tall.png"},
+        "text": {"rows": 1, "cols": 1, "fontPath": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "text": "HI",
+                 "fontColor": [1.0, 1.0, 1.0, 1.0]}},
+        "fonts": {"outside": {"path": "/etc/hosts", "size": 12, "color": [1.0, 1.0, 1.0, 1.0]}},
+        "sounds": {"shadow": {"soundPath": "/etc/shadow"},
+                   "notASound": {"soundPath": "Data/AssetLibrary.json"}}})");
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    for (const char* name : {"passwd", "upward", "pipe", "zero", "tall", "text"})
+    {
+        SCOPED_TRACE(name);
+        const SpriteSource* source = assets->GetSpriteSource(name);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetTexture()->GetWidth(), 0);
+    }
+    const Font* font = assets->GetFont("outside");
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->glyphs.empty());
+    EXPECT_NE(assets->GetSound("shadow"), nullptr);
+    EXPECT_NE(assets->GetSound("notASound"), nullptr);
+
+    for (const std::string& line : {
+             std::string("Refused File Outside the Data Folder: /etc/passwd"),
+             std::string("Refused File Outside the Data Folder: Data/../../etc/passwd"),
+             std::string("Refused File That Is Not a Regular File: Data/images/pipe.png"),
+             std::string("Refused File That Is Not a Regular File: Data/images/zero.png"),
+             std::string("[Render]Texture is 1 x 100000 pixels, larger than the "),
+             std::string("Refused File Outside the Data Folder: /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+             std::string("Refused File Outside the Data Folder: /etc/hosts"),
+             std::string("Refused File Outside the Data Folder: /etc/shadow"),
+             std::string("There was an error in the audio system: "),
+         })
+    {
+        EXPECT_EQ(TraceCount(line), 1) << line;
+    }
+    for (const std::string& line : TraceLines())
+    {
+        if (line.rfind("[Render]Texture is 1 x 100000", 0) == 0)
+        {
+            EXPECT_NE(line.find("Data/images/tall.png"), std::string::npos) << line;
+        }
+        if (line.rfind("There was an error in the audio system: ", 0) == 0)
+        {
+            EXPECT_NE(line.find(": Data/AssetLibrary.json"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(AssetLibraryEngineTest, FontsRasteriseTheirGlyphsInTheirColour)
 {
     StartWindowed();
@@ -290,7 +356,8 @@ TEST_F(AssetLibraryEngineTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
     EXPECT_EQ(mixed->figures, "Data/fonts/LinLibertine_RZ.otf");
     EXPECT_EQ(mixed->glyphs.size(), 128u);
 
-    const auto same = [](const Glyph& a, const Glyph& b) {
+    const auto same = [](const Glyph& a, const Glyph& b)
+    {
         return a.width == b.width && a.rows == b.rows && a.bearingX == b.bearingX && a.bearingY == b.bearingY &&
                a.advance == b.advance;
     };

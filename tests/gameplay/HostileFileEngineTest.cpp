@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@ enum class Outcome
     Unchanged, // a data file: read, never written
     SetAside,  // a save file: moved to ".unreadable" whole before the exit writes a sound one
     Rewritten, // a save file read in full: the exit writes back what was read
+    NotAFile,  // a pipe or a link to a device: never read (which would block or never end), kept or set aside
 };
 
 // One hostile file: the game is started on the game's own data with it in place, and must trace a line that
@@ -40,6 +43,8 @@ struct HostileFile
     bool saveFolder = false;
     // The hostile text, from the file's original text (empty for a save file the game has not written yet).
     std::function<std::string(const std::string& original)> damage{};
+    // Puts something other than a file at the path (a pipe, a link to a device) instead of damaged text.
+    std::function<void(const fs::path& path)> replace{};
     // The scene to go to once the game has started; empty to stay where the game starts.
     std::string scene{};
     int frames = 20;
@@ -94,13 +99,13 @@ std::vector<HostileFile> Rows()
                     },
                     .traced = "DialogueSystem: sys_DialogueSystem.json lineLimit 2147483647 is not between",
                     .dialogue = true});
-    rows.push_back({.what = "dialogue lines of one character",
-                    .file = "Data/sys_DialogueSystem.json",
-                    .damage = [](const std::string& text)
-                    { return Replace(text, "\"charLimit\": 34", "\"charLimit\": 1"); },
-                    .traced = "DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8",
-                    .dialogue = true,
-                    .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 30); }});
+    rows.push_back(
+        {.what = "dialogue lines of one character",
+         .file = "Data/sys_DialogueSystem.json",
+         .damage = [](const std::string& text) { return Replace(text, "\"charLimit\": 34", "\"charLimit\": 1"); },
+         .traced = "DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8",
+         .dialogue = true,
+         .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 30); }});
     rows.push_back({.what = "a hook that raises every frame",
                     .file = "Data/script/as_playerControl.lua",
                     .damage = [](const std::string& text)
@@ -120,16 +125,20 @@ std::vector<HostileFile> Rows()
     rows.push_back({.what = "bindings of the wrong kind",
                     .file = "sys_InputSystem.json",
                     .saveFolder = true,
-                    .damage = [](const std::string&)
-                    { return R"({"Attack":{"Key":"Mouse1","Button":9},"Dash":[225],"Aoe":{"Key":3,"Axis":"R"},
-                                "TimeStop":{"Key":44,"Button":1}})"; },
+                    .damage =
+                        [](const std::string&)
+                    {
+                        return R"({"Attack":{"Key":"Mouse1","Button":9},"Dash":[225],"Aoe":{"Key":3,"Axis":"R"},
+                                "TimeStop":{"Key":44,"Button":1}})";
+                    },
                     .traced = "sys_InputSystem.json: Attack \"Key\" is \"Mouse1\"; its default binding is kept",
                     .outcome = Outcome::SetAside,
                     .kept = {"\"Key\": 1,", "\"Key\": 225", "\"Button\": 10"}});
     rows.push_back({.what = "high scores written as a fraction a string and past 32 bits behind a byte order mark",
                     .file = "sys_HighScores.json",
                     .saveFolder = true,
-                    .damage = [](const std::string&)
+                    .damage =
+                        [](const std::string&)
                     {
                         return kByteOrderMark + R"({"highScores": [{"name": "Ann", "score": 5000.0},
                             {"name": "Bob", "score": "4000"}, {"name": "Cid", "score": 3000000000}]})";
@@ -163,6 +172,79 @@ std::vector<HostileFile> Rows()
                     .damage = [](const std::string& text) { return kByteOrderMark + text; },
                     .untraced = "sys_DialogueSystem.json",
                     .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 34); }});
+    // A pipe blocked the game (at the start for a save file), a link to /dev/zero was read until memory ran out.
+    const auto pipe = [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
+    const auto zero = [](const fs::path& path) { fs::create_symlink("/dev/zero", path); };
+    rows.push_back({.what = "the main menu as a pipe",
+                    .file = "Data/scn_MainMenu.json",
+                    .replace = pipe,
+                    .frames = 100,
+                    .traced = "Refused File That Is Not a Regular File: ",
+                    .outcome = Outcome::NotAFile});
+    rows.push_back({.what = "the main menu as a link to an endless device",
+                    .file = "Data/scn_MainMenu.json",
+                    .replace = zero,
+                    .frames = 100,
+                    .traced = "Refused File That Is Not a Regular File: ",
+                    .outcome = Outcome::NotAFile});
+    // Save files: the settings are set aside as unreadable and written anew; the high scores, never read, are written
+    // at exit in place of the pipe.
+    rows.push_back({.what = "the audio settings as a pipe",
+                    .file = "sys_AudioSystem.json",
+                    .saveFolder = true,
+                    .replace = pipe,
+                    .frames = 100,
+                    .traced = "Refused File That Is Not a Regular File: ",
+                    .outcome = Outcome::NotAFile,
+                    .reached = "QW: scene MainMenu"});
+    rows.push_back({.what = "the high scores as a pipe",
+                    .file = "sys_HighScores.json",
+                    .saveFolder = true,
+                    .replace = pipe,
+                    .frames = 100,
+                    .traced = "Refused File That Is Not a Regular File: ",
+                    .outcome = Outcome::Rewritten,
+                    .kept = {"\"highScores\""},
+                    .reached = "QW: scene MainMenu"});
+    // Glyphs of that size or rim took gigabytes or hung the start; such fonts fall back and the game draws on.
+    rows.push_back(
+        {.what = "a font rim of a thousand pixels",
+         .file = "Data/AssetLibrary.json",
+         .damage = [](const std::string& text) { return Replace(text, "\"outline\": 3", "\"outline\": 1000"); },
+         .scene = "MVP",
+         .frames = 40,
+         .traced = "AssetLibrary.json: font Data/fonts/DejaVuSans-Bold.ttf outline 1000 is above 8",
+         .reached = "QW: scene MVP"});
+    rows.push_back(
+        {.what = "a font rim of two to the thirtieth pixels",
+         .file = "Data/AssetLibrary.json",
+         .damage = [](const std::string& text) { return Replace(text, "\"outline\": 3", "\"outline\": 1073741824"); },
+         .scene = "MVP",
+         .frames = 40,
+         .traced = "AssetLibrary.json: font Data/fonts/DejaVuSans-Bold.ttf outline 1073741824 is above 8",
+         .reached = "QW: scene MVP"});
+    rows.push_back({.what = "a font size of a hundred thousand pixels",
+                    .file = "Data/AssetLibrary.json",
+                    .damage = [](const std::string& text) { return Replace(text, "\"size\": 64", "\"size\": 100000"); },
+                    .frames = 100,
+                    .traced = "AssetLibrary.json: font Data/fonts/GoudyBookletter1911.otf size 100000 is above 256",
+                    .reached = "QW: scene MainMenu"});
+    // Every number at the top of the int range: each of them read where a count, an index or a size is kept.
+    rows.push_back(
+        {.what = "every number of the asset catalogue at the top of the int range",
+         .file = "Data/AssetLibrary.json",
+         .damage = [](const std::string& text)
+         { return std::regex_replace(text, std::regex("-?[0-9]+(\\.[0-9]+)?"), "2147483647"); },
+         .frames = 100,
+         .traced = "AssetLibrary.json: font Data/fonts/GoudyBookletter2147483647.otf size 2147483647 is above",
+         .reached = "QW: scene MainMenu"});
+    rows.push_back({.what = "every number of the player at the top of the int range",
+                    .file = "Data/ent_Player.json",
+                    .damage = [](const std::string& text)
+                    { return std::regex_replace(text, std::regex("-?[0-9]+(\\.[0-9]+)?"), "2147483647"); },
+                    .scene = "MVP",
+                    .frames = 40,
+                    .reached = "QW: scene MVP"});
     return rows;
 }
 
@@ -231,8 +313,17 @@ TEST_P(HostileFileEngineTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAsi
     const HostileFile& row = GetParam();
     const fs::path path = PathOf(row);
     const std::string original = fs::exists(path) ? workspace->ReadText(path) : std::string();
-    const std::string hostile = row.damage(original);
-    workspace->WriteText(path, hostile);
+    const std::string hostile = row.damage ? row.damage(original) : std::string();
+    if (row.replace)
+    {
+        fs::remove(path);
+        row.replace(path);
+    }
+    else
+    {
+        workspace->WriteText(path, hostile);
+    }
+    const fs::file_type planted = fs::symlink_status(path).type();
 
     StartWindowed();
     if (!row.scene.empty())
@@ -278,8 +369,11 @@ TEST_P(HostileFileEngineTest, IsTracedTheGameGoesOnAndTheUsersFileIsKeptOrSetAsi
     case Outcome::Rewritten:
         EXPECT_FALSE(fs::exists(aside));
         break;
+    case Outcome::NotAFile:
+        EXPECT_TRUE(fs::symlink_status(path).type() == planted || fs::symlink_status(aside).type() == planted);
+        break;
     }
-    if (row.outcome != Outcome::Unchanged)
+    if (row.outcome != Outcome::Unchanged && row.outcome != Outcome::NotAFile)
     {
         const std::string written = workspace->ReadText(path);
         for (const std::string& text : row.kept)
