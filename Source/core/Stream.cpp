@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <rapidjson/document.h>
@@ -245,8 +247,22 @@ bool Stream::WriteFile()
     return true;
 }
 
+bool Stream::IsReadOnly(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Root may write anything, and the rename below needs only the folder's permission; so, as text editors do,
+    // the mode bits decide: for root a file no one may write is read-only.
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 bool Stream::ReplaceFile(const std::string& path, const std::string& text)
 {
+    if (IsReadOnly(path))
+        return false;
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
     const std::string temporary = path + ".tmp";

@@ -58,7 +58,7 @@ bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const 
     stream.NewDocument();
     object.Write(stream);
     const bool saved = stream.WriteFile();
-    Report(saved, fileName);
+    Report(saved, fileName, "./Data/" + fileName);
     return saved;
 }
 
@@ -67,14 +67,19 @@ bool EditorFiles::SaveText(const std::string& path, const std::string& text)
     const bool saved = Stream::ReplaceFile(path, text);
     if (!saved)
         Trace::Print("Editor Could Not Save: %s", path.c_str());
-    Report(saved, path);
+    Report(saved, path, path);
     return saved;
 }
 
-void EditorFiles::Report(bool saved, const std::string& fileName)
+void EditorFiles::Report(bool saved, const std::string& fileName, const std::string& path)
 {
     lastSucceeded = saved;
-    lastResult = saved ? "Saved " + fileName : "Save failed, the old file is kept: " + fileName;
+    if (saved)
+        lastResult = "Saved " + fileName;
+    else if (Stream::IsReadOnly(path))
+        lastResult = "Save failed, the file is read-only: " + fileName;
+    else
+        lastResult = "Save failed, the old file is kept: " + fileName;
 }
 
 void EditorFiles::Fail(const std::string& reason)

@@ -33,7 +33,8 @@ public:
     static bool LastSucceeded() { return lastSucceeded; }
 
 private:
-    static void Report(bool saved, const std::string& fileName);
+    // The path is where the file lies, to tell a read-only file from other failures.
+    static void Report(bool saved, const std::string& fileName, const std::string& path);
     static void Fail(const std::string& reason);
 
     static inline std::string lastResult;
