@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -140,6 +141,19 @@ int NestingDepth(const std::string& text)
     return deepest;
 }
 
+// Parses JSON text as every file is read: a byte-order mark at the start is skipped, deep nesting refused.
+rapidjson::ParseResult Parse(const std::string& text, rapidjson::Document& parsed)
+{
+    if (NestingDepth(text) > kMaxNestingDepth)
+        return rapidjson::ParseResult(rapidjson::kParseErrorTermination, 0);
+    // Editors on Windows start UTF-8 files with a byte-order mark; the parser would refuse it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    rapidjson::StringStream input(text.c_str() + start);
+    const rapidjson::ParseResult result = parsed.ParseStream<rapidjson::kParseIterativeFlag>(input);
+    return result ? result : rapidjson::ParseResult(result.Code(), result.Offset() + start);
+}
+
 // Writes the whole text to a fresh file and reports whether every byte reached it.
 bool WriteWhole(const std::string& path, const char* text, std::size_t size)
 {
@@ -197,12 +211,7 @@ bool Stream::ReadFile()
     // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
     // previous document's memory goes with it when the new one takes its place.
     rapidjson::Document parsed;
-    // Editors on Windows start UTF-8 files with a byte-order mark; the parser would refuse it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    rapidjson::StringStream input(text.c_str() + start);
-    if (readFailed || NestingDepth(text) > kMaxNestingDepth ||
-        parsed.ParseStream<rapidjson::kParseIterativeFlag>(input).HasParseError())
+    if (readFailed || Parse(text, parsed).IsError())
     {
         Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
         return false;
@@ -245,6 +254,22 @@ bool Stream::WriteFile()
         return false;
     }
     return true;
+}
+
+std::string Stream::ParseProblem(const std::string& text)
+{
+    rapidjson::Document parsed;
+    const rapidjson::ParseResult result = Parse(text, parsed);
+    if (!result.IsError())
+        return std::string();
+    if (result.Code() == rapidjson::kParseErrorTermination)
+        return "nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+    const std::size_t offset = std::min(result.Offset(), text.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const std::size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return std::string(rapidjson::GetParseError_En(result.Code())) + " (line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ")";
 }
 
 bool Stream::IsReadOnly(const std::string& path)

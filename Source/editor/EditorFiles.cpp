@@ -64,6 +64,14 @@ bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const 
 
 bool EditorFiles::SaveText(const std::string& path, const std::string& text)
 {
+    // A data file the game cannot parse would break the next start, so such a text is not written.
+    const std::string problem = path.ends_with(".json") ? Stream::ParseProblem(text) : std::string();
+    if (!problem.empty())
+    {
+        Trace::Print("Editor Refused Unreadable JSON: %s: %s", path.c_str(), problem.c_str());
+        Fail("Save refused, the file is kept: " + path + " would not parse: " + problem);
+        return false;
+    }
     const bool saved = Stream::ReplaceFile(path, text);
     if (!saved)
         Trace::Print("Editor Could Not Save: %s", path.c_str());
