@@ -5,14 +5,17 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -139,6 +142,19 @@ int NestingDepth(const std::string& text)
     return deepest;
 }
 
+// Parses JSON text as every file is read: a byte-order mark at the start is skipped, deep nesting refused.
+rapidjson::ParseResult Parse(const std::string& text, rapidjson::Document& parsed)
+{
+    if (NestingDepth(text) > kMaxNestingDepth)
+        return rapidjson::ParseResult(rapidjson::kParseErrorTermination, 0);
+    // Editors on Windows start UTF-8 files with a byte-order mark; the parser would refuse it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    rapidjson::StringStream input(text.c_str() + start);
+    const rapidjson::ParseResult result = parsed.ParseStream<rapidjson::kParseIterativeFlag>(input);
+    return result ? result : rapidjson::ParseResult(result.Code(), result.Offset() + start);
+}
+
 // Writes the whole text to a fresh file and reports whether every byte reached it.
 bool WriteWhole(const std::string& path, const char* text, std::size_t size)
 {
@@ -202,12 +218,7 @@ bool Stream::ReadFile()
     // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
     // previous document's memory goes with it when the new one takes its place.
     rapidjson::Document parsed;
-    // Editors on Windows start UTF-8 files with a byte-order mark; the parser would refuse it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const std::size_t start = std::string_view(text).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    rapidjson::StringStream input(text.c_str() + start);
-    if (readFailed || NestingDepth(text) > kMaxNestingDepth ||
-        parsed.ParseStream<rapidjson::kParseIterativeFlag>(input).HasParseError())
+    if (readFailed || Parse(text, parsed).IsError())
     {
         Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
         return false;
@@ -252,8 +263,38 @@ bool Stream::WriteFile()
     return true;
 }
 
+std::string Stream::ParseProblem(const std::string& text)
+{
+    rapidjson::Document parsed;
+    const rapidjson::ParseResult result = Parse(text, parsed);
+    if (!result.IsError())
+        return std::string();
+    if (result.Code() == rapidjson::kParseErrorTermination)
+        return "nested deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+    const std::size_t offset = std::min(result.Offset(), text.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::size_t lineStart = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+    const std::size_t column = lineStart == std::string::npos ? offset + 1 : offset - lineStart;
+    return std::string(rapidjson::GetParseError_En(result.Code())) + " (line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ")";
+}
+
+bool Stream::IsReadOnly(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Root may write anything, and the rename below needs only the folder's permission; so, as text editors do,
+    // the mode bits decide: for root a file no one may write is read-only.
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 bool Stream::ReplaceFile(const std::string& path, const std::string& text)
 {
+    if (IsReadOnly(path))
+        return false;
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
     const std::string temporary = path + ".tmp";

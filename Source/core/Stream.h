@@ -101,7 +101,12 @@ public:
 
     // Replaces the file at path with text the same way: through a temporary beside it, renamed over the
     // target only once every byte is on disk. False, with the old file untouched, on any failure.
+    // A file whose mode bits forbid writing is refused too: the rename would otherwise replace it.
     static bool ReplaceFile(const std::string& path, const std::string& text);
+    // Why text would not be read as a JSON file (the parser's message and where), or "" when it would.
+    static std::string ParseProblem(const std::string& text);
+    // Whether path is an existing file this process may not write by its mode bits (root included).
+    static bool IsReadOnly(const std::string& path);
 
     const std::string& GetFileName() const { return fileName; }
     bool UsesDataFolder() const;

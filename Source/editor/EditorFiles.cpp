@@ -58,23 +58,36 @@ bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const 
     stream.NewDocument();
     object.Write(stream);
     const bool saved = stream.WriteFile();
-    Report(saved, fileName);
+    Report(saved, fileName, "./Data/" + fileName);
     return saved;
 }
 
 bool EditorFiles::SaveText(const std::string& path, const std::string& text)
 {
+    // A data file the game cannot parse would break the next start, so such a text is not written.
+    const std::string problem = path.ends_with(".json") ? Stream::ParseProblem(text) : std::string();
+    if (!problem.empty())
+    {
+        Trace::Print("Editor Refused Unreadable JSON: %s: %s", path.c_str(), problem.c_str());
+        Fail("Save refused, the file is kept: " + path + " would not parse: " + problem);
+        return false;
+    }
     const bool saved = Stream::ReplaceFile(path, text);
     if (!saved)
         Trace::Print("Editor Could Not Save: %s", path.c_str());
-    Report(saved, path);
+    Report(saved, path, path);
     return saved;
 }
 
-void EditorFiles::Report(bool saved, const std::string& fileName)
+void EditorFiles::Report(bool saved, const std::string& fileName, const std::string& path)
 {
     lastSucceeded = saved;
-    lastResult = saved ? "Saved " + fileName : "Save failed, the old file is kept: " + fileName;
+    if (saved)
+        lastResult = "Saved " + fileName;
+    else if (Stream::IsReadOnly(path))
+        lastResult = "Save failed, the file is read-only: " + fileName;
+    else
+        lastResult = "Save failed, the old file is kept: " + fileName;
 }
 
 void EditorFiles::Fail(const std::string& reason)

@@ -22,7 +22,8 @@ public:
     // Saves the object as fileName in ./Data/ with the trace line "Serilzation of File: " + shownName + ".json".
     // A failed write leaves the old file whole; either way the outcome becomes LastResult.
     static bool SaveObject(Object& object, const std::string& fileName, const std::string& shownName);
-    // Replaces the text file at path (a path under ./Data/, as the file directory lists them) safely.
+    // Replaces the text file at path (a path under ./Data/, as the file directory lists them) safely. A .json
+    // text that does not parse is refused with the parser's message.
     static bool SaveText(const std::string& path, const std::string& text);
 
     // The archetype name in an archetype file name: ent_Bomber.json gives Bomber.
@@ -33,7 +34,8 @@ public:
     static bool LastSucceeded() { return lastSucceeded; }
 
 private:
-    static void Report(bool saved, const std::string& fileName);
+    // The path is where the file lies, to tell a read-only file from other failures.
+    static void Report(bool saved, const std::string& fileName, const std::string& path);
     static void Fail(const std::string& reason);
 
     static inline std::string lastResult;

@@ -227,6 +227,8 @@ void EditorSystem::OpenSelectedFile()
     const std::string* path = SelectedPath();
     if (!path)
         return;
+    // The file's text replaces whatever was typed into the empty box.
+    fileText.clear();
     std::ifstream file(*path);
     while (file && std::getline(file, lineBuffer))
         fileText += lineBuffer + "\n";
@@ -253,7 +255,7 @@ void EditorSystem::ShowFileEditor(int flags)
     // Saving without a loaded file would replace the file with one empty line, so it waits for "Open File".
     const std::string* path = SelectedPath();
     if (EditorFiles::SaveButton("Save Edits") && fileLoaded > 0 && path)
-        EditorFiles::SaveText(*path, fileText + "\n");
+        EditorFiles::SaveText(*path, fileText.ends_with('\n') ? fileText : fileText + "\n");
     ImGui::SameLine();
     if (EditorWidgets::Button("Clear"))
         ForgetFileText();

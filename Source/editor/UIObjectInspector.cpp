@@ -1,6 +1,8 @@
 #include "editor/UIObjectInspector.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -20,11 +22,58 @@ namespace
 {
 const char* const KindNames[] = {"Object", "Window", "Button", "Text"};
 
+// What an action field holds while its text names no action. A mistyped name stays in the field while the slot
+// keeps the action it had before the typing began, until a known name is typed; an emptied field empties the slot
+// but, until the edit ends, still remembers that action. Dropped when the slot changes by other means.
+struct TypedName
+{
+    std::string typed;
+    UIAction before = nullptr;
+    UIAction now = nullptr;
+};
+std::map<std::pair<const UIAction*, ImGuiID>, TypedName>& TypedNames()
+{
+    static std::map<std::pair<const UIAction*, ImGuiID>, TypedName> names;
+    return names;
+}
+
 void ActionField(const char* label, UIAction& slot)
 {
-    std::string name = slot ? UISystem::GetActionName(slot) : std::string();
+    auto& names = TypedNames();
+    const auto key = std::make_pair(&slot, ImGui::GetID(label));
+    auto found = names.find(key);
+    if (found != names.end() && found->second.now != slot)
+    {
+        names.erase(found);
+        found = names.end();
+    }
+    std::string name = found != names.end() ? found->second.typed : UISystem::GetActionName(slot);
     if (EditorWidgets::Text(label, name))
-        slot = UISystem::GetAction(name);
+    {
+        const UIAction before = found != names.end() ? found->second.before : slot;
+        const UIAction action = UISystem::GetAction(name);
+        if (action)
+        {
+            slot = action;
+            names.erase(key);
+        }
+        else
+        {
+            slot = name.empty() ? nullptr : before;
+            names[key] = TypedName{name, before, slot};
+        }
+    }
+    found = names.find(key);
+    if (found == names.end())
+        return;
+    if (found->second.typed.empty())
+    {
+        if (ImGui::IsItemDeactivated())
+            names.erase(found);
+        return;
+    }
+    ImGui::SameLine();
+    EditorWidgets::Note("No action is named \"" + found->second.typed + "\"", ImVec4(1.0f, 0.8f, 0.4f, 1.0f));
 }
 } // namespace
 

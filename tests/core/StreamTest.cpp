@@ -701,6 +701,40 @@ TEST_F(FailedWriteTest, AFolderInTheWayIsLeftAsItWas)
     EXPECT_EQ(Entries(SaveFolder()), std::vector<std::string>{"scores.json"});
 }
 
+TEST_F(FailedWriteTest, AFileWhoseModeForbidsWritingIsLeftAsItWasEvenForRoot)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        fs::perms mode;
+        bool replaced;
+    };
+    // The rename would replace any file of a writable folder; only the file's own mode bits can refuse it.
+    const Case cases[] = {
+        {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
+        {fs::perms::owner_read, false},
+        {fs::perms::owner_read | fs::perms::owner_write, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        WritePrevious();
+        fs::permissions(Target(), c.mode);
+        TraceCapture trace(folder);
+        Stream stream("scores.json", false);
+        FillLarge(stream);
+        EXPECT_EQ(stream.WriteFile(), c.replaced);
+        EXPECT_EQ(ReadText(Target()) == previous, !c.replaced);
+        if (!c.replaced)
+        {
+            EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to Open File to Write: scores.json"});
+            EXPECT_EQ(fs::status(Target()).permissions(), c.mode);
+            EXPECT_EQ(Entries(SaveFolder()), std::vector<std::string>{"scores.json"});
+        }
+        fs::permissions(Target(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(FailedWriteTest, AMissingFolderFailsToOpen)
 {
     TraceCapture trace(folder);

@@ -119,17 +119,65 @@ protected:
     std::string Notes() const { return workspace->ReadText("Data/notes.txt"); }
 };
 
-TEST_F(FileEditorEngineTest, OpenTwiceLoadsOnceAndEachSaveAddsOneLineEnd)
+TEST_F(FileEditorEngineTest, OpenTwiceLoadsOnceAndATextEndingInALineEndGetsNoSecondOne)
 {
     Click("Open File");
     Click("Open File");
     Click("Save Edits");
-    EXPECT_EQ(Notes(), "first line\nsecond line\n\n");
+    EXPECT_EQ(Notes(), "first line\nsecond line\n");
     EXPECT_EQ(EditorFiles::LastResult(), "Saved " + (workspace->Root() / "Data/notes.txt").string());
     Click("Clear");
     Click("Open File");
     Click("Save Edits");
-    EXPECT_EQ(Notes(), "first line\nsecond line\n\n\n");
+    EXPECT_EQ(Notes(), "first line\nsecond line\n");
+}
+
+TEST_F(FileEditorEngineTest, OpenFileReplacesTextTypedBeforeIt)
+{
+    Type("input text", "typed first", false);
+    Click("Open File");
+    Click("Save Edits");
+    EXPECT_EQ(Notes(), "first line\nsecond line\n");
+}
+
+TEST_F(FileEditorEngineTest, AJsonTextThatDoesNotParseIsRefusedWithTheParsersMessage)
+{
+    struct Case
+    {
+        std::string typed;
+        std::string problem; // empty: the text parses and is saved
+    };
+    const Case cases[] = {
+        {"{\"scene\": {\"name\": \"Lesson\"}}", ""},
+        {"oops {\"scene\": {}}", "Invalid value. (line 1, column 1)"},
+        {"{\n    \"scene\": {\n        \"name\" \"Lesson\"\n    }\n}",
+         "Missing a colon after a name of object member. (line 3, column 16)"},
+        {"{\"scene\": {}}\n{}", "The document root must not be followed by other values. (line 2, column 1)"},
+    };
+    const std::string path = (workspace->Root() / "Data/scn_Tutorial.json").string();
+    Pick("Data Files", "/scn_Tutorial.json");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const std::string before = workspace->ReadText("Data/scn_Tutorial.json");
+        Click("Open File");
+        Type("input text", c.typed, false);
+        Click("Save Edits");
+        if (c.problem.empty())
+        {
+            EXPECT_EQ(workspace->ReadText("Data/scn_Tutorial.json"), c.typed + "\n");
+            EXPECT_TRUE(EditorFiles::LastSucceeded());
+        }
+        else
+        {
+            EXPECT_EQ(workspace->ReadText("Data/scn_Tutorial.json"), before);
+            EXPECT_FALSE(EditorFiles::LastSucceeded());
+            const std::string shown = "Save refused, the file is kept: " + path + " would not parse: " + c.problem;
+            EXPECT_EQ(EditorFiles::LastResult(), shown);
+            EXPECT_TRUE(TraceHas("Editor Refused Unreadable JSON: " + path + ": " + c.problem));
+        }
+        Click("Clear");
+    }
 }
 
 TEST_F(FileEditorEngineTest, TypedTextIsSaved)

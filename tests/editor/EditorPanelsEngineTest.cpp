@@ -165,10 +165,34 @@ TEST_F(UIInspectorEngineTest, ButtonActionsAreLookedUpByName)
     auto* button = static_cast<UIButton*>(root->GetChild(0));
     Type("OnClick", "quit", false);
     EXPECT_EQ(button->onClick, UISystem::GetAction("quit"));
-    Type("OnClick", "no such action", false);
-    EXPECT_EQ(button->onClick, nullptr);
     Click("Change Color");
     EXPECT_FALSE(button->changeColor);
+}
+
+TEST_F(UIInspectorEngineTest, AMistypedActionNameStaysInTheFieldWithANoteAndTheOldActionStays)
+{
+    Click("Child 0");
+    auto* button = static_cast<UIButton*>(root->GetChild(0));
+    Type("OnClick", "enterName", false);
+    ASSERT_EQ(button->onClick, UISystem::GetAction("enterName"));
+
+    Type("OnClick", "zzz", false);
+    EXPECT_EQ(button->onClick, UISystem::GetAction("enterName")) << "the button still does what it did";
+    EXPECT_NE(Find("No action is named \"zzz\"", 0, "OnClick"), nullptr) << "the note stands beside the field";
+    // Typing on at the end of the field shows that it still holds what was typed.
+    Click("OnClick");
+    ImGui::GetIO().AddInputCharactersUTF8("z");
+    Frame();
+    EXPECT_TRUE(Shown("No action is named \"zzzz\""));
+    EXPECT_EQ(button->onClick, UISystem::GetAction("enterName"));
+
+    Type("OnClick", "quit", false);
+    EXPECT_EQ(button->onClick, UISystem::GetAction("quit"));
+    EXPECT_FALSE(Shown("No action is named \"zzzz\""));
+    // An emptied field empties the slot.
+    Type("OnClick", "", false);
+    EXPECT_EQ(button->onClick, nullptr);
+    EXPECT_FALSE(Shown("No action is named \"\""));
 }
 
 TEST_F(UIInspectorEngineTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)
