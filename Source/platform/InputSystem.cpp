@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +21,7 @@
 #include "core/Stream.h"
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
+#include "core/Utf8.h"
 #include "editor/EditorSystem.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
@@ -410,7 +412,9 @@ void InputSystem::HandleEvent(SDL_Event event)
         mouseDelta = glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
         break;
     case SDL_TEXTINPUT:
-        typedText.emplace_back(event.text.text);
+        // One entry per character: an input method may hand over several at once.
+        for (std::string& character : Utf8::Split(event.text.text))
+            typedText.push_back(std::move(character));
         break;
     case SDL_CONTROLLERAXISMOTION:
         HandleAxis(event.caxis.axis, event.caxis.value);

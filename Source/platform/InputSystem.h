@@ -66,7 +66,7 @@ public:
 
     // The typed-text queue; these never create the system.
     static bool IsKeyQueueEmpty();
-    // The oldest typed text, removed from the queue; empty when there is none.
+    // The oldest typed character (UTF-8, or "\b" for Backspace), removed from the queue; empty when there is none.
     static std::string GetNextKey();
     static void ClearKeyQueue();
 

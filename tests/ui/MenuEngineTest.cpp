@@ -824,3 +824,67 @@ TEST_F(MenuEngineTest, SettingsReachTheDiskWhenOptionsOrControlsAreLeft)
 }
 } // namespace
 
+namespace
+{
+// The text of the name field, without its blinking cursor.
+std::string NameField()
+{
+    const Entity* selection = SceneSystem::InstanceIfCreated()->GetEntityByName("Selection");
+    UIObject* root = selection ? ComponentManager::InstanceIfCreated()->Get<UIObject>(selection->GetId()) : nullptr;
+    UIObject* box = root ? root->GetChild(0) : nullptr;
+    const auto* field = box ? dynamic_cast<const UIText*>(box->GetChild(0)) : nullptr;
+    std::string text = field ? field->GetText() : std::string("(no field)");
+    if (!text.empty() && text.back() == '|')
+        text.pop_back();
+    return text;
+}
+
+// The name takes every character the menu font draws, accented letters too, up to 12 characters however many
+// bytes each takes; one the font cannot draw, or a broken byte, is refused; Backspace takes a whole character
+// away; Enter begins the run as Begin does, with that name.
+TEST_F(MenuEngineTest, TheNameTakesWhatTheMenuFontDrawsAndEnterBeginsTheRun)
+{
+    ReachMainMenu();
+    Click("Play");
+    ExpectMenu({"EnterName"}, "EnterName", {"MainMenu"});
+    for (const char* typed : {"Z", "o", "\xC3\xAB", " ", "\xC3\x91", "\xC3\xBA", "\xC3\xB1", "e", "z"})
+        PushedEvents::Text(typed);
+    Frame(2);
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+                           "ez");
+
+    // An eth (not in the menu font), a broken byte and a control character are refused.
+    PushedEvents::Text("\xC3\xB0");
+    PushedEvents::Text("\xC3");
+    PushedEvents::Text("\x7F");
+    Frame(2);
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+                           "ez");
+
+    for (int i = 0; i < 3; ++i)
+    {
+        // With the key code a keyboard gives it, which is what Backspace is known by.
+        SDL_Event backspace{};
+        backspace.type = SDL_KEYDOWN;
+        backspace.key.state = SDL_PRESSED;
+        backspace.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        backspace.key.keysym.sym = SDLK_BACKSPACE;
+        SDL_PushEvent(&backspace);
+        Key(SDL_SCANCODE_BACKSPACE, false);
+        Frame(2);
+    }
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA");
+    // Seven accented letters in one event: six fit, the twelfth character is the last kept.
+    PushedEvents::Text("\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBC\xC3\xB6");
+    Frame(2);
+    const std::string twelve = "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBC";
+    EXPECT_EQ(NameField(), twelve);
+
+    Key(SDL_SCANCODE_RETURN, true);
+    Frame();
+    Key(SDL_SCANCODE_RETURN, false);
+    ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetScene("MVP") != nullptr; }, 60))
+        << "Enter did not begin the run";
+    EXPECT_EQ(ScoreSystem::InstanceIfCreated()->playerName, twelve);
+}
+} // namespace
