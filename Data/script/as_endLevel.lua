@@ -17,6 +17,7 @@ end
 
 function update(dt)
     if qw.run ~= "finished" then
+        C.runEnd = getTime()
         -- Whole seconds, so the breakdown's bonus (10 per second survived) is exactly the one traced here.
         local survived = math.min(300, math.floor(C.elapsed()))
         local timeLeft = 300 - survived

@@ -16,6 +16,7 @@ function update(dt)
     qw.wave = "0"
     qw.timeStopped = false
     C.runStart = getTime()
+    C.runEnd = nil
     qw.seedRun()
     C.resetLook()
     qw.checkpoint("scene MVP")

@@ -337,11 +337,12 @@ function C.resetLook()
     qw.timeStopped = false
 end
 
--- Seconds of the current run, from startLevel.
+-- Seconds of the current run, from startLevel; they stop at endLevel (runEnd), so the run keeps its time.
 C.runStart = 0
+C.runEnd = nil
 
 function C.elapsed()
-    return getTime() - C.runStart
+    return (C.runEnd or getTime()) - C.runStart
 end
 
 -- Every live entity of the base scene whose base name is an enemy's, with its position: {id, x, y, name}.

@@ -7,7 +7,8 @@ local show = C.textSetter()
 
 function update(dt)
     local seconds = 0
-    if qw.run == "playing" then
+    -- A finished run keeps its time on screen while the scene fades out.
+    if qw.run == "playing" or qw.run == "finished" then
         seconds = math.tointeger(math.floor(math.max(0, C.elapsed()))) or 0
     end
     local secs = seconds % 60

@@ -1,6 +1,7 @@
--- The name field of "Selection": typed printable characters (at most 12), backspace, and a blinking "|" that
--- "startLevel" strips again. The name is also kept in qw.playerName for the Win and Lose screens, which come
--- after the score system has forgotten it.
+-- The name field of "Selection": typed characters that the field's font draws (letters with their accents,
+-- digits, spaces and punctuation; at most 12 of them, however many bytes each takes in UTF-8), backspace, and a
+-- blinking "|" that "startLevel" strips again. Enter begins the run as Begin does. The name is also kept in
+-- qw.playerName for the Win and Lose screens, which come after the score system has forgotten it.
 
 local flow = dofile("./Data/script/qw_flow.lua")
 local qw = dofile("./Data/script/qw_util.lua")
@@ -9,10 +10,16 @@ local maxLength = 12
 local blinkTime = 0.5
 -- The name "startLevel" gives a run when the field is empty.
 local defaultName = "pVum"
+-- SDL's scancodes of Return and of the keypad's Enter.
+local enterKeys = { 40, 88 }
 
-name = ""
+-- The name, one typed character (a UTF-8 string) per entry.
+characters = {}
 blink = 0
 started = false
+-- Enter counts when it goes down on this screen: one held since the last screen does not begin the run.
+enterDown = true
+begun = false
 
 local function field()
     local box = this:getChild(0)
@@ -22,21 +29,32 @@ local function field()
     return makeText(box:getChild(0))
 end
 
-local function printable(key)
-    return #key == 1 and key >= " " and key <= "~"
+local function nameText()
+    local text = ""
+    for i = 1, #characters do
+        text = text .. characters[i]
+    end
+    return text
 end
 
-local function readKeys()
+local function readKeys(text)
     while not isKeyQueueEmpty() do
         local key = getNextKey()
         if key == "\b" then
-            if #name > 0 then
-                name = substring(name, 0, #name - 1)
-            end
-        elseif printable(key) and #name < maxLength then
-            name = name .. key
+            characters[#characters] = nil
+        elseif #characters < maxLength and text ~= nil and text:canDraw(key) then
+            characters[#characters + 1] = key
         end
     end
+end
+
+local function enterPressed()
+    for _, key in ipairs(enterKeys) do
+        if inputSystem:isPressed(key) then
+            return true
+        end
+    end
+    return false
 end
 
 function update(dt)
@@ -45,14 +63,15 @@ function update(dt)
         flow.start("EnterName")
         clearKeyQueue()
     end
-    readKeys()
+    local text = field()
+    readKeys(text)
+    local name = nameText()
     if name == "" then
         qw.playerName = defaultName
     else
         qw.playerName = name
     end
     blink = (blink + getUnscaledDt()) % (2 * blinkTime)
-    local text = field()
     if text ~= nil then
         if blink < blinkTime then
             text:setText(name .. "|")
@@ -60,4 +79,10 @@ function update(dt)
             text:setText(name)
         end
     end
+    local down = enterPressed()
+    if down and not enterDown and not begun then
+        begun = true
+        runUIAction("startLevel")
+    end
+    enterDown = down
 end

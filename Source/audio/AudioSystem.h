@@ -58,6 +58,9 @@ public:
     // A new channel, paused, for the sound in the group of that ChannelGroup index.
     AudioResult StartChannel(const MixerSound& sound, int channelGroup, MixerChannel* channel);
 
+    // Writes the volumes to the save folder (also done at shut-down); not over a file it could not read.
+    void WriteSettings() const;
+
     // Asks the next update to apply the music and sound-effect volumes again.
     void MarkVolumesDirty() { volumesDirty = true; }
     bool AreVolumesDirty() const { return volumesDirty; }
@@ -71,7 +74,6 @@ public:
 
 private:
     void ReadSettings();
-    void WriteSettings() const;
     void PlaceEmitters();
     void PlaceListener();
 

@@ -388,7 +388,7 @@ bool SceneSystem::IsGameplayScene() const
 
 void SceneSystem::Pause()
 {
-    if (IndexOf(kPauseScene) >= 0)
+    if (IndexOf(kPauseScene) >= 0 || (hooks.pauseRefused && hooks.pauseRefused()))
         return;
     SetTimeScale(0.0f);
     paused = true;

@@ -86,6 +86,8 @@ public:
         std::function<bool()> focusLost;
         // True for an input message that asks to pause or to go on.
         std::function<bool(Message*)> pauseRequested;
+        // True while the game must not pause: its run is over (the player fell, or the scene fades away).
+        std::function<bool()> pauseRefused;
         // The pause key outside a game, with no transition running: one menu level back.
         std::function<void()> backRequested;
         // A switch, an immediate replacement or a pause named the scene the menus go back from.

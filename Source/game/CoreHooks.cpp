@@ -14,6 +14,7 @@
 #include "core/Trace.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
+#include "gameplay/Health.h"
 #include "gameplay/Script.h"
 #include "gameplay/ScriptArgument.h"
 #include "graphics/BackgroundSystem.h"
@@ -56,9 +57,28 @@ bool IsPauseRequest(Message* message)
     return false;
 }
 
+// The scene the last transition replaces.
+std::string transitionLeaving;
+
+// Nothing to pause once the run is over: Wick has fallen, or a transition is taking the game scene away.
+bool RunIsOver()
+{
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    if (!scenes)
+        return false;
+    if (scenes->GetScene(SceneSystem::TransitionScene) &&
+        (transitionLeaving == "MVP" || transitionLeaving == "Tutorial"))
+        return true;
+    const Entity* player = scenes->GetEntityByName("Player");
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
+    const Health* health = player && components ? components->Get<Health>(player->GetId()) : nullptr;
+    return health && health->GetHealth() <= 0;
+}
+
 // The overlay starts clear in the transition's colour; the fade scripts raise and lower it.
 void StartTransitionActions(Entity& transitioner, const SceneSystem::Transition& transition)
 {
+    transitionLeaving = transition.oldScene;
     ComponentManager* components = ComponentManager::InstanceIfCreated();
     if (!components)
         return;
@@ -111,6 +131,7 @@ void InstallCoreHooks(Engine& engine)
         return window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS);
     };
     scenes.pauseRequested = &IsPauseRequest;
+    scenes.pauseRefused = &RunIsOver;
     scenes.backRequested = [] { UIActions::Back(nullptr); };
     scenes.currentSceneNamed = [](const std::string& sceneName) { CurrentSceneName = sceneName; };
     scenes.transitionStarted = &StartTransitionActions;

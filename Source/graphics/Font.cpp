@@ -101,22 +101,31 @@ void Font::Write(Stream& stream)
         stream.WriteInt("outline", outline);
 }
 
+Font::~Font()
+{
+    if (figuresFace)
+        FT_Done_Face(figuresFace);
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+}
+
 void Font::LoadGlyphs()
 {
     if (!FileDirectory::IsReadableAsset(path))
         return;
-    FT_Library library = nullptr;
     if (FT_Init_FreeType(&library))
     {
         Trace::Print("ERROR: Could not init FreeType Library");
+        library = nullptr;
         return;
     }
-    FT_Face face = nullptr;
     if (const FT_Error error = FT_New_Face(library, path.c_str(), 0, &face))
     {
         const char* reason = FT_Error_String(error);
         Trace::Print("ERROR: Failed to load font: %s: %s", path.c_str(), reason ? reason : "FreeType error");
-        FT_Done_FreeType(library);
+        face = nullptr;
         return;
     }
     // A negative size from the catalogue would wrap to a huge height.
@@ -124,7 +133,6 @@ void Font::LoadGlyphs()
     FT_Set_Pixel_Sizes(face, 0, pixels);
     // The digits and the hyphen-minus may come from a second face: a book face with old-style figures reads "100"
     // as "IOO", and its hyphen is a small slanted stroke that reads as no minus.
-    FT_Face figuresFace = nullptr;
     if (!figures.empty() && FileDirectory::IsReadableAsset(figures))
     {
         if (FT_New_Face(library, figures.c_str(), 0, &figuresFace))
@@ -136,57 +144,89 @@ void Font::LoadGlyphs()
             FT_Set_Pixel_Sizes(figuresFace, 0, pixels);
     }
 
-    const bool hasContext = Renderer::HasContext();
-    const int rim = outline > 0 ? outline : 0;
-    for (int code = 0; code < 128; ++code)
+    for (char32_t code = 0; code < 128; ++code)
     {
-        const bool figure = (code >= '0' && code <= '9') || code == '-';
-        const FT_Face glyphFace = figuresFace && figure ? figuresFace : face;
-        if (FT_Load_Char(glyphFace, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
+        Glyph glyph;
+        if (!MakeGlyph(code, glyph))
         {
             Trace::Print("ERROR: Failed to load Glyph");
             continue;
         }
-        const FT_GlyphSlot slot = glyphFace->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        // An empty bitmap (a space) gets no rim.
-        const int grow = bitmap.width > 0 && bitmap.rows > 0 ? rim : 0;
-        const int width = static_cast<int>(bitmap.width) + 2 * grow;
-        const int rows = static_cast<int>(bitmap.rows) + 2 * grow;
-        const std::vector<unsigned char> texels = GlyphTexels(bitmap, grow, color);
-
-        Glyph glyph;
-        if (hasContext)
-        {
-            glGenTextures(1, &glyph.textureId);
-            glBindTexture(GL_TEXTURE_2D, glyph.textureId);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         texels.empty() ? nullptr : texels.data());
-            // Clamped, so that the edge texels of a glyph do not bleed into the opposite edge.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        }
-        glyph.width = width;
-        glyph.rows = rows;
-        glyph.bearingX = slot->bitmap_left - grow;
-        glyph.bearingY = slot->bitmap_top + grow;
-        glyph.advance = static_cast<std::uint32_t>(slot->advance.x >> 6);
-        glyphs.emplace(static_cast<char>(code), glyph);
+        glyphs.emplace(code, glyph);
     }
-    if (hasContext)
+    if (Renderer::HasContext())
         glBindTexture(GL_TEXTURE_2D, 0);
-    if (figuresFace)
-        FT_Done_Face(figuresFace);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 }
 
-Glyph Font::GetGlyph(char c)
+FT_FaceRec_* Font::FaceOf(char32_t code) const
 {
-    return glyphs[c];
+    const bool figure = (code >= '0' && code <= '9') || code == '-';
+    return figuresFace && figure ? figuresFace : face;
+}
+
+bool Font::MakeGlyph(char32_t code, Glyph& glyph) const
+{
+    const FT_Face glyphFace = FaceOf(code);
+    if (!glyphFace || FT_Load_Char(glyphFace, static_cast<FT_ULong>(code), FT_LOAD_RENDER))
+        return false;
+    const int rim = outline > 0 ? outline : 0;
+    const FT_GlyphSlot slot = glyphFace->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    // An empty bitmap (a space) gets no rim.
+    const int grow = bitmap.width > 0 && bitmap.rows > 0 ? rim : 0;
+    const int width = static_cast<int>(bitmap.width) + 2 * grow;
+    const int rows = static_cast<int>(bitmap.rows) + 2 * grow;
+    const std::vector<unsigned char> texels = GlyphTexels(bitmap, grow, color);
+    if (Renderer::HasContext())
+    {
+        glGenTextures(1, &glyph.textureId);
+        glBindTexture(GL_TEXTURE_2D, glyph.textureId);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels.empty() ? nullptr : texels.data());
+        // Clamped, so that the edge texels of a glyph do not bleed into the opposite edge.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glyph.width = width;
+    glyph.rows = rows;
+    glyph.bearingX = slot->bitmap_left - grow;
+    glyph.bearingY = slot->bitmap_top + grow;
+    glyph.advance = static_cast<std::uint32_t>(slot->advance.x >> 6);
+    return true;
+}
+
+Glyph Font::GetGlyph(char32_t code)
+{
+    auto found = glyphs.find(code);
+    if (found != glyphs.end())
+        return found->second;
+    Glyph glyph;
+    // Made while a text is being drawn: the texture bound for that drawing is bound again afterwards.
+    if (code >= 128 && HasGlyph(code))
+    {
+        GLint bound = 0;
+        const bool hasContext = Renderer::HasContext();
+        if (hasContext)
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        if (!MakeGlyph(code, glyph))
+            glyph = Glyph{};
+        if (hasContext)
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    glyphs.emplace(code, glyph);
+    return glyph;
+}
+
+bool Font::HasGlyph(char32_t code) const
+{
+    // Control characters draw nothing, whatever a face maps them to.
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        return false;
+    const FT_Face glyphFace = FaceOf(code);
+    return glyphFace && FT_Get_Char_Index(glyphFace, static_cast<FT_ULong>(code)) != 0;
 }
 
 void Font::DeleteTextures()

@@ -1,4 +1,5 @@
-// A bitmap font rasterised once by FreeType: one texture per character code 0 to 127, drawn glyph by glyph.
+// A bitmap font rasterised by FreeType: one texture per character, drawn glyph by glyph. Codes 0 to 127 are made
+// when the font loads, the others the first time they are asked for.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,9 @@
 #include <glm/vec4.hpp>
 
 #include "core/Object.h"
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
 
 struct Glyph
 {
@@ -28,6 +32,8 @@ public:
     Font() : Object("SpriteSource") {}
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
+    // Closes the font files kept open for the glyphs made on demand.
+    ~Font() override;
 
     // The object factory's creator for "font".
     static Font* Create() { return new Font(); }
@@ -38,7 +44,9 @@ public:
 
     void LoadGlyphs();
     // A character without a glyph gets an all-zero one, kept from then on.
-    Glyph GetGlyph(char c);
+    Glyph GetGlyph(char32_t code);
+    // Whether the font draws the character: a printable code its face (for figures, the figures face) has.
+    bool HasGlyph(char32_t code) const;
     // Frees the glyph textures; the asset library calls it while the GL context still exists.
     void DeleteTextures();
 
@@ -57,5 +65,15 @@ public:
     std::string figures;
     // Pixels of dark rim round every glyph (0: none); the glyphs grow by as much on each side.
     int outline = 0;
-    std::map<char, Glyph> glyphs;
+    std::map<char32_t, Glyph> glyphs;
+
+private:
+    // The face that draws the code: the figures face for digits and the hyphen-minus when there is one.
+    FT_FaceRec_* FaceOf(char32_t code) const;
+    // Rasterises one glyph and, with a GL context, gives it a texture; false when the face has no such code.
+    bool MakeGlyph(char32_t code, Glyph& glyph) const;
+
+    FT_LibraryRec_* library = nullptr;
+    FT_FaceRec_* face = nullptr;
+    FT_FaceRec_* figuresFace = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +21,7 @@
 #include "core/Stream.h"
 #include "core/TimeSystem.h"
 #include "core/Trace.h"
+#include "core/Utf8.h"
 #include "editor/EditorSystem.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
@@ -121,6 +123,11 @@ InputSystem::~InputSystem()
 {
     TimeSystem::fastForwardRequested = nullptr;
     CloseController();
+    WriteSettings();
+}
+
+void InputSystem::WriteSettings() const
+{
     if (saveAtExit)
         SaveBindings();
 }
@@ -292,6 +299,8 @@ bool InputSystem::IsPlayStationController() const
 
 void InputSystem::Update(float)
 {
+    // The buttons wait while a rebind does: one whose popup went with its scene must not hold them.
+    RebindWaiting();
     if (controllerMode)
     {
         if (SDL_NumJoysticks() == 0 && controller)
@@ -403,7 +412,9 @@ void InputSystem::HandleEvent(SDL_Event event)
         mouseDelta = glm::vec2(static_cast<float>(event.motion.xrel), static_cast<float>(event.motion.yrel));
         break;
     case SDL_TEXTINPUT:
-        typedText.emplace_back(event.text.text);
+        // One entry per character: an input method may hand over several at once.
+        for (std::string& character : Utf8::Split(event.text.text))
+            typedText.push_back(std::move(character));
         break;
     case SDL_CONTROLLERAXISMOTION:
         HandleAxis(event.caxis.axis, event.caxis.value);
@@ -425,8 +436,21 @@ void InputSystem::HandleKeyDown(const SDL_KeyboardEvent& key)
     if (key.keysym.sym == SDLK_BACKSPACE)
         typedText.emplace_back(1, '\b');
     const int scancode = key.keysym.scancode;
-    if (rebinding)
+    if (RebindWaiting())
+    {
+        if (scancode == Scancode::Escape)
+        {
+            // Escape closes the popup and nothing else: the key is down, but no menu hears its press.
+            CancelRebind();
+            if (scancode < numKeys)
+            {
+                keys[static_cast<std::size_t>(scancode)] = 1;
+                keyPressPoll[static_cast<std::size_t>(scancode)] = pollCount;
+            }
+            return;
+        }
         RebindKey(scancode);
+    }
     PressKey(scancode);
     QueueKey(scancode, InputState::Held);
 }
@@ -457,7 +481,7 @@ void InputSystem::HandleMouseButton(int button, bool down)
     const bool known = button >= 1 && button <= MouseButtonCount;
     if (down)
     {
-        if (rebinding)
+        if (RebindWaiting())
         {
             if (known)
                 RebindKey(button);
@@ -479,7 +503,7 @@ void InputSystem::HandleTrigger(int axis, int value, bool& latch)
 {
     if (value > kTriggerThreshold)
     {
-        if (rebinding)
+        if (RebindWaiting())
             RebindAxis(axis);
         latch = true;
         EnterControllerMode();
@@ -538,7 +562,7 @@ void InputSystem::HandleControllerButton(int button, bool down)
     if (down)
     {
         EnterControllerMode();
-        if (rebinding)
+        if (RebindWaiting())
         {
             if (buttonNames.count(button) != 0)
             {
@@ -679,7 +703,7 @@ bool InputSystem::HandleMessage(Message* message)
         return false;
     rebinding = true;
     rebindAction = rebind->actionName;
-    SpawnRebindPopup();
+    rebindPopup = SpawnRebindPopup();
     if (ButtonSelectSystem* select = ButtonSelectSystem::InstanceIfCreated())
         select->SetSelected(-1);
     return false;
@@ -765,15 +789,44 @@ std::string InputSystem::GetAxisName(int axis) const
     return IsPlayStationController() ? found->second.second : found->second.first;
 }
 
-void InputSystem::SpawnRebindPopup()
+int InputSystem::SpawnRebindPopup()
 {
     ObjectFactory* factory = ObjectFactory::InstanceIfCreated();
     // The "entity" type always builds an Entity.
     Entity* popup = factory ? static_cast<Entity*>(factory->BuildFromFile("entity", "ent_RebindPopup.json")) : nullptr;
     if (!popup)
-        return;
+        return 0;
+    const int id = popup->GetId();
     // Posted rather than queued: the popup must be in the scene before the next input arrives.
     MessageSystem::PostMessage(new NewEntity(popup));
+    return id;
+}
+
+Entity* InputSystem::ShownPopup() const
+{
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    Entity* popup = rebindPopup != 0 && scenes ? scenes->GetEntity(rebindPopup) : nullptr;
+    return popup && !popup->IsDestroyed() ? popup : nullptr;
+}
+
+bool InputSystem::RebindWaiting()
+{
+    // A rebind lasts as long as its popup: once the popup has gone (its scene left, or closed), the player no
+    // longer sees that the next input would become a binding.
+    if (rebinding && rebindPopup != 0 && !ShownPopup())
+    {
+        rebinding = false;
+        rebindPopup = 0;
+    }
+    return rebinding;
+}
+
+void InputSystem::CancelRebind()
+{
+    if (Entity* popup = ShownPopup())
+        popup->Destroy();
+    rebinding = false;
+    rebindPopup = 0;
 }
 
 Entity* InputSystem::FindPopup()
@@ -815,6 +868,7 @@ void InputSystem::RemovePopupLater(Entity* popup)
 void InputSystem::ShowRebindSuccess()
 {
     rebinding = false;
+    rebindPopup = 0;
     Entity* popup = FindPopup();
     if (!popup)
         return;

@@ -66,7 +66,7 @@ public:
 
     // The typed-text queue; these never create the system.
     static bool IsKeyQueueEmpty();
-    // The oldest typed text, removed from the queue; empty when there is none.
+    // The oldest typed character (UTF-8, or "\b" for Backspace), removed from the queue; empty when there is none.
     static std::string GetNextKey();
     static void ClearKeyQueue();
 
@@ -82,6 +82,8 @@ public:
     void RebindAxis(int axis);
     void ShowRebindSuccess();
     void ShowRebindFailure();
+    // Writes the bindings to the save folder (also done at shut-down); not over a file it could not read.
+    void WriteSettings() const;
     // Restores the default bindings of the device in use only.
     void ResetInputs();
 
@@ -129,8 +131,14 @@ private:
     bool HoldBack(const SDL_Event& event);
     // Input the editor takes (a press over its windows, keys typed into its fields) never reaches the game.
     bool TakenByEditor(const SDL_Event& event) const;
-    // Builds the popup archetype and hands it to the active scene.
-    void SpawnRebindPopup();
+    // Builds the popup archetype and hands it to the active scene; its entity id, or 0 when none was built.
+    int SpawnRebindPopup();
+    // The popup of the waiting rebind while it is on screen, or null.
+    Entity* ShownPopup() const;
+    // Whether a rebind waits; one whose popup is gone has ended without a new binding.
+    bool RebindWaiting();
+    // Ends the rebind with the old binding kept and takes its popup away.
+    void CancelRebind();
     // The "RebindPopup" entity of the loaded scenes, or null.
     static Entity* FindPopup();
     // The popup's first UI child, when it is a text, gets this text.
@@ -145,6 +153,8 @@ private:
     std::array<bool, MouseButtonCount + 1> mouseButtons{};
     bool rebinding = false;
     std::string rebindAction;
+    // The entity id of the waiting rebind's popup; 0 when none was built (the rebind then waits without one).
+    int rebindPopup = 0;
     SDL_GameController* controller = nullptr;
     // SDL frees every controller when its subsystem quits; the id tells whether ours is still the one open.
     SDL_JoystickID controllerId = -1;

@@ -65,6 +65,9 @@ public:
     // The frame length slept to without VSync, in performance-counter ticks; 0 with VSync.
     std::uint64_t GetFramePeriod() const { return framePeriod; }
 
+    // Writes the full-screen choice to the save folder (also done at shut-down); not over a file it could not read.
+    void WriteSettings() const;
+
     static void SetEventHook(EventHook hook) { eventHook = hook; }
     static void SetCloseHook(CloseHook hook) { closeHook = hook; }
 
@@ -78,7 +81,6 @@ private:
     void ApplyViewport();
     void ToggleFullscreen();
     void ReadSettings();
-    void WriteSettings() const;
     // Frames per second of the window's display, 60 when SDL does not know it.
     int RefreshRate() const;
 

@@ -35,6 +35,17 @@ template <class Node> LuaTracked<Node> Tracked(Node* node)
     return {node, static_cast<int>(node->GetSerial()), &NodeExists, &UIObject::DeletionCount()};
 }
 
+// A UI action by its name, as a key does what a button would (Enter on the name field begins the run); false
+// when the table has no such action. It acts for no button, as the controller's B calls "back".
+bool RunUIAction(const std::string& name)
+{
+    const UIAction action = UISystem::GetAction(name);
+    if (!action)
+        return false;
+    action(nullptr);
+    return true;
+}
+
 bool IsSelfOrAncestor(const UIObject* candidate, const UIObject* node)
 {
     for (; node; node = node->GetParent())
@@ -175,8 +186,12 @@ void LuaState::BindingUI()
         .Bases<UIObject, Sprite, Component>()
         .Method("setText", &UIText::SetText)
         .Method("getText", &UIText::GetText)
+        .Method("canDraw", &UIText::CanDraw)
         .Method("setSize", [](UIText& text, int size) { text.SetSize(static_cast<unsigned>(size)); })
         .Method("setPosOffset", &UIObject::SetPosOffset);
 
-    LuaTable::Globals(state).Function("newWindow", &NewWindow).Function("newText", &NewText);
+    LuaTable::Globals(state)
+        .Function("newWindow", &NewWindow)
+        .Function("newText", &NewText)
+        .Function("runUIAction", &RunUIAction);
 }

@@ -60,7 +60,20 @@ void SwitchAndPush(const std::string& scene)
 
 void UIActions::MenuSwitch(const std::string& scene)
 {
+    // Settings changed there reach the disk when the player leaves, not only when the game ends.
+    if (CurrentSceneName == "Options" || CurrentSceneName == "Controls")
+        SaveSettings();
     Queue(new ReplaceScene(scene, CurrentSceneName, 0.0f, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f), true, false, false));
+}
+
+void UIActions::SaveSettings()
+{
+    if (const AudioSystem* audio = AudioSystem::InstanceIfCreated())
+        audio->WriteSettings();
+    if (const InputSystem* input = InputSystem::InstanceIfCreated())
+        input->WriteSettings();
+    if (const PlatformSystem* platform = PlatformSystem::InstanceIfCreated())
+        platform->WriteSettings();
 }
 
 void UIActions::OpenMenu(const std::string& scene)

@@ -25,6 +25,8 @@ public:
     static void MenuSwitch(const std::string& scene);
     // A menu switch to S that "back" can return from.
     static void OpenMenu(const std::string& scene);
+    // Writes the volumes, the bindings and the full-screen choice to the save folder.
+    static void SaveSettings();
 
     static void Quit(UIButton* button);
     static void StartLevel(UIButton* button);

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/SceneSystem.h"
 #include "core/Stream.h"
+#include "core/TimeSystem.h"
 #include "core/Transform.h"
 #include "editor/EditorSystem.h"
 #include "graphics/CameraSystem.h"
@@ -19,6 +20,9 @@ namespace
 constexpr float kAspect = 0.5625f;
 constexpr float kHoverColor = 1.5f;
 constexpr float kHoverScale = 1.08f;
+// Seconds a button is on screen before it takes a press: the second click of a double-click on the button that
+// opened its screen is not a press of its own.
+constexpr float kPressDelay = 0.35f;
 
 void ReadAction(Stream& stream, const char* key, UIAction& action)
 {
@@ -49,6 +53,7 @@ Component* UIButton::Clone() const
 {
     auto* copy = new UIButton(*this);
     copy->seenAtPoll.reset();
+    copy->shownFor = 0.0f;
     return copy;
 }
 
@@ -147,7 +152,8 @@ void UIButton::RestoreLook()
 bool UIButton::PressBeganHere(const InputSystem* input) const
 {
     const std::uint64_t poll = input->GetPollCount();
-    return input->GetPressPoll(MouseButton::Left) == poll && seenAtPoll && *seenAtPoll + 1 == poll;
+    return input->GetPressPoll(MouseButton::Left) == poll && seenAtPoll && *seenAtPoll + 1 == poll &&
+           shownFor >= kPressDelay;
 }
 
 void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
@@ -158,6 +164,11 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
     if (!components || !components->Get<Transform>(id))
         return;
 
+    // Real time, in frames of at most a tenth of a second: the pause menu stops the game's clock, and a hitch
+    // in loading the screen does not count as time it was seen.
+    const FrameTime* frame = TimeSystem::GetFrameTime();
+    if (seenAtPoll && frame)
+        shownFor += frame->dt;
     const InputSystem* input = InputSystem::InstanceIfCreated();
     if (TestHover())
     {

@@ -61,11 +61,14 @@ private:
     // its popup or a scene transition is on screen, nor while the editor has the pointer.
     bool TestHover();
     // Whether the left button's press began in the last poll while this button was on screen in the frame
-    // before: a press carried over from another scene, or begun before the button was there, is not its own.
+    // before, and had been for a moment: a press carried over from another scene, begun before the button was
+    // there, or the second click of a double-click that brought it, is not its own.
     bool PressBeganHere(const InputSystem* input) const;
     void ApplyHoverLook();
     void RestoreLook();
 
     // The input poll before this button's last update; none before its first.
     std::optional<std::uint64_t> seenAtPoll;
+    // Unscaled seconds between this button's first update and its last, enabled.
+    float shownFor = 0.0f;
 };

@@ -5,6 +5,7 @@
 
 #include "core/AssetLibrary.h"
 #include "core/Stream.h"
+#include "core/Utf8.h"
 #include "graphics/Font.h"
 #include "graphics/Renderer.h"
 
@@ -22,14 +23,6 @@ void ReadInteger(Stream& stream, const char* key, int& value)
         value = 0;
 }
 
-// Glyphs exist for codes 0 to 127 only; bytes above (parts of UTF-8 characters) must not be read as negative.
-Glyph GlyphOf(Font& font, char c)
-{
-    const unsigned char code = static_cast<unsigned char>(c);
-    if (code > 127)
-        return Glyph{};
-    return font.GetGlyph(static_cast<char>(code));
-}
 } // namespace
 
 void UIText::Read(Stream& stream)
@@ -61,6 +54,22 @@ void UIText::Write(Stream& stream)
     stream.Pop();
 }
 
+bool UIText::CanDraw(const std::string& characters) const
+{
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    Font* typeface = assets ? assets->GetFont(font) : nullptr;
+    if (!typeface)
+        return false;
+    std::size_t at = 0;
+    while (at < characters.size())
+    {
+        char32_t code = 0;
+        if (!Utf8::Next(characters, at, code) || !typeface->HasGlyph(code))
+            return false;
+    }
+    return true;
+}
+
 void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
     if (!enabled)
@@ -80,9 +89,13 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
         drawer->SetView(view);
         drawer->SetOrtho(ortho);
 
+        // The text is UTF-8: a name may hold "ë" or "Ñ", which the font draws as one glyph each.
+        static std::vector<char32_t> codes;
+        codes.clear();
+        Utf8::Decode(text, codes);
         int tallest = 0;
-        for (char c : text)
-            tallest = std::max(tallest, GlyphOf(*typeface, c).rows);
+        for (char32_t c : codes)
+            tallest = std::max(tallest, typeface->GetGlyph(c).rows);
         const float lineHeight = k * static_cast<float>(tallest);
         if (anchor == static_cast<int>(TextAnchor::Middle))
             y -= lineHeight / 2.0f;
@@ -93,11 +106,11 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
         {
             // Every line is placed by the width of the first.
             float width = 0.0f;
-            for (char c : text)
+            for (char32_t c : codes)
             {
                 if (c == '\n')
                     break;
-                width += static_cast<float>(GlyphOf(*typeface, c).advance);
+                width += static_cast<float>(typeface->GetGlyph(c).advance);
             }
             width *= k;
             x0 -= alignment == static_cast<int>(TextAlignment::Center) ? width / 2.0f : width;
@@ -107,7 +120,7 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
         static std::vector<Renderer::GlyphQuad> quads;
         quads.clear();
         float x = x0;
-        for (char c : text)
+        for (char32_t c : codes)
         {
             if (c == '\n')
             {
@@ -115,7 +128,7 @@ void UIText::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 par
                 y -= lineHeight;
                 continue;
             }
-            const Glyph glyph = GlyphOf(*typeface, c);
+            const Glyph glyph = typeface->GetGlyph(c);
             const float gw = static_cast<float>(glyph.width) * k;
             const float gh = static_cast<float>(glyph.rows) * k;
             matrix[0][0] = gw;

@@ -52,6 +52,8 @@ public:
 
     void SetText(const std::string& value) { text = value; }
     const std::string& GetText() const { return text; }
+    // Whether the text's font draws every character of the UTF-8 text; false for malformed text or no font.
+    bool CanDraw(const std::string& characters) const;
     void SetSize(unsigned value) { size = value; }
     unsigned GetSize() const { return size; }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "core/SceneSystem.h"
 #include "core/TimeSystem.h"
 #include "core/Transform.h"
+#include "gameplay/Health.h"
 #include "graphics/CameraSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
@@ -310,5 +312,86 @@ TEST_F(GameSceneEngineTest, ACandleUnderTheHudDrawsBeneathTheHearts)
     for (std::size_t i = 0; i < aroundCandle.size(); ++i)
         candlePixels += same(aroundCandle[i], aroundFloor[i]) ? 0 : 1;
     EXPECT_GT(candlePixels, 10) << "the candle was not drawn round the heart";
+    ExpectNoScriptErrors();
+}
+
+// At the end of a lost run: Escape a moment after Wick fell used to open the pause menu over the dying run, and
+// the HUD's clock fell to 0:00 while the scene faded out. Neither the fall nor the fade can be paused now, and the
+// clock keeps the run's time to the last frame.
+TEST_F(GameSceneEngineTest, AFallenWickCannotPauseAndTheHudKeepsTheRunsTimeThroughTheFade)
+{
+    StartWindowed();
+    MessageSystem::QueueMessage(new SwitchScene("MVP"), 0.0f);
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    const ComponentManager* components = ComponentManager::InstanceIfCreated();
+    const auto hearts = [&]
+    {
+        const Entity* player = scenes->GetEntityByName("Player");
+        const Health* health = player ? components->Get<Health>(player->GetId()) : nullptr;
+        return health ? health->GetHealth() : -1;
+    };
+    for (int i = 0; i < 1600 && hearts() != 0; ++i)
+        Play();
+    ASSERT_EQ(hearts(), 0) << "Wick standing still never fell\n" << Checkpoints();
+
+    // Frames as Play's, but a pause is left standing to be seen.
+    const auto frame = [this]
+    {
+        HoldFocus();
+        ticks += 50;
+        Step();
+    };
+    const auto escape = [&]
+    {
+        PushedEvents::Key(SDL_SCANCODE_ESCAPE, true);
+        PushedEvents::Key(SDL_SCANCODE_ESCAPE, false);
+        frame();
+        frame();
+        return scenes->GetScene("Pause") == nullptr;
+    };
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_TRUE(escape()) << "the pause menu opened over the fallen Wick";
+
+    for (int i = 0; i < 60 && !Traced("QW: run end lose"); ++i)
+        frame();
+    ASSERT_TRUE(Traced("QW: run end lose")) << Checkpoints();
+    int seconds = -1;
+    for (const std::string& line : TraceLines())
+    {
+        if (line.rfind("QW: run time ", 0) == 0)
+            seconds = std::stoi(line.substr(13));
+    }
+    ASSERT_GT(seconds, 0);
+    const std::string clock =
+        std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
+
+    // The fade to the breakdown: the HUD's last line ends on the run's time on every frame it is drawn.
+    int shown = 0;
+    bool escaped = false;
+    for (int i = 0; i < 60 && scenes->GetScene("MVP"); ++i)
+    {
+        const Entity* hud = scenes->GetEntityByName("HudWave");
+        const auto* text = hud ? dynamic_cast<const UIText*>(components->Get<UIObject>(hud->GetId())) : nullptr;
+        if (text)
+        {
+            std::smatch time;
+            const std::string line = text->GetText();
+            ASSERT_TRUE(std::regex_search(line, time, std::regex(R"((\d+:\d\d)$)"))) << line;
+            EXPECT_EQ(time[1].str(), clock) << "frame " << i << " of the fade";
+            ++shown;
+        }
+        if (i == 6)
+        {
+            EXPECT_TRUE(escape()) << "the pause menu opened over the fade out of the run";
+            escaped = true;
+        }
+        else
+            frame();
+    }
+    EXPECT_TRUE(escaped);
+    EXPECT_GE(shown, 10) << "the fade lasts a second";
+    ASSERT_TRUE(PlayOnUntil("QW: scene ScoreBreakdown", 200)) << Checkpoints();
+    EXPECT_EQ(scenes->GetScene("Pause"), nullptr);
     ExpectNoScriptErrors();
 }

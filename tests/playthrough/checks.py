@@ -135,6 +135,95 @@ def check_menus(binary, source):
             game.fail("saved Attack key is %r, not %d (Q)" % (attack, SCANCODE_Q))
 
 
+SCANCODE_LSHIFT = 225  # SDL_SCANCODE_LSHIFT, Dash's default
+
+
+def check_rebind_escape(binary, source):
+    """Controls → Dash → Escape: the popup closes, the game stays on Controls, and neither a later key nor a later
+    click becomes Dash's binding: the saved settings keep left Shift."""
+    with harness.Game("rebind_escape", binary, source) as game:
+        boot_to_menu(game)
+        game.click("MainMenu", "MainButtons", "Options", to="Options")
+        game.click("Options", "OptionsButtons", "Controls", to="Controls")
+        game.click("Controls", "rebind__Dash", "Dash", then=r"^Building Object From File: entity$")
+        game.wait_frames(5)
+        game.mark()
+        game.key("Escape")
+        game.wait_seconds(0.5, 20)
+        if game.seen_lately(game.scene("Options")):
+            game.fail("Escape on the rebind popup left Controls")
+        # A key, then a click away from every row.
+        game.key("p")
+        game.input.move(*harness.pixel(300.0, -190.0))
+        game.press()
+        game.wait_frames(10)
+        game.click("Controls", "ControlsButtons", "Back", to="Options")
+        game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+        quit_through_verdix(game)
+        dash = game.saved_json("sys_InputSystem.json").get("Dash", {}).get("Key")
+        if dash != SCANCODE_LSHIFT:
+            game.fail("saved Dash key is %r, not %d (left Shift)" % (dash, SCANCODE_LSHIFT))
+
+
+# Two clicks on a menu button 120 and 300 ms apart do what one click does: the second lands on the next screen,
+# on a button that lies where the first was, and must not press it. A click 600 ms later is a click of its own.
+DOUBLE_CLICK_GAPS = (0.12, 0.3)
+SECOND_CLICK_GAP = 0.6
+
+
+def check_double_click(binary, source):
+    """Double-clicks on the main menu's Options (the full-screen switch lies under it), on Options' Back (Quit lies
+    under it) and on the pause menu's Options (the Effects "-" lies under it) change nothing on the next screen;
+    the same two clicks 600 ms apart press the button under the second."""
+    with harness.Game("double_click", binary, source) as game:
+        game.save_json("sys_PlatformSystem.json", {"Fullscreen": True})
+        game.save_json("sys_AudioSystem.json", {"Music": 1.0, "Sfx": 0.7, "Master": 1.0})
+        boot_to_menu(game)
+
+        def fullscreen():
+            return game.saved_json("sys_PlatformSystem.json").get("Fullscreen")
+
+        def effects():
+            return round(game.saved_json("sys_AudioSystem.json").get("Sfx"), 4)
+
+        # Main menu's Options; leaving Options writes the settings.
+        for gap in DOUBLE_CLICK_GAPS + (SECOND_CLICK_GAP,):
+            game.double_click("MainMenu", "MainButtons", "Options", gap, to="Options")
+            game.wait_frames(10)
+            game.click("Options", "OptionsButtons", "Back", to="MainMenu")
+            expected = gap == SECOND_CLICK_GAP
+            if (fullscreen() is False) != expected:
+                game.fail("two clicks on Options %.0f ms apart left full screen %r" % (gap * 1000, fullscreen()))
+
+        # Options' Back, over the main menu's Quit.
+        for gap in DOUBLE_CLICK_GAPS + (SECOND_CLICK_GAP,):
+            game.click("MainMenu", "MainButtons", "Options", to="Options")
+            game.double_click("Options", "OptionsButtons", "Back", gap, to="MainMenu")
+            game.wait_seconds(0.5, 20)
+            asked = game.seen_lately(game.scene("Verdix"))
+            if asked != (gap == SECOND_CLICK_GAP):
+                game.fail("two clicks on Back %.0f ms apart %s the quit question" %
+                          (gap * 1000, "opened" if asked else "did not open"))
+        game.click("Verdix", "VerdixButtons", "No", to="MainMenu")
+
+        # The pause menu's Options, over the Effects "-".
+        start_run(game)
+        for gap in DOUBLE_CLICK_GAPS + (SECOND_CLICK_GAP,):
+            game.mark()
+            game.key("Escape")
+            game.wait_for(game.scene("Pause"), STEP_TIMEOUT, "the pause menu")
+            game.double_click("Pause", "PauseButtons", "Options", gap, to="Options")
+            game.wait_frames(10)
+            game.click("Options", "OptionsButtons", "Back", to="Pause")
+            lowered = effects() < 0.7
+            if lowered != (gap == SECOND_CLICK_GAP):
+                game.fail("two clicks on the pause menu's Options %.0f ms apart left Effects at %r" %
+                          (gap * 1000, effects()))
+            game.click("Pause", "PauseButtons", "Resume")
+            game.wait_frames(10)
+        game.quit()
+
+
 def start_run(game, name="TEST"):
     """Main menu → Play → the name typed → Begin: the game scene starts."""
     game.click("MainMenu", "MainButtons", "Play", to="EnterName")
@@ -586,6 +675,8 @@ CHECKS = {
     "options_back": check_options_back,
     "fullscreen": check_fullscreen,
     "pause": check_pause,
+    "rebind_escape": check_rebind_escape,
+    "double_click": check_double_click,
     "quit": check_quit,
 }
 

@@ -348,6 +348,10 @@ class Game:
         """Whether any line so far matches."""
         return self.find(pattern)[1] is not None
 
+    def seen_lately(self, pattern):
+        """Whether a line after the last one waited for (or after the last mark) matches."""
+        return self.find(pattern, self.cursor)[1] is not None
+
     def wait_frames(self, count, timeout=60.0):
         """Waits until the game has drawn that many more frames: on a loaded machine a frame may take long."""
         self._read()
@@ -404,6 +408,34 @@ class Game:
         that came with its scene has ended. With to (a scene) or then (a pattern, by default the checkpoint of to), waits for
         the line the click leads to and fails when it does not come: a click that did nothing is never made
         again. A button the game makes itself is given by its rect (x, y, width, height) in UI units."""
+        rect = self._aim(scene, entity, label, rect)
+        if then is None and to is not None:
+            then = self.scene(to)
+        self.log("click %r in %s" % (label, scene))
+        self.press()
+        return self._after_click(scene, label, then, timeout)
+
+    def double_click(self, scene, entity, label, interval, to=None, then=None, timeout=60.0, rect=None):
+        """Two clicks on the button as a person double-clicks, the second press beginning interval seconds after
+        the first; otherwise as click."""
+        self._aim(scene, entity, label, rect)
+        if then is None and to is not None:
+            then = self.scene(to)
+        self.log("double-click %r in %s, %.0f ms apart" % (label, scene, interval * 1000))
+        held = min(PRESS_SECONDS, interval / 2)
+        began = time.monotonic()
+        self.input.button(1, True, settle=False)
+        time.sleep(held)
+        self.input.button(1, False, settle=False)
+        time.sleep(max(0.0, began + interval - time.monotonic()))
+        self.input.button(1, True, settle=False)
+        time.sleep(held)
+        self.input.button(1, False)
+        return self._after_click(scene, label, then, timeout)
+
+    def _aim(self, scene, entity, label, rect):
+        """Puts the pointer on the button's centre once a fade that came with its scene has ended; returns its
+        rect."""
         if rect is None:
             buttons = scene_buttons(self.data, scene)
             if (entity, label) not in buttons:
@@ -412,13 +444,12 @@ class Game:
         if rect[2] * UNIT_PIXELS < 2 or rect[3] * UNIT_PIXELS < 2:
             self.fail("the button %r in %s is %.2f x %.2f units: no mouse can hit it" % (label, scene, rect[2],
                                                                                          rect[3]))
-        if then is None and to is not None:
-            then = self.scene(to)
         self.settle()
         self.input.move(*pixel(rect[0], rect[1]))
         self.mark()
-        self.log("click %r in %s" % (label, scene))
-        self.press()
+        return rect
+
+    def _after_click(self, scene, label, then, timeout):
         if then is None:
             return None
         match = self.wait_for(then, timeout, "what clicking %r in %s leads to (%s)" % (label, scene, then))

@@ -157,6 +157,8 @@ protected:
 
     // Moves the mouse onto the button's centre and clicks there once, the left button held as a person holds
     // it (two frames, 100 ms), or with heldFrames 0 pressed and released before the next frame (a touchpad tap).
+    // The click comes half a second after the screen showed, as a person's does once the menu is read: buttons
+    // take no press in their first moments on screen.
     void Click(const std::string& label, const std::string& entity = "", int heldFrames = 2)
     {
         UIButton* button = FindButton(label, entity);
@@ -165,7 +167,7 @@ protected:
         int y = 0;
         CentreOf(button, x, y);
         PushedEvents::Motion(x, y);
-        Frame(2);
+        Frame(10);
         ASSERT_TRUE(button->IsHovered()) << label;
         PushedEvents::MouseButton(MouseButton::Left, true);
         Frame(heldFrames);
@@ -707,5 +709,182 @@ TEST_F(MenuEngineTest, FullScreenSavedIsWhereTheGameStartsAndTheOptionsSaySo)
     EXPECT_TRUE(PlatformSystem::IsFullscreen());
     EXPECT_TRUE(SDL_GetWindowFlags(PlatformSystem::InstanceIfCreated()->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     EXPECT_NE(FindButton("Fullscreen: On"), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A rebind lasts only as long as its popup. Escape closes the popup and keeps the player on Controls; a popup
+// that goes with its screen ends the rebind too. Either way Dash keeps left Shift, and neither a later key nor
+// a later click becomes its binding.
+struct PopupGone
+{
+    const char* name;
+    std::function<void()> close;
+    Names stack;
+};
+
+class RebindPopupGoneEngineTest : public MenuEngineTest, public ::testing::WithParamInterface<PopupGone>
+{
+};
+
+TEST_P(RebindPopupGoneEngineTest, TheRebindEndsWithTheOldBindingKept)
+{
+    ReachMainMenu();
+    Click("Options");
+    Click("Controls");
+    ExpectMenu({"Controls"}, "Controls", {"MainMenu", "Options"});
+    Click("Dash");
+    ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
+    ASSERT_EQ(PopupText(), "Press a key or button");
+
+    GetParam().close();
+    Frame(3);
+    EXPECT_EQ(Stack(), GetParam().stack);
+    EXPECT_EQ(SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup"), nullptr);
+    EXPECT_FALSE(InputSystem::InstanceIfCreated()->IsRebinding());
+
+    Key(SDL_SCANCODE_P, true);
+    Frame();
+    Key(SDL_SCANCODE_P, false);
+    Frame();
+    // A click away from the rows.
+    PushedEvents::Motion(100, 650);
+    Frame(2);
+    PushedEvents::MouseButton(MouseButton::Left, true);
+    Frame();
+    PushedEvents::MouseButton(MouseButton::Left, false);
+    Frame(3);
+    EXPECT_EQ(InputSystem::InstanceIfCreated()->GetKeyBindings().at("Dash"), SDL_SCANCODE_LSHIFT);
+    EXPECT_FALSE(InputSystem::InstanceIfCreated()->IsRebinding());
+    EXPECT_EQ(Stack(), GetParam().stack) << "Escape went no further than the popup";
+
+    // The rows answer the mouse again, and a new rebind still works.
+    if (GetParam().stack == Names{"Controls"})
+    {
+        Click("Dash");
+        ASSERT_TRUE(InputSystem::InstanceIfCreated()->IsRebinding());
+        Key(SDL_SCANCODE_F, true);
+        Frame();
+        Key(SDL_SCANCODE_F, false);
+        Frame();
+        EXPECT_EQ(InputSystem::InstanceIfCreated()->GetKeyBindings().at("Dash"), SDL_SCANCODE_F);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuEngineTest, RebindPopupGoneEngineTest,
+                         ::testing::Values(PopupGone{"Escape",
+                                                     []
+                                                     {
+                                                         PushedEvents::Key(SDL_SCANCODE_ESCAPE, true);
+                                                         PushedEvents::Key(SDL_SCANCODE_ESCAPE, false);
+                                                     },
+                                                     {"Controls"}},
+                                           // As the pad's Start or a script would take the player away.
+                                           PopupGone{
+                                               "LeavingTheScreen", [] { UIActions::Back(nullptr); }, {"Options"}}),
+                         [](const ::testing::TestParamInfo<PopupGone>& info) { return std::string(info.param.name); });
+
+// The volumes, the bindings and full screen reach the save folder when Options or Controls are left, not only
+// when the game ends: a crash or a power cut afterwards keeps them.
+TEST_F(MenuEngineTest, SettingsReachTheDiskWhenOptionsOrControlsAreLeft)
+{
+    ReachMainMenu();
+    const auto saved = [this](const char* file)
+    {
+        rapidjson::Document document;
+        document.Parse(workspace->ReadText(workspace->SaveFolder() / file).c_str());
+        return document;
+    };
+    Click("Options");
+    const float music = AudioSystem::GetVolume(0);
+    Click("-", "volumeButton_Music");
+    const bool fullscreen = PlatformSystem::IsFullscreen();
+    Click(fullscreen ? "Fullscreen: On" : "Fullscreen: Off");
+    ASSERT_NE(PlatformSystem::IsFullscreen(), fullscreen);
+    Click("Controls");
+    rapidjson::Document audio = saved(AudioSystem::SettingsFile);
+    ASSERT_TRUE(audio.IsObject()) << "leaving Options for Controls writes the settings";
+    EXPECT_NEAR(audio["Music"].GetDouble(), music - 0.05, 1e-5);
+    rapidjson::Document platform = saved("sys_PlatformSystem.json");
+    ASSERT_TRUE(platform.IsObject());
+    EXPECT_EQ(platform["Fullscreen"].GetBool(), !fullscreen);
+
+    Click("Attack");
+    Key(SDL_SCANCODE_Q, true);
+    Frame();
+    Key(SDL_SCANCODE_Q, false);
+    ASSERT_TRUE(FrameUntil([] { return !SceneSystem::InstanceIfCreated()->GetEntityByName("RebindPopup"); }, 40));
+    Click("Back");
+    ExpectMenu({"Options"}, "Options", {"MainMenu"});
+    rapidjson::Document input = saved(InputSystem::SettingsFile);
+    ASSERT_TRUE(input.IsObject()) << "leaving Controls writes the bindings";
+    EXPECT_EQ(input["Attack"]["Key"].GetInt(), SDL_SCANCODE_Q);
+    EXPECT_TRUE(engine->IsRunning());
+}
+} // namespace
+
+namespace
+{
+// The text of the name field, without its blinking cursor.
+std::string NameField()
+{
+    const Entity* selection = SceneSystem::InstanceIfCreated()->GetEntityByName("Selection");
+    UIObject* root = selection ? ComponentManager::InstanceIfCreated()->Get<UIObject>(selection->GetId()) : nullptr;
+    UIObject* box = root ? root->GetChild(0) : nullptr;
+    const auto* field = box ? dynamic_cast<const UIText*>(box->GetChild(0)) : nullptr;
+    std::string text = field ? field->GetText() : std::string("(no field)");
+    if (!text.empty() && text.back() == '|')
+        text.pop_back();
+    return text;
+}
+
+// The name takes every character the menu font draws, accented letters too, up to 12 characters however many
+// bytes each takes; one the font cannot draw, or a broken byte, is refused; Backspace takes a whole character
+// away; Enter begins the run as Begin does, with that name.
+TEST_F(MenuEngineTest, TheNameTakesWhatTheMenuFontDrawsAndEnterBeginsTheRun)
+{
+    ReachMainMenu();
+    Click("Play");
+    ExpectMenu({"EnterName"}, "EnterName", {"MainMenu"});
+    for (const char* typed : {"Z", "o", "\xC3\xAB", " ", "\xC3\x91", "\xC3\xBA", "\xC3\xB1", "e", "z"})
+        PushedEvents::Text(typed);
+    Frame(2);
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+                           "ez");
+
+    // An eth (not in the menu font), a broken byte and a control character are refused.
+    PushedEvents::Text("\xC3\xB0");
+    PushedEvents::Text("\xC3");
+    PushedEvents::Text("\x7F");
+    Frame(2);
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+                           "ez");
+
+    for (int i = 0; i < 3; ++i)
+    {
+        // With the key code a keyboard gives it, which is what Backspace is known by.
+        SDL_Event backspace{};
+        backspace.type = SDL_KEYDOWN;
+        backspace.key.state = SDL_PRESSED;
+        backspace.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+        backspace.key.keysym.sym = SDLK_BACKSPACE;
+        SDL_PushEvent(&backspace);
+        Key(SDL_SCANCODE_BACKSPACE, false);
+        Frame(2);
+    }
+    EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA");
+    // Seven accented letters in one event: six fit, the twelfth character is the last kept.
+    PushedEvents::Text("\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBC\xC3\xB6");
+    Frame(2);
+    const std::string twelve = "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xBC";
+    EXPECT_EQ(NameField(), twelve);
+
+    Key(SDL_SCANCODE_RETURN, true);
+    Frame();
+    Key(SDL_SCANCODE_RETURN, false);
+    ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetScene("MVP") != nullptr; }, 60))
+        << "Enter did not begin the run";
+    EXPECT_EQ(ScoreSystem::InstanceIfCreated()->playerName, twelve);
 }
 } // namespace

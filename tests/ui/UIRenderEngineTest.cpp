@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -218,5 +219,53 @@ TEST_F(UIRenderEngineTest, GlyphsDrawnTogetherMatchTheOneByOneCallsPixelForPixel
     EXPECT_EQ(togetherTexture, oneByOneTexture);
     EXPECT_EQ(togetherTransform, oneByOneTransform);
     EXPECT_TRUE(renderer->textureSampled);
+}
+} // namespace
+
+namespace
+{
+// A name such as "Zoë Ñúñez" is UTF-8: its accented letters are drawn, each as the one glyph of its code point, as
+// wide as the plain letters and with their marks above them. Only codes 0 to 127 used to have glyphs, so the
+// accented letters were left out.
+TEST_F(UIRenderEngineTest, AccentedLettersAreDrawnAsWideAsThePlainOnesWithTheirMarks)
+{
+    StartWindowed();
+    auto* text = new UIText();
+    text->SetSize(48);
+    text->color = glm::vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    text->anchor = static_cast<int>(TextAnchor::Top);
+    AddRoot(text, -150.0f, 0.0f, 1.0f, 1.0f);
+
+    struct Drawn
+    {
+        int first = -1;
+        int last = -1;
+        int lit = 0;
+    };
+    const auto draw = [&](const char* line)
+    {
+        text->SetText(line);
+        DrawUI();
+        Drawn drawn;
+        for (int y = 360 - 110; y < 360 + 20; ++y)
+        {
+            for (int x = 0; x < 1280; ++x)
+            {
+                if (!IsGreen(At(x, y)))
+                    continue;
+                ++drawn.lit;
+                drawn.first = drawn.first < 0 ? x : std::min(drawn.first, x);
+                drawn.last = std::max(drawn.last, x);
+            }
+        }
+        return drawn;
+    };
+    const Drawn plain = draw("Zoe Nunez");
+    const Drawn accented = draw("Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+                                "ez");
+    ASSERT_GT(plain.lit, 500);
+    EXPECT_NEAR(accented.first, plain.first, 2);
+    EXPECT_NEAR(accented.last, plain.last, 4) << "each accented letter advances as its plain letter does";
+    EXPECT_GT(accented.lit, plain.lit + 40) << "the diaeresis, tilde and acute are drawn";
 }
 } // namespace
