@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "core/Engine.h"
 #include "gameplay/BehaviorSystem.h"
 #include "graphics/Font.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
+#include "support/DataJson.h"
 #include "support/GameScriptsFixture.h"
 #include "support/LuaChunk.h"
 #include "ui/DialogueSystem.h"
@@ -123,15 +120,6 @@ TEST_F(TutorialTextEngineTest, TheStepsNameTheKeysTheyTeach)
     }
 }
 
-rapidjson::Document ReadJson(const std::string& name)
-{
-    std::ifstream file(std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / name);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    return document;
-}
-
 std::vector<std::string> LinesOf(const std::string& chunk)
 {
     std::vector<std::string> found;
@@ -158,8 +146,8 @@ TEST_F(TutorialTextEngineTest, ThePageThatStaysNamesTheKeyWholeAndEveryLineFitsT
     font.LoadGlyphs();
     ASSERT_GT(font.GetGlyph('W').advance, 0u);
 
-    const rapidjson::Document settings = ReadJson("sys_DialogueSystem.json");
-    const rapidjson::Document box = ReadJson("ent_DialogueBox.json");
+    const rapidjson::Document settings = ReadDataJson("sys_DialogueSystem.json");
+    const rapidjson::Document box = ReadDataJson("ent_DialogueBox.json");
     const auto& dialogue = settings["dialogueSystem"];
     const float textSize = static_cast<float>(dialogue["textSize"].GetInt());
     const float textLeft = dialogue["middleBottomText"][0].GetFloat();
