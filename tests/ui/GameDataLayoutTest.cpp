@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -84,5 +85,62 @@ TEST(GameDataLayoutTest, TheCreditsNameEveryFontTheGameShips)
         EXPECT_NE(squeezed.find(family), std::string::npos) << family << " is not in the Credits: " << texts;
     }
     EXPECT_EQ(fonts, 3);
+}
+
+// The rank numbers of the High Scores screen sit on their rows' line: in the rows' own font (the score rows are
+// built from ent_ScoreMessage.json) at the rows' heights, 30 units apart from 120 down. In the plain menu font
+// they stood a few pixels higher than the outlined rows beside them.
+TEST(GameDataLayoutTest, TheHighScoreRanksSitOnTheirRows)
+{
+    const rapidjson::Document board = ReadDataJson("scn_HighScores.json");
+    ASSERT_FALSE(board.HasParseError());
+    const rapidjson::Document row = ReadDataJson("ent_ScoreMessage.json");
+    ASSERT_FALSE(row.HasParseError());
+    const std::string rowFont = row["entity"]["components"]["uiText"]["font"].GetString();
+    int ranks = 0;
+    std::vector<const rapidjson::Value*> pending{&board};
+    while (!pending.empty())
+    {
+        const rapidjson::Value& node = *pending.back();
+        pending.pop_back();
+        if (node.IsArray())
+        {
+            for (const auto& item : node.GetArray())
+                pending.push_back(&item);
+            continue;
+        }
+        if (!node.IsObject())
+            continue;
+        for (const auto& member : node.GetObject())
+            pending.push_back(&member.value);
+        if (!node.HasMember("text") || !node["text"].IsString())
+            continue;
+        const std::string text = node["text"].GetString();
+        for (int rank = 1; rank <= 10; ++rank)
+        {
+            if (text != std::to_string(rank) + ".")
+                continue;
+            ++ranks;
+            EXPECT_EQ(node["font"].GetString(), rowFont) << text;
+            EXPECT_EQ(node["posOffset"][1].GetFloat(), 120.0f - 30.0f * static_cast<float>(rank - 1)) << text;
+        }
+    }
+    EXPECT_EQ(ranks, 10);
+}
+
+// The breakdown's Continue button stands in the middle, under the centred final score (it stood 150 units right).
+TEST(GameDataLayoutTest, TheBreakdownsContinueIsCentred)
+{
+    const rapidjson::Document breakdown = ReadDataJson("scn_ScoreBreakdown.json");
+    ASSERT_FALSE(breakdown.HasParseError());
+    int found = 0;
+    for (const auto& entry : breakdown["scene"]["container"].GetArray())
+    {
+        if (!entry.HasMember("entity") || std::string(entry["entity"]["name"].GetString()) != "BreakdownContinue")
+            continue;
+        ++found;
+        EXPECT_EQ(entry["entity"]["components"]["transform"]["position"][0].GetFloat(), 0.0f);
+    }
+    EXPECT_EQ(found, 1);
 }
 } // namespace
