@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 
 #include "graphics/CameraSystem.h"
+#include "graphics/Font.h"
 #include "support/DataJson.h"
 
 namespace
@@ -40,21 +44,19 @@ TEST(GameDataLayoutTest, TheDummyStandsWholeInViewAtTheStart)
     EXPECT_LT(top, wick + CameraSystem::DefaultZoom);
 }
 
-void CollectTexts(const rapidjson::Value& node, std::string& texts)
+// Calls visit for every object in a JSON tree, the root included.
+void ForEachObject(const rapidjson::Value& root, const std::function<void(const rapidjson::Value&)>& visit)
 {
-    if (node.IsObject())
+    if (root.IsObject())
     {
-        for (const auto& member : node.GetObject())
-        {
-            if (std::string(member.name.GetString()) == "text" && member.value.IsString())
-                texts += member.value.GetString();
-            CollectTexts(member.value, texts);
-        }
+        visit(root);
+        for (const auto& member : root.GetObject())
+            ForEachObject(member.value, visit);
     }
-    else if (node.IsArray())
+    else if (root.IsArray())
     {
-        for (const auto& item : node.GetArray())
-            CollectTexts(item, texts);
+        for (const auto& item : root.GetArray())
+            ForEachObject(item, visit);
     }
 }
 
@@ -65,7 +67,12 @@ TEST(GameDataLayoutTest, TheCreditsNameEveryFontTheGameShips)
     const rapidjson::Document credits = ReadDataJson("scn_Credits.json");
     ASSERT_FALSE(credits.HasParseError());
     std::string texts;
-    CollectTexts(credits, texts);
+    ForEachObject(credits,
+                  [&texts](const rapidjson::Value& node)
+                  {
+                      if (node.HasMember("text") && node["text"].IsString())
+                          texts += node["text"].GetString();
+                  });
     std::string squeezed;
     for (char c : texts)
     {
@@ -98,33 +105,22 @@ TEST(GameDataLayoutTest, TheHighScoreRanksSitOnTheirRows)
     ASSERT_FALSE(row.HasParseError());
     const std::string rowFont = row["entity"]["components"]["uiText"]["font"].GetString();
     int ranks = 0;
-    std::vector<const rapidjson::Value*> pending{&board};
-    while (!pending.empty())
-    {
-        const rapidjson::Value& node = *pending.back();
-        pending.pop_back();
-        if (node.IsArray())
-        {
-            for (const auto& item : node.GetArray())
-                pending.push_back(&item);
-            continue;
-        }
-        if (!node.IsObject())
-            continue;
-        for (const auto& member : node.GetObject())
-            pending.push_back(&member.value);
-        if (!node.HasMember("text") || !node["text"].IsString())
-            continue;
-        const std::string text = node["text"].GetString();
-        for (int rank = 1; rank <= 10; ++rank)
-        {
-            if (text != std::to_string(rank) + ".")
-                continue;
-            ++ranks;
-            EXPECT_EQ(node["font"].GetString(), rowFont) << text;
-            EXPECT_EQ(node["posOffset"][1].GetFloat(), 120.0f - 30.0f * static_cast<float>(rank - 1)) << text;
-        }
-    }
+    ForEachObject(board,
+                  [&](const rapidjson::Value& node)
+                  {
+                      if (!node.HasMember("text") || !node["text"].IsString())
+                          return;
+                      const std::string text = node["text"].GetString();
+                      for (int rank = 1; rank <= 10; ++rank)
+                      {
+                          if (text != std::to_string(rank) + ".")
+                              continue;
+                          ++ranks;
+                          EXPECT_EQ(node["font"].GetString(), rowFont) << text;
+                          EXPECT_EQ(node["posOffset"][1].GetFloat(), 120.0f - 30.0f * static_cast<float>(rank - 1))
+                              << text;
+                      }
+                  });
     EXPECT_EQ(ranks, 10);
 }
 
@@ -142,5 +138,71 @@ TEST(GameDataLayoutTest, TheBreakdownsContinueIsCentred)
         EXPECT_EQ(entry["entity"]["components"]["transform"]["position"][0].GetFloat(), 0.0f);
     }
     EXPECT_EQ(found, 1);
+}
+
+// A label's font as the asset catalogue gives it, its glyphs loaded.
+std::unique_ptr<Font> CatalogueFont(const std::string& name)
+{
+    const rapidjson::Document catalogue = ReadDataJson("AssetLibrary.json");
+    const auto& entry = catalogue["fonts"][name.c_str()];
+    auto font = std::make_unique<Font>();
+    const std::filesystem::path source(QUARRELWICK_SOURCE_DIR);
+    font->path = (source / entry["path"].GetString()).string();
+    if (entry.HasMember("figures"))
+        font->figures = (source / entry["figures"].GetString()).string();
+    font->size = entry["size"].GetInt();
+    font->LoadGlyphs();
+    return font;
+}
+
+// The height of the middle of a one-line label's ink, as a Middle-anchored text draws it at y.
+float InkMiddle(Font& font, const std::string& text, float size, float y)
+{
+    const float k = size / static_cast<float>(font.size);
+    float rows = 0.0f;
+    float top = -1e9f;
+    float bottom = 1e9f;
+    for (char c : text)
+        rows = std::max(rows, static_cast<float>(font.GetGlyph(c).rows));
+    const float baseline = y - k * rows / 2.0f;
+    for (char c : text)
+    {
+        const Glyph glyph = font.GetGlyph(c);
+        if (glyph.rows == 0)
+            continue;
+        top = std::max(top, baseline + k * static_cast<float>(glyph.bearingY));
+        bottom = std::min(bottom, baseline + k * static_cast<float>(glyph.bearingY - glyph.rows));
+    }
+    return (top + bottom) / 2.0f;
+}
+
+// The "-" and "+" of the volume rows sit in the middle of their buttons (the "-" stood at the button's top).
+TEST(GameDataLayoutTest, TheVolumeSignsSitInTheMiddleOfTheirButtons)
+{
+    const rapidjson::Document options = ReadDataJson("scn_Options.json");
+    ASSERT_FALSE(options.HasParseError());
+    int signs = 0;
+    ForEachObject(options,
+                  [&](const rapidjson::Value& node)
+                  {
+                      if (!node.HasMember("uiButton"))
+                          return;
+                      const auto& button = node["uiButton"];
+                      for (const auto& child : button["children"].GetArray())
+                      {
+                          if (!child.HasMember("uiText"))
+                              continue;
+                          const auto& label = child["uiText"];
+                          const std::string text = label["text"].GetString();
+                          if (text != "-" && text != "+")
+                              continue;
+                          ++signs;
+                          const std::unique_ptr<Font> font = CatalogueFont(label["font"].GetString());
+                          const float middle = InkMiddle(*font, text, static_cast<float>(label["size"].GetInt()),
+                                                         label["posOffset"][1].GetFloat());
+                          EXPECT_NEAR(middle, button["posOffset"][1].GetFloat(), 1.0f) << text;
+                      }
+                  });
+    EXPECT_EQ(signs, 6);
 }
 } // namespace
