@@ -141,7 +141,7 @@ TEST_F(TutorialTextEngineTest, ThePageThatStaysNamesTheKeyWholeAndEveryLineFitsT
 {
     Font font;
     font.path = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "GoudyBookletter1911.otf").string();
-    font.figures = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "LinLibertine_RZ.otf").string();
+    font.figures = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "LinLibertine_R.otf").string();
     font.size = 64;
     font.LoadGlyphs();
     ASSERT_GT(font.GetGlyph('W').advance, 0u);
