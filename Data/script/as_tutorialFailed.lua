@@ -6,22 +6,13 @@ local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 phase = "start"
 
--- Wick's health keeps him from emptying in the tutorial; he gets his hearts back in full here.
-local function healWick()
-    local wick = tutorial.player()
-    local health = wick ~= nil and compManager:getHealth(wick:getId()) or nil
-    if health ~= nil and health:getHealth() < health:getMaxHealth() then
-        postMessage(Message.ChangeHealth(health:getMaxHealth() - health:getHealth(), wick:getId()))
-    end
-end
-
 function update(dt)
     local s = tutorial.state()
     if phase == "start" then
         s.failed = true
         qw.want = nil
         tutorial.clearEnemies()
-        healWick()
+        tutorial.heal()
         trace("Tutorial: Wick fell in the step " .. tostring(s.step))
         phase = "closing"
     elseif phase == "closing" then

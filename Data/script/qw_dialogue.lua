@@ -3,10 +3,14 @@
 -- punctuation at the start of the next chunk. So the words are set here into lines of at most lineWidth
 -- characters (a newline between them), two lines to a chunk, with "/c" where each chunk ends; a "/c" in the
 -- text itself ends a chunk early (at a sentence's end, say). Whatever key names the text holds, no chunk or line
--- then begins with a space or punctuation.
+-- then begins with a space or punctuation. A tab joins words that must stay on one line (a key's name, a count)
+-- and is shown as a space.
 
-local lineWidth = 30 -- the box takes 34 characters to a line (sys_DialogueSystem.json "charLimit")
-local boxWidth = 34
+-- The box's text runs from x -170 to its frame at 250, 420 units: at size 22 that is some 48 characters of
+-- running text. Lines keep a little short of it for wide letters; the box's own cut (sys_DialogueSystem.json
+-- "charLimit") only has to leave them whole.
+local lineWidth = 42
+local boxWidth = 46
 local linesPerChunk = 2
 
 -- The game's Lua has no string library: characters are read with the engine's substring (0-based).
@@ -76,6 +80,16 @@ local function layoutLines(text)
     return result
 end
 
+-- A line as shown: its tabs are spaces.
+local function shown(line)
+    local text = ""
+    for index = 0, #line - 1 do
+        local c = charAt(line, index)
+        text = text .. (c == "\t" and " " or c)
+    end
+    return text
+end
+
 -- Lines first..last with their breaks; plain turns every break into a space.
 local function joined(lines, first, last, plain)
     local text = ""
@@ -84,7 +98,7 @@ local function joined(lines, first, last, plain)
         if plain and after ~= "" then
             after = " "
         end
-        text = text .. lines[index].text .. after
+        text = text .. shown(lines[index].text) .. after
     end
     return text
 end

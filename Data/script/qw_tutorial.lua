@@ -9,6 +9,7 @@
 local qw = dofile("./Data/script/qw_util.lua")
 local flow = dofile("./Data/script/qw_flow.lua")
 local layout = dofile("./Data/script/qw_dialogue.lua")
+local textOf = dofile("./Data/script/qw_text.lua")
 
 local tutorial = {}
 
@@ -175,6 +176,16 @@ local function dummyId()
     return dummy:getId()
 end
 
+-- The names are kept whole on one line (see qw_dialogue.lua).
+local function unbroken(text)
+    local joined = ""
+    for index = 0, #text - 1 do
+        local c = substring(text, index, 1)
+        joined = joined .. (c == " " and "\t" or c)
+    end
+    return joined
+end
+
 local function key(action)
     return flow.bindingName(action)
 end
@@ -186,12 +197,25 @@ local function moveKeys()
     return "WASD"
 end
 
+-- A counted step's progress, as its last page shows it: "(1 of 3)".
+local function countText(done, goal)
+    return "(" .. math.min(done, goal) .. " of " .. goal .. ")"
+end
+
+-- How far a walk of this many units counts.
+local paceLength = 25
+local walkPaces = 10
+
 local steps = {}
 
 steps.move = {
     checker = "tutorialMove2",
-    text = function(_, moveName)
-        return "First, stretch your legs: walk about the courtyard with " .. moveName() .. "."
+    text = function(_, moveName, count)
+        return "First, stretch your legs!/cWalk ten paces about the courtyard with " .. moveName() .. " " .. count
+    end,
+    goal = walkPaces,
+    count = function(s)
+        return math.floor(math.max(s.walked or 0, counted("distance")) / paceLength)
     end,
     setup = function(s)
         s.walked = 0
@@ -203,15 +227,19 @@ steps.move = {
         followRoute(s)
     end,
     done = function(s)
-        return math.max(s.walked or 0, counted("distance")) >= 250
+        return steps.move.count(s) >= steps.move.goal
     end,
 }
 
 steps.dash = {
     checker = "tutorialDash2",
-    text = function(keyName)
-        return "Good! Now dash with " .. keyName("Dash") .. "./cWhile you dash, nothing can touch you./c" ..
-            "Dash three times."
+    text = function(keyName, _, count)
+        return "Good! Now the dash: while you dash, nothing can touch you./cDash three times with " ..
+            keyName("Dash") .. " " .. count
+    end,
+    goal = 3,
+    count = function(s)
+        return math.max(s.dashes or 0, counted("dashes"))
     end,
     setup = function(s)
         qw.unlocked.dash = true
@@ -234,15 +262,15 @@ steps.dash = {
         end
     end,
     done = function(s)
-        return math.max(s.dashes or 0, counted("dashes")) >= 3
+        return steps.dash.count(s) >= steps.dash.goal
     end,
 }
 
 steps.attack = {
     checker = "tutorialAttack2",
     text = function(keyName)
-        return "Swing your blade with " .. keyName("Attack") .. "./cBreak that old dummy,/cthen see off the two " ..
-            "soot creatures that come for you."
+        return "Now your blade./cBreak that old dummy, then see off the two soot creatures: strike with " ..
+            keyName("Attack") .. "."
     end,
     setup = function(s)
         qw.unlocked.attack = true
@@ -281,8 +309,8 @@ steps.attack = {
 steps.timeStop = {
     checker = "tutorialTimeStop2",
     text = function(keyName)
-        return "A ranger is coming!/cStop time with " .. keyName("TimeStop") .. ",/cthen walk up to it and strike " ..
-            "while it stands frozen."
+        return "A ranger is coming, and it shoots from afar!/cStop time with " .. keyName("TimeStop") ..
+            ", then walk up to it and strike while it stands frozen."
     end,
     setup = function(s)
         qw.unlocked.timeStop = true
@@ -316,8 +344,8 @@ steps.timeStop = {
 steps.kronoStrike = {
     checker = "tutorialKronoStrike2",
     text = function(keyName)
-        return "They come in a crowd now./cLet loose a Krono Strike with " .. keyName("Aoe") ..
-            "!/cThen clear the courtyard."
+        return "They come in a crowd now!/cLet loose a Krono Strike with " .. keyName("Aoe") ..
+            ", then clear the courtyard."
     end,
     setup = function(s)
         qw.unlocked.aoe = true
@@ -369,15 +397,89 @@ tutorial.greeting = "Well met, little Wick! I am Tallow, the old lantern of this
 tutorial.farewell = "Well fought, little flame./cThe way home is open: step into the portal when you are ready."
 tutorial.stepNames = { "move", "dash", "attack", "timeStop", "kronoStrike" }
 
+-- A step's words laid out for the box, with its count at 0: keyName(action) and moveName() name the controls.
+local function stepText(lesson, keyName, moveName)
+    local count = lesson.goal ~= nil and unbroken(countText(0, lesson.goal)) or ""
+    return layout(lesson.text(function(action)
+        return unbroken(keyName(action))
+    end, function()
+        return unbroken(moveName())
+    end, count))
+end
+
 -- Everything Tallow says in the tutorial, laid out for the box, with key(action) and moveKeys() naming the
 -- controls (the current bindings when left out).
 function tutorial.lines(keyName, moveName)
     local list = { layout(tutorial.greeting) }
     for _, name in ipairs(tutorial.stepNames) do
-        list[#list + 1] = layout(steps[name].text(keyName or key, moveName or moveKeys))
+        list[#list + 1] = stepText(steps[name], keyName or key, moveName or moveKeys)
     end
     list[#list + 1] = layout(tutorial.farewell)
     return list
+end
+
+-- Gives Wick all his hearts back: every step, and every try at one, starts whole.
+function tutorial.heal()
+    local wick = tutorial.player()
+    local health = wick ~= nil and compManager:getHealth(wick:getId()) or nil
+    if health ~= nil and health:getHealth() < health:getMaxHealth() then
+        postMessage(Message.ChangeHealth(health:getMaxHealth() - health:getHealth(), wick:getId()))
+    end
+end
+
+local function hearts()
+    local wick = tutorial.player()
+    local health = wick ~= nil and compManager:getHealth(wick:getId()) or nil
+    return health ~= nil and health:getHealth() or 0
+end
+
+-- Where Tallow's box stands in the world, from the camera: UI units are the view's height over 405.
+local function boxArea()
+    local box = dialogueSystem:getActive() and Scene.getEntityByName("DialogueBox") or nil
+    local transform = box ~= nil and compManager:getTransform(box:getId()) or nil
+    if transform == nil then
+        return nil
+    end
+    local at, size = transform:getPosition(), transform:getScale()
+    local view, k = cameraSystem:getPosition(), cameraSystem:getZoom() / 202.5
+    return { box = at, view = view, zoom = cameraSystem:getZoom(),
+        left = view.x + (at.x - size.x / 2) * k, right = view.x + (at.x + size.x / 2) * k,
+        top = view.y + (at.y + size.y / 2) * k }
+end
+
+-- An enemy behind the box could not be seen, yet it could shoot (a ranger teleports anywhere): while the box is
+-- up, whatever of an enemy would stand behind it is moved up to stand just above it.
+local clearance = 12
+local sightEvery = 0.25
+
+local function tenths(value)
+    return tostring(math.floor(value * 10 + 0.5) / 10)
+end
+
+local function keepInSight(s, dt)
+    local area = boxArea()
+    if area == nil then
+        return
+    end
+    local seen = ""
+    for _, id in ipairs(s.enemies) do
+        local transform = tutorial.alive(id) and compManager:getTransform(id) or nil
+        if transform ~= nil then
+            local p = transform:getPosition()
+            if p.x > area.left - clearance and p.x < area.right + clearance and p.y < area.top + clearance then
+                transform:setPosition(p.x, area.top + clearance)
+                p = transform:getPosition()
+            end
+            seen = seen .. " " .. tenths(p.x) .. "," .. tenths(p.y)
+        end
+    end
+    -- What the player sees, now and then, for the play-through checks.
+    s.sightClock = (s.sightClock or 0) + dt
+    if seen ~= "" and s.sightClock >= sightEvery then
+        s.sightClock = 0
+        trace("Tutorial: sight box " .. tenths(area.box.x) .. "," .. tenths(area.box.y) .. " view " ..
+            tenths(area.view.x) .. "," .. tenths(area.view.y) .. " zoom " .. tenths(area.zoom) .. " enemies" .. seen)
+    end
 end
 
 local function finish(env)
@@ -395,10 +497,13 @@ function tutorial.step(env, name)
         s.step = name
         s.heard = false
         s.arrived = false
-        s.enemies = {}
+        s.counting = false
+        -- What is left of the step before (a ranger whose bullet was sent back) does not shoot into this one.
+        tutorial.clearEnemies()
+        tutorial.heal()
         rememberStats()
         lesson.setup(s)
-        postMessage(Message.MakeSceneDialogueInput("Tallow", layout(lesson.text(key, moveKeys)), lesson.checker))
+        postMessage(Message.MakeSceneDialogueInput("Tallow", stepText(lesson, key, moveKeys), lesson.checker))
     end
 
     function env.update(dt)
@@ -412,8 +517,16 @@ function tutorial.step(env, name)
             return
         end
         -- The step's enemies come once Tallow has finished speaking (the checker has begun).
+        if s.counting then
+            s.counting = false
+            trace("Tutorial: step " .. name .. " under way with " .. hearts() .. " hearts")
+        end
         if s.heard and not s.arrived then
             s.arrived = true
+            -- Whole again for the task itself, whatever reached Wick while Tallow spoke; counted once the
+            -- hearts have come.
+            tutorial.heal()
+            s.counting = true
             if lesson.arrive ~= nil then
                 -- Only what is done from now on counts: a Time Stop used before the ranger came does not.
                 rememberStats()
@@ -421,6 +534,7 @@ function tutorial.step(env, name)
             end
         end
         lesson.tick(s)
+        keepInSight(s, dt)
         if dialogueSystem:getActive() or not lesson.done(s) then
             return
         end
@@ -431,6 +545,21 @@ function tutorial.step(env, name)
     end
 end
 
+-- The count at the end of the page that stays, brought up to date.
+local function showCount(env, lesson, s)
+    local node = env.parent ~= nil and textOf(env.parent:getId()) or nil
+    if node == nil or lesson.goal == nil then
+        return
+    end
+    local old = env.counted or countText(0, lesson.goal)
+    local new = countText(lesson.count(s), lesson.goal)
+    local text = node:getText()
+    if new ~= old and #text >= #old and substring(text, #text - #old, #old) == old then
+        node:setText(substring(text, 0, #text - #old) .. new)
+        env.counted = new
+    end
+end
+
 function tutorial.checker(env, name)
     local lesson = steps[name]
 
@@ -438,6 +567,7 @@ function tutorial.checker(env, name)
         local s = state()
         if s.step == name then
             s.heard = true
+            showCount(env, lesson, s)
         end
         if s.failed or (s.step == name and lesson.done(s)) then
             finish(env)

@@ -1,4 +1,4 @@
--- The confirmation dialog's question: leaving a run in progress is not the same as leaving the game.
+-- The confirmation dialog's question: leaving a run or the tutorial is not the same as leaving the game.
 
 local flow = dofile("./Data/script/qw_flow.lua")
 local qw = dofile("./Data/script/qw_util.lua")
@@ -14,8 +14,10 @@ function update(dt)
     if text == nil then
         return
     end
-    if getScene("MVP") ~= nil or getScene("Tutorial") ~= nil then
+    if getScene("MVP") ~= nil then
         text:setText("Abandon this run?")
+    elseif getScene("Tutorial") ~= nil then
+        text:setText("Leave the tutorial?")
     else
         text:setText("Quit Quarrelwick?")
     end

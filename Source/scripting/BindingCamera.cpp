@@ -10,6 +10,9 @@ void LuaState::BindingCamera()
     LuaUsertype<CameraSystem>(state, "CameraSystem")
         .SingletonConstructor()
         .Method("setZoom", [](CameraSystem& camera, float amount) { camera.SetZoom(amount); })
-        .Method("resetZoom", &CameraSystem::ResetZoom);
+        .Method("resetZoom", &CameraSystem::ResetZoom)
+        // Where the view is centred and half its height: scripts place things relative to what is on screen.
+        .Method("getPosition", &CameraSystem::GetPosition)
+        .Method("getZoom", &CameraSystem::GetZoom);
     LuaTable::Globals(state).Set("cameraSystem", CameraSystem::GetInstance());
 }

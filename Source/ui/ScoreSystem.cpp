@@ -1,6 +1,7 @@
 #include "ui/ScoreSystem.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
@@ -33,6 +34,17 @@ constexpr float ScoreTextTypeRate = 0.02f;
 constexpr float LeaderboardTopY = 120.0f;
 constexpr float LeaderboardRowStep = 30.0f;
 constexpr float LeaderboardNameX = 210.0f;
+constexpr std::string_view EmptyBoardScore = "00000";
+// The breakdown's block: its left edge, the highest its first line may stand (under the title), the height its
+// middle keeps (halfway between the title and the Continue button), and the spacing of its lines.
+constexpr float BreakdownLeft = -160.0f;
+constexpr float BreakdownTop = 130.0f;
+constexpr float BreakdownMiddle = -8.0f;
+constexpr int BreakdownColumnRows = 7;
+constexpr float BreakdownRowStep = 20.0f;
+constexpr float BreakdownBlockGap = 10.0f;
+constexpr float BreakdownScoreStep = 18.0f;
+constexpr float BreakdownFinalGap = 45.0f;
 
 ActionList* ListOf(const Entity* entity)
 {
@@ -105,6 +117,15 @@ void AddNonBlocking(ActionList* list, const std::string& script, const std::vect
 float RowY(int row)
 {
     return LeaderboardTopY - LeaderboardRowStep * static_cast<float>(row);
+}
+
+// A score on the board, as wide as the empty rows' "00000", so the column's digits line up.
+std::string BoardScore(HighScoreTable::Score value)
+{
+    std::string digits = std::to_string(value);
+    if (value >= 0 && digits.size() < EmptyBoardScore.size())
+        digits.insert(0, EmptyBoardScore.size() - digits.size(), '0');
+    return digits;
 }
 } // namespace
 
@@ -318,34 +339,49 @@ std::vector<BreakdownLine> ScoreSystem::ComposeBreakdown()
         delay += typing;
     };
 
+    // One block, centred between the title and the Continue button: the kills, then the score and its bonuses
+    // at the same left edge, then the final score.
+    int kinds = 0;
+    for (const auto& entry : categories)
+        kinds += entry.second.count > 0 ? 1 : 0;
+    const int rows = std::min(kinds, BreakdownColumnRows);
+    const int scoreLines = gameWon ? 4 : 2;
+    const float height = BreakdownRowStep * static_cast<float>(rows) + (rows > 0 ? BreakdownBlockGap : 0.0f) +
+                         BreakdownScoreStep * static_cast<float>(scoreLines - 1) + BreakdownFinalGap;
+    const float top = std::min(BreakdownTop, BreakdownMiddle + height / 2.0f);
+
     int n = 0;
     for (const auto& [key, category] : categories)
     {
         if (category.count <= 0)
             continue;
         // Seven lines a column, columns 160 apart.
-        const float x = 160.0f * static_cast<float>(n / 7) - 160.0f;
-        const float y = 130.0f - 20.0f * static_cast<float>(n % 7);
+        const float x = 160.0f * static_cast<float>(n / BreakdownColumnRows) + BreakdownLeft;
+        const float y = top - BreakdownRowStep * static_cast<float>(n % BreakdownColumnRows);
         add("- " + category.displayName + " x" + std::to_string(category.count), x, y, AlignLeft, 16, false);
         ++n;
     }
 
-    add("Score : " + std::to_string(score), -130.0f, -35.0f, AlignLeft, 18, true);
+    float y = top - BreakdownRowStep * static_cast<float>(rows) - (rows > 0 ? BreakdownBlockGap : 0.0f);
+    add("Score : " + std::to_string(score), BreakdownLeft, y, AlignLeft, 18, true);
     const ScoreCategory* time = FindCategory("timeSurvived");
     const int timeBonus = time->points * static_cast<int>(300.0f - timeLeft);
     score += timeBonus;
-    add(time->displayName + " +" + std::to_string(timeBonus), -130.0f, -53.0f, AlignLeft, 18, true);
+    y -= BreakdownScoreStep;
+    add(time->displayName + " +" + std::to_string(timeBonus), BreakdownLeft, y, AlignLeft, 18, true);
     if (gameWon)
     {
         const ScoreCategory* health = FindCategory("healthBonus");
         const int healthBonus = health->points * healthLeft;
         score += healthBonus;
-        add(health->displayName + " +" + std::to_string(healthBonus), -130.0f, -71.0f, AlignLeft, 18, true);
+        y -= BreakdownScoreStep;
+        add(health->displayName + " +" + std::to_string(healthBonus), BreakdownLeft, y, AlignLeft, 18, true);
         const ScoreCategory* win = FindCategory("winBonus");
         score += win->points;
-        add(win->displayName + " +" + std::to_string(win->points), -130.0f, -89.0f, AlignLeft, 18, true);
+        y -= BreakdownScoreStep;
+        add(win->displayName + " +" + std::to_string(win->points), BreakdownLeft, y, AlignLeft, 18, true);
     }
-    add("Final Score : " + std::to_string(score), 0.0f, -140.0f, AlignCenter, 26, true);
+    add("Final Score : " + std::to_string(score), 0.0f, y - BreakdownFinalGap, AlignCenter, 26, true);
     return lines;
 }
 
@@ -405,7 +441,8 @@ void ScoreSystem::CreateLeaderboard()
         return;
     // Rows count from the top of the board in every call, whatever rows an earlier board left in the list.
     int rows = 0;
-    auto addRow = [scores, &rows](const std::string& scoreText, const std::string& name, std::optional<HighScoreTable::Score> value)
+    auto addRow = [scores, &rows](const std::string& scoreText, const std::string& name,
+                                  std::optional<HighScoreTable::Score> value)
     {
         const float y = RowY(rows++);
         Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
@@ -417,7 +454,7 @@ void ScoreSystem::CreateLeaderboard()
 
     const bool ranked = scores->highScores.EarnsPlace(scores->score, !scores->playerName.empty());
     for (const auto& [value, name] : scores->highScores.entries)
-        addRow(std::to_string(value), name, value);
+        addRow(BoardScore(value), name, value);
     while (rows < HighScoreTable::ShownRows)
         addRow("00000", "Name", std::nullopt);
 
@@ -472,7 +509,7 @@ void ScoreSystem::SaveScore()
     const float y = RowY(placement.newRow);
     Entity* scoreEntity = scores->MakeText(0.0f, y, AlignCenter, 18);
     Append(scoreEntity, "wait", {0.8f});
-    Append(scoreEntity, "typeString", {std::to_string(scores->score), 0.09f, false});
+    Append(scoreEntity, "typeString", {BoardScore(scores->score), 0.09f, false});
     Entity* nameEntity = scores->MakeText(LeaderboardNameX, y, AlignRight, 18);
     Append(nameEntity, "wait", {0.5f});
     Append(nameEntity, "typeString", {scores->playerName, LeaderboardTypeRate, false});

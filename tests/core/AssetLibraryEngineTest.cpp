@@ -353,7 +353,7 @@ TEST_F(AssetLibraryEngineTest, FiguresFontGivesTheDigitsAndLeavesTheLetters)
     ASSERT_NE(book, nullptr);
     ASSERT_NE(lining, nullptr);
     ASSERT_NE(mixed, nullptr);
-    EXPECT_EQ(mixed->figures, "Data/fonts/LinLibertine_RZ.otf");
+    EXPECT_EQ(mixed->figures, "Data/fonts/LinLibertine_R.otf");
     EXPECT_EQ(mixed->glyphs.size(), 128u);
 
     const auto same = [](const Glyph& a, const Glyph& b)

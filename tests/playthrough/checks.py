@@ -10,7 +10,9 @@ makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its T
 Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
 a check; the measured times are printed against those limits.
 """
+import json
 import os
+import re
 import sys
 import time
 
@@ -487,6 +489,47 @@ def portal(r, g, b):
     return r > 240 and 195 < g < 232 and 90 < b < 150
 
 
+TUTORIAL_STEPS = ("move", "dash", "attack", "timeStop", "kronoStrike")
+
+
+def check_tutorial_fair(game, source):
+    """Every step of the tutorial began with at least three hearts, and no enemy ever stood where Tallow's box
+    hides it: the box's size comes from its archetype, where it stood and the view from the game's sightings."""
+    began_pattern = r"^Tutorial: step (\S+) under way with (\d+) hearts$"
+    game.find(began_pattern)  # takes in the lines written so far
+    began = re.compile(began_pattern)
+    steps = set()
+    for line in game.lines:
+        match = began.match(line)
+        if match is not None:
+            steps.add(match.group(1))
+            if int(match.group(2)) < 3:
+                game.fail("a step of the tutorial began below three hearts: %s" % line)
+    for step in TUTORIAL_STEPS:
+        if step not in steps:
+            game.fail("the tutorial's %s step did not say with how many hearts it began" % step)
+    with open(os.path.join(source, "Data", "ent_DialogueBox.json")) as archetype:
+        scale = json.load(archetype)["entity"]["components"]["transform"]["scale"]
+    sighting = re.compile(r"^Tutorial: sight box (\S+),(\S+) view (\S+),(\S+) zoom (\S+) enemies((?: \S+,\S+)+)$")
+    samples = 0
+    for line in game.lines:
+        match = sighting.match(line)
+        if match is None:
+            continue
+        samples += 1
+        box_x, box_y, view_x, view_y, zoom = (float(match.group(i)) for i in range(1, 6))
+        # The UI is 405 units high, the view 2 x zoom world units.
+        per_unit = zoom / 202.5
+        for pair in match.group(6).split():
+            x, y = (float(v) for v in pair.split(","))
+            ui_x, ui_y = (x - view_x) / per_unit, (y - view_y) / per_unit
+            if abs(ui_x - box_x) < scale[0] / 2 and abs(ui_y - box_y) < scale[1] / 2:
+                game.fail("an enemy stood behind the dialogue box: %s" % line)
+    if samples == 0:
+        game.fail("no sighting of the tutorial's enemies while Tallow's box was up")
+    game.log("%d sightings, no enemy behind the box" % samples)
+
+
 def check_tutorial_keys(binary, source):
     """The tutorial played with real keys and mouse as a person would, without the autopilot: any key after the
     greeting, WASD to walk, Shift to dash, clicks to break the dummy and the two chasers, Space and a walk up to
@@ -598,6 +641,7 @@ def check_tutorial_keys(binary, source):
         game.wait_for(game.scene("MainMenu"), STEP_TIMEOUT, "the main menu after the tutorial")
         if game.seen(r"^Tutorial: Wick fell"):
             game.log("Wick fell at least once on the way")
+        check_tutorial_fair(game, source)
         game.quit()
 
 

@@ -177,13 +177,15 @@ TEST_F(ScoreEngineTest, AFinishedRunTypesItsBreakdownLineAfterLineAndSkipShowsIt
         unsigned size;
     };
     const std::vector<Line> expected = {
-        {"- Melee Kill x1", -160.0f, 130.0f, TextAlignment::Left, 16},
-        {"- Explosion Kill x1", -160.0f, 110.0f, TextAlignment::Left, 16},
-        {"Score : 16", -130.0f, -35.0f, TextAlignment::Left, 18},
-        {"Time Survived Bonus +1200", -130.0f, -53.0f, TextAlignment::Left, 18},
-        {"Health Bonus +3000", -130.0f, -71.0f, TextAlignment::Left, 18},
-        {"Win Bonus +5000", -130.0f, -89.0f, TextAlignment::Left, 18},
-        {"Final Score : 9216", 0.0f, -140.0f, TextAlignment::Center, 26},
+        // One block at one left edge, its middle (between 66.5 and -82.5) halfway between the title and the
+        // Continue button: the kills 20 apart, 10 more to the score, its lines 18 apart, the final score 45 below.
+        {"- Melee Kill x1", -160.0f, 66.5f, TextAlignment::Left, 16},
+        {"- Explosion Kill x1", -160.0f, 46.5f, TextAlignment::Left, 16},
+        {"Score : 16", -160.0f, 16.5f, TextAlignment::Left, 18},
+        {"Time Survived Bonus +1200", -160.0f, -1.5f, TextAlignment::Left, 18},
+        {"Health Bonus +3000", -160.0f, -19.5f, TextAlignment::Left, 18},
+        {"Win Bonus +5000", -160.0f, -37.5f, TextAlignment::Left, 18},
+        {"Final Score : 9216", 0.0f, -82.5f, TextAlignment::Center, 26},
     };
     ASSERT_EQ(scores->breakdownTexts.size(), expected.size());
     EXPECT_EQ(ScoreSystem::GetScore(), 9216);
@@ -247,6 +249,8 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     }
     EXPECT_EQ(Typed(scores->leaderboardRows[1].nameText), "Bob");
     EXPECT_EQ(Typed(scores->leaderboardRows[9].scoreText), "00000");
+    // Real scores are as wide as the empty rows, so the column's digits line up.
+    EXPECT_EQ(Typed(scores->leaderboardRows[0].scoreText), "00500");
 
     Entity* dialog = SceneSystem::GetInstance()->GetEntityByName("SaveScore");
     ASSERT_NE(dialog, nullptr) << "the run beats 100, so it earns a place";
@@ -269,6 +273,7 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     EXPECT_EQ(added.score, 200);
     EXPECT_EQ(PositionOf(added.scoreText), glm::vec4(0.0f, 60.0f, 0.0f, 1.0f));
     EXPECT_EQ(Typed(added.nameText), "Wick");
+    EXPECT_EQ(Typed(added.scoreText), "00200");
     const Entity* board = SceneSystem::GetInstance()->GetEntityByName("HighScores");
     const UIObject* boardRoot = ComponentManager::GetInstance()->Get<UIObject>(board->GetId());
     ASSERT_EQ(boardRoot->GetChildren().size(), 1u);

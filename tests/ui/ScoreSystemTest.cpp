@@ -117,7 +117,8 @@ TEST_F(ScoreSystemTest, TwelveMeleeKillsOfALostRun)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].text, "- Melee Kill x12");
     EXPECT_EQ(lines[0].x, -160.0f);
-    EXPECT_EQ(lines[0].y, 130.0f);
+    // The block (one kill line, the score, its time bonus, the final score) keeps its middle at -8.
+    EXPECT_EQ(lines[0].y, 38.5f);
     EXPECT_EQ(lines[0].size, 16u);
     EXPECT_FALSE(lines[0].wait) << "the first line types at once";
     EXPECT_EQ(lines[1].text, "Score : 100");
@@ -127,7 +128,7 @@ TEST_F(ScoreSystemTest, TwelveMeleeKillsOfALostRun)
     EXPECT_FLOAT_EQ(*lines[2].wait, 0.48f + 11 * 0.03f);
     EXPECT_EQ(lines[3].text, "Final Score : 1300");
     EXPECT_EQ(lines[3].x, 0.0f);
-    EXPECT_EQ(lines[3].y, -140.0f);
+    EXPECT_EQ(lines[3].y, -54.5f);
     EXPECT_EQ(lines[3].size, 26u);
     EXPECT_EQ(scores->score, 1300);
 }
@@ -148,10 +149,11 @@ TEST_F(ScoreSystemTest, CategoryLinesFollowTheFixedOrderInColumnsOfSeven)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i].text, expected[i]);
     EXPECT_EQ(lines[6].x, -160.0f);
-    EXPECT_EQ(lines[6].y, 10.0f);
+    EXPECT_EQ(lines[6].y, lines[0].y - 120.0f);
     EXPECT_EQ(lines[7].x, 0.0f) << "the eighth line starts the second column";
-    EXPECT_EQ(lines[7].y, 130.0f);
-    EXPECT_EQ(lines[8].y, 110.0f);
+    EXPECT_EQ(lines[7].y, lines[0].y);
+    EXPECT_EQ(lines[8].y, lines[0].y - 20.0f);
+    EXPECT_LE(lines[0].y, 130.0f) << "below the title";
 }
 
 TEST_F(ScoreSystemTest, BonusesOfWonAndLostRuns)
@@ -203,11 +205,13 @@ TEST_F(ScoreSystemTest, BonusesOfWonAndLostRuns)
             EXPECT_TRUE(line.wait) << line.text << " waits, even for 0 s";
         }
         EXPECT_EQ(texts, c.texts);
-        EXPECT_EQ(ys.front(), -35.0f);
-        if (c.won)
-        {
-            EXPECT_EQ(ys, (std::vector<float>{-35.0f, -53.0f, -71.0f, -89.0f, -140.0f}));
-        }
+        // No kills: the score lines 18 apart, the final score 45 below them, the block's middle halfway between
+        // the title and the Continue button.
+        ASSERT_EQ(ys.size(), c.won ? 5u : 3u);
+        for (std::size_t i = 1; i + 1 < ys.size(); ++i)
+            EXPECT_FLOAT_EQ(ys[i - 1] - ys[i], 18.0f);
+        EXPECT_FLOAT_EQ(ys[ys.size() - 2] - ys.back(), 45.0f);
+        EXPECT_FLOAT_EQ((ys.front() + ys.back()) / 2.0f, -8.0f);
         EXPECT_EQ(scores->score, c.finalScore);
     }
 }

@@ -6,16 +6,19 @@
 
 #include "core/Engine.h"
 #include "gameplay/BehaviorSystem.h"
+#include "graphics/Font.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaTable.h"
+#include "support/DataJson.h"
 #include "support/GameScriptsFixture.h"
 #include "support/LuaChunk.h"
 #include "ui/DialogueSystem.h"
 
 namespace
 {
-// Everything Tallow says in the tutorial, cut by the dialogue box with the game's settings: with any binding names, no chunk and no line of a chunk begins with a space or punctuation, no chunk
-// holds more than two lines, and no "/c" is left to be shown.
+// Everything Tallow says in the tutorial, cut by the dialogue box with the game's settings: with any binding names, no
+// chunk and no line of a chunk begins with a space or punctuation, no chunk holds more than two lines, and no "/c" is
+// left to be shown.
 class TutorialTextEngineTest : public GameScriptsFixture
 {
 protected:
@@ -39,8 +42,7 @@ protected:
         const LuaResult result =
             RunChunk(lua, "local tutorial = dofile('./Data/script/qw_tutorial.lua') "
                           "for _, line in ipairs(tutorial.lines(function() return '" +
-                              key + "' end, function() return '" + move +
-                              "' end)) do record(line) end");
+                              key + "' end, function() return '" + move + "' end)) do record(line) end");
         EXPECT_TRUE(result) << result.message;
         return lines;
     }
@@ -64,8 +66,9 @@ protected:
 
 TEST_F(TutorialTextEngineTest, NoChunkBeginsWithASpaceOrPunctuationWhateverTheKeysAreCalled)
 {
-    const std::vector<std::string> keys = {"Left Shift", "Right Click", "Left Click", "Space", "Q", "A", "LB",
-                                           "Triangle", "Keypad Enter", "Middle Click", "(none)", "Right Shift"};
+    const std::vector<std::string> keys = {"Left Shift", "Right Click", "Left Click", "Space",        "Q",
+                                           "A",          "LB",          "Triangle",   "Keypad Enter", "Middle Click",
+                                           "(none)",     "Right Shift"};
     for (const std::string move : {"WASD", "the left stick"})
     {
         for (const std::string& key : keys)
@@ -115,5 +118,93 @@ TEST_F(TutorialTextEngineTest, TheStepsNameTheKeysTheyTeach)
         const std::string name = step == 1 ? "WASD" : "Keypad Enter";
         EXPECT_NE(shown.find(name), std::string::npos) << shown;
     }
+}
+
+std::vector<std::string> LinesOf(const std::string& chunk)
+{
+    std::vector<std::string> found;
+    std::size_t begin = 0;
+    while (begin <= chunk.size())
+    {
+        std::size_t end = chunk.find('\n', begin);
+        if (end == std::string::npos)
+            end = chunk.size();
+        found.push_back(chunk.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return found;
+}
+
+// The page a step leaves up while it waits for the player names the key to press, whole on one line, and a
+// counted step shows its count there; every line of every page fits in the box, measured in the box's font.
+TEST_F(TutorialTextEngineTest, ThePageThatStaysNamesTheKeyWholeAndEveryLineFitsTheBox)
+{
+    Font font;
+    font.path = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "GoudyBookletter1911.otf").string();
+    font.figures = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "LinLibertine_R.otf").string();
+    font.size = 64;
+    font.LoadGlyphs();
+    ASSERT_GT(font.GetGlyph('W').advance, 0u);
+
+    const rapidjson::Document settings = ReadDataJson("sys_DialogueSystem.json");
+    const rapidjson::Document box = ReadDataJson("ent_DialogueBox.json");
+    const auto& dialogue = settings["dialogueSystem"];
+    const float textSize = static_cast<float>(dialogue["textSize"].GetInt());
+    const float textLeft = dialogue["middleBottomText"][0].GetFloat();
+    // The box's gilt frame takes ten units of its width on the right.
+    const float boxRight = dialogue["middleBottom"][0].GetFloat() +
+                           box["entity"]["components"]["transform"]["scale"][0].GetFloat() / 2.0f - 10.0f;
+    auto width = [&](const std::string& line)
+    {
+        float pixels = 0.0f;
+        for (char c : line)
+            pixels += static_cast<float>(font.GetGlyph(c).advance);
+        return pixels * textSize / static_cast<float>(font.size);
+    };
+
+    const std::vector<std::string> keys = {"Left Shift", "Right Click",  "Left Click",   "Space",       "Q",
+                                           "LB",         "Keypad Enter", "Middle Click", "Right Shift", "Left Ctrl"};
+    const std::vector<std::string> counts = {"(0 of 10)", "(0 of 3)", "", "", ""};
+    for (const std::string move : {"WASD", "the left stick"})
+    {
+        for (const std::string& key : keys)
+        {
+            const std::vector<std::string> texts = Lines(key, move);
+            ASSERT_EQ(texts.size(), 7u);
+            for (std::size_t step = 1; step <= 5; ++step)
+            {
+                const std::vector<std::string> chunks = Chunks(texts[step]);
+                ASSERT_FALSE(chunks.empty());
+                const std::string& stays = chunks.back();
+                SCOPED_TRACE("key \"" + key + "\", the page that stays \"" + stays + "\"");
+                EXPECT_NE(stays.find(step == 1 ? move : key), std::string::npos);
+                const std::string& count = counts[step - 1];
+                if (!count.empty())
+                {
+                    ASSERT_GE(stays.size(), count.size());
+                    EXPECT_EQ(stays.substr(stays.size() - count.size()), count);
+                }
+            }
+            for (const std::string& text : texts)
+            {
+                for (const std::string& chunk : Chunks(text))
+                {
+                    for (const std::string& line : LinesOf(chunk))
+                        EXPECT_LE(textLeft + width(line), boxRight) << "\"" << line << "\" with key " << key;
+                }
+            }
+        }
+    }
+}
+
+// Lines as wide as the box: the greeting's first sentence is one page, not two with "this courtyard." alone.
+TEST_F(TutorialTextEngineTest, TheGreetingsFirstSentenceIsOnePage)
+{
+    const std::vector<std::string> texts = Lines("Left Shift", "WASD");
+    ASSERT_EQ(texts.size(), 7u);
+    const std::vector<std::string> chunks = Chunks(texts[0]);
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks[0].rfind("Well met", 0), 0u) << chunks[0];
+    EXPECT_NE(chunks[0].find("this courtyard."), std::string::npos) << chunks[0];
 }
 } // namespace
