@@ -11,7 +11,7 @@ class Object
 public:
     explicit Object(std::string name) : name(std::move(name)) {}
     // Virtual so that entities and other objects deleted through a base pointer are destroyed whole.
-    virtual ~Object() = default;
+    virtual ~Object();
 
     virtual void Read(Stream&) {}
     virtual void Write(Stream&) {}
@@ -26,12 +26,27 @@ public:
     // Changes whenever SetName runs, so that a remembered look-up by name knows when to look again.
     static unsigned Renames() { return renames; }
 
+    // A number of this object's own, given the first time something that may outlive it (a script's handle)
+    // asks, and never reused: that holder asks Exists whether the object is still there.
+    unsigned GetSerial() const;
+    static bool Exists(unsigned serial);
+    // Changes whenever an object that was given a serial is deleted.
+    static const unsigned& DeletionCount() { return deletions; }
+
 protected:
-    Object(const Object&) = default;
-    Object& operator=(const Object&) = default;
+    // A copy is another object: it gets a serial of its own when asked.
+    Object(const Object& other) : name(other.name) {}
+    Object& operator=(const Object& other)
+    {
+        name = other.name;
+        return *this;
+    }
 
     std::string name;
 
 private:
     static inline unsigned renames = 0;
+    static inline unsigned lastSerial = 0;
+    static inline unsigned deletions = 0;
+    mutable unsigned serial = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <typeinfo>
 
 #include "core/ComponentManager.h"
@@ -173,6 +174,22 @@ bool CollisionSystem::Holds(const Collider& self, int otherId, bool mayHold, boo
     return mayHold && (exact || self.HasContact(otherId));
 }
 
+CollisionSystem::PairGuard::PairGuard(const Collider& a, const Collider& b)
+    : a(&a), b(&b), idA(a.GetId()), idB(b.GetId()), removals(ComponentManager::GetRemovalCount())
+{
+}
+
+bool CollisionSystem::PairGuard::Intact()
+{
+    if (ComponentManager::GetRemovalCount() == removals)
+        return true;
+    const ComponentManager* manager = ComponentManager::InstanceIfCreated();
+    if (!manager || manager->Get<Collider>(idA) != a || manager->Get<Collider>(idB) != b)
+        return false;
+    removals = ComponentManager::GetRemovalCount();
+    return true;
+}
+
 CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
                                                           const PairTransforms& transforms)
 {
@@ -180,31 +197,41 @@ CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider&
     const bool activeB = b.GetIsActive();
     if (!activeA && !activeB)
         return PairOutcome::Nothing;
+    PairGuard pair(a, b);
     if (!activeA)
-        return EndContactsUnprotected(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
+        return EndContactsUnprotected(a, b, known, pair) ? PairOutcome::Scripted : PairOutcome::Nothing;
     if (!activeB || !a.IsColliding(b, transforms.a, transforms.b))
-        return EndContacts(a, b, known) ? PairOutcome::Scripted : PairOutcome::Nothing;
+        return EndContacts(a, b, known, pair) ? PairOutcome::Scripted : PairOutcome::Nothing;
 
     // Checked before the hooks run: a hook may replace either collider.
     const bool scripted = RunsScripts(a) || RunsScripts(b);
     const int idA = a.GetId();
     const int idB = b.GetId();
+    // After each hook the pair is left as soon as a hook deleted either collider.
     if (!Holds(a, idB, known.rowMayHold, known.exact))
     {
         a.CallOnStart(idB);
+        if (!pair.Intact())
+            return PairOutcome::Scripted;
         a.AddContact(idB);
     }
     if (!Holds(b, idA, known.otherMayHold, known.exact))
     {
         b.CallOnStart(idA);
+        if (!pair.Intact())
+            return PairOutcome::Scripted;
         b.AddContact(idA);
     }
     a.CallOnStay(dt, idB);
+    if (!pair.Intact())
+        return PairOutcome::Scripted;
     if (scripted)
         a.ResolveOverlap(b);
     else
         a.ResolveOverlap(b, transforms.a, transforms.b);
     b.CallOnStay(dt, idA);
+    if (!pair.Intact())
+        return PairOutcome::Scripted;
     if (scripted)
         b.ResolveOverlap(a);
     else
@@ -212,7 +239,7 @@ CollisionSystem::PairOutcome CollisionSystem::ProcessPair(Collider& a, Collider&
     return scripted ? PairOutcome::Scripted : PairOutcome::Pushed;
 }
 
-bool CollisionSystem::EndContacts(Collider& a, Collider& b, const PairContacts& known)
+bool CollisionSystem::EndContacts(Collider& a, Collider& b, const PairContacts& known, PairGuard& pair)
 {
     bool scripted = false;
     const int idA = a.GetId();
@@ -221,37 +248,48 @@ bool CollisionSystem::EndContacts(Collider& a, Collider& b, const PairContacts& 
     {
         scripted = scripted || RunsScripts(a);
         a.CallOnExit(idB);
+        if (!pair.Intact())
+            return true;
         a.ClearContact(idB);
     }
     if (Holds(b, idA, known.otherMayHold, known.exact))
     {
         scripted = scripted || RunsScripts(b);
         b.CallOnExit(idA);
+        if (!pair.Intact())
+            return true;
         b.ClearContact(idA);
     }
     return scripted;
 }
 
-bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known)
+bool CollisionSystem::EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known, PairGuard& pair)
 {
     bool scripted = false;
-    const auto endOne = [&scripted, &known](Collider& self, int otherId, bool mayHold)
+    // False when the hook deleted either collider.
+    const auto endOne = [&scripted, &known, &pair](Collider& self, int otherId, bool mayHold)
     {
         if (!Holds(self, otherId, mayHold, known.exact))
-            return;
+            return true;
         scripted = scripted || RunsScripts(self);
+        const std::string name = self.GetScript().GetName();
         try
         {
             self.CallOnExitFresh(otherId);
         }
         catch (const std::exception& error)
         {
-            Trace::Print("Error in onExit of %s: %s", self.GetScript().GetName().c_str(), error.what());
+            Trace::Print("Error in onExit of %s: %s", name.c_str(), error.what());
         }
+        if (!pair.Intact())
+            return false;
         // Cleared even after an error, so a failing script is not called again every frame.
         self.ClearContact(otherId);
+        return true;
     };
-    endOne(a, b.GetId(), known.rowMayHold);
-    endOne(b, a.GetId(), known.otherMayHold);
+    const int idA = a.GetId();
+    const int idB = b.GetId();
+    if (endOne(a, idB, known.rowMayHold))
+        endOne(b, idA, known.otherMayHold);
     return scripted;
 }

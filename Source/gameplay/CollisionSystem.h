@@ -60,13 +60,28 @@ private:
         Transform* a = nullptr;
         Transform* b = nullptr;
     };
+    // The pair's colliders as the pass found them. A hook may delete either (removing its scene or entity):
+    // after a removal anywhere, Intact looks them up again and says whether both are still the ones filed.
+    class PairGuard
+    {
+    public:
+        PairGuard(const Collider& a, const Collider& b);
+        bool Intact();
+
+    private:
+        const Collider* a;
+        const Collider* b;
+        int idA;
+        int idB;
+        unsigned removals;
+    };
     static PairOutcome ProcessPair(Collider& a, Collider& b, float dt, const PairContacts& known,
                                    const PairTransforms& transforms);
     // Ends the contact each side holds of the other through the stored, protected "onExit"; true when a hook
     // was called.
-    static bool EndContacts(Collider& a, Collider& b, const PairContacts& known);
+    static bool EndContacts(Collider& a, Collider& b, const PairContacts& known, PairGuard& pair);
     // The same with "onExit" looked up afresh and called unprotected; its error is traced and the pass goes on.
-    static bool EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known);
+    static bool EndContactsUnprotected(Collider& a, Collider& b, const PairContacts& known, PairGuard& pair);
     // Whether self holds otherId in its contacts, searching only when the broad phase cannot tell.
     static bool Holds(const Collider& self, int otherId, bool mayHold, bool exact);
     // Whether the collider's hooks may run code: the name-only kind of script runs none.

@@ -31,9 +31,9 @@ void Health::SetScript(const std::string& scriptName)
     script.Set(scriptName);
 }
 
-void Health::CallHook(Hook hook)
+bool Health::CallHook(Hook hook)
 {
-    script.Call(hook, {});
+    return script.Call(hook, {});
 }
 
 bool Health::ApplyChange(int amount)
@@ -52,8 +52,9 @@ bool Health::ApplyChange(int amount)
         if (!allowDamage)
             return true;
         objectHealth = std::min(std::max(objectHealth + amount, 0), maxObjectHealth);
-        CallHook(OnDmg);
-        allowDamage = false;
+        // A hook that removed its own scene deleted this health with it.
+        if (CallHook(OnDmg))
+            allowDamage = false;
         return true;
     }
     objectHealth = std::min(std::max(objectHealth + amount, 0), maxObjectHealth);
@@ -65,8 +66,8 @@ void Health::Tick(float dt)
 {
     if (objectHealth == 0 && !isDead)
     {
-        CallHook(OnEmpty);
-        isDead = true;
+        if (CallHook(OnEmpty))
+            isDead = true;
         return;
     }
     if (!allowDamage)

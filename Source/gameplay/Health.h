@@ -46,7 +46,8 @@ public:
     // One frame: notices an emptied health, or runs the immunity countdown.
     void Tick(float dt);
 
-    void CallHook(Hook hook);
+    // False when the hook deleted this health.
+    bool CallHook(Hook hook);
 
     float countdown = 0.0f;
     int objectHealth = 1;

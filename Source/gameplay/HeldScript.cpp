@@ -7,7 +7,34 @@ HeldScript::HeldScript(Component& owner, std::string prefix, const std::vector<s
 {
 }
 
-HeldScript::~HeldScript() = default;
+HeldScript::~HeldScript()
+{
+    if (deletedDuringCall)
+        *deletedDuringCall = true;
+}
+
+bool HeldScript::Call(std::size_t hook, std::initializer_list<HookArg> args)
+{
+    bool deleted = false;
+    // Put back when the call ends, however it ends; once the holder is gone, a call further out on it (a hook
+    // that set off another) learns that too.
+    struct Watch
+    {
+        HeldScript* self;
+        bool* outer;
+        const bool& deleted;
+        ~Watch()
+        {
+            if (!deleted)
+                self->deletedDuringCall = outer;
+            else if (outer)
+                *outer = true;
+        }
+    } watch{this, deletedDuringCall, deleted};
+    deletedDuringCall = &deleted;
+    script->Call(hook, args);
+    return !deleted;
+}
 
 void HeldScript::Set(const std::string& name)
 {

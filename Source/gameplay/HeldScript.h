@@ -40,7 +40,8 @@ public:
     // environment.
     void CopyFrom(const HeldScript& source);
 
-    void Call(std::size_t hook, std::initializer_list<HookArg> args) { script->Call(hook, args); }
+    // False when the hook deleted the holder (removing its scene or entity): the caller must not touch it then.
+    bool Call(std::size_t hook, std::initializer_list<HookArg> args);
     void CallFresh(const std::string& field, std::initializer_list<HookArg> args) { script->CallFresh(field, args); }
     void ReadConstructorArgs(Stream& stream) { script->ReadConstructorArgs(stream); }
     void WriteConstructorArgs(Stream& stream) const { script->WriteConstructorArgs(stream); }
@@ -51,4 +52,6 @@ public:
 private:
     std::string prefix;
     std::unique_ptr<HookScript> script;
+    // While a hook runs, the flag the destructor raises for it.
+    bool* deletedDuringCall = nullptr;
 };

@@ -15,9 +15,11 @@ void ScriptFunction::Call(std::span<const ScriptArgument> arguments) const
 {
     if (!function.GetState())
         return;
+    // Read first: the call may delete this hook with its holder.
+    const std::string* const hookLabel = label;
     std::string error;
     if (!LuaEnvironment::ProtectedCall(function, arguments, &error) && !error.empty())
-        HookErrorLog::Report(label, error);
+        HookErrorLog::Report(hookLabel, error);
 }
 
 void ScriptFunction::Prefetch() const

@@ -45,23 +45,6 @@ template <class T> LuaTracked<T> GetComponent(ComponentManager& manager, int id)
     return {manager.Get<T>(id), id, &FiledUnder<T>, &ComponentManager::GetRemovalCount()};
 }
 
-// An emitter's own sprite lives as long as the emitter: tracked like a component while the emitter is filed, a
-// plain reference for an emitter a script made.
-bool ParticleSpriteFiled(void* object, int id)
-{
-    const ComponentManager* manager = ComponentManager::InstanceIfCreated();
-    const ParticleEmitter* emitter = manager ? manager->Get<ParticleEmitter>(id) : nullptr;
-    return emitter && emitter->GetParticleSprite() == object;
-}
-
-LuaTracked<Sprite> GetParticleSprite(ParticleEmitter& emitter)
-{
-    Sprite* sprite = emitter.GetParticleSprite();
-    if (!ParticleSpriteFiled(sprite, emitter.GetId()))
-        return {sprite, 0, nullptr};
-    return {sprite, emitter.GetId(), &ParticleSpriteFiled};
-}
-
 // The object it is called on is not used: the renderers are always the engine library's, in no set order.
 std::vector<Renderer*> GetRenderers(AssetLibrary&)
 {
@@ -132,6 +115,12 @@ BoxCollider* MakeBox(Collider& collider)
     return dynamic_cast<BoxCollider*>(&collider);
 }
 
+// The flags are part of the collider: usable while the collider exists.
+LuaTracked<Rigidbody> GetRigidbody(Collider& collider)
+{
+    return LuaTrackedBy(&collider.GetRigidbody(), collider);
+}
+
 int GetColliderType(Collider& collider)
 {
     return static_cast<int>(collider.GetColliderType());
@@ -173,7 +162,7 @@ void LuaState::BindingComponents()
 
     LuaUsertype<AssetLibrary>(state, "AssetLibrary").SingletonConstructor().Method("GetRenderers", &GetRenderers);
     LuaTable::Globals(state)
-        .Set("assetLibrary", AssetLibrary::GetInstance())
+        .Set("assetLibrary", LuaSingleton(AssetLibrary::GetInstance()))
         .Function("buildSpriteSource", &BuildSpriteSource);
 
     LuaUsertype<Renderer>(state, "Renderer")
@@ -229,7 +218,7 @@ void LuaState::BindingComponents()
         .Method("getScriptName", &Collider::GetScriptName)
         .Method("setColliderTag", &Collider::SetColliderTag)
         .Method("getColliderTag", &Collider::GetColliderTag)
-        .Method("getRigidbody", &Collider::GetRigidbody)
+        .Method("getRigidbody", &GetRigidbody)
         .Method("getIsActive", &Collider::GetIsActive)
         .Method("setIsActive", &Collider::SetIsActive)
         .Method("makeCircle", &MakeCircle)
@@ -368,8 +357,8 @@ void LuaState::BindingComponents()
         .Method("setFrame", &ParticleEmitter::SetFrame)
         .Method("getLayer", &ParticleEmitter::GetLayer)
         .Method("setLayer", &ParticleEmitter::SetLayer)
-        // The emitter's own sprite; a sprite handed in is copied, and stays with its owner.
-        .Method("getParticleSprite", &GetParticleSprite)
+        // The emitter's own sprite, deleted with the emitter; a sprite handed in is copied, and stays with its owner.
+        .Method("getParticleSprite", &ParticleEmitter::GetParticleSprite)
         .Method("setParticleSprite",
                 [](ParticleEmitter& emitter, Sprite* sprite) { emitter.SetParticleSprite(sprite); })
         .Method("setParticleScale", &ParticleEmitter::SetParticleScale)

@@ -35,17 +35,10 @@ LuaUnowned<Message> Clone(Message& message)
     return {message.Clone()};
 }
 
-bool EntityExists(void*, int id)
-{
-    return Entity::Exists(id);
-}
-
 // The scene takes the entity over when the message is delivered. The script keeps a reference to it, usable
 // while the entity exists: once a scene, or the message no scene took, has deleted it, a use is a Lua error.
 LuaUnowned<Message> NewEntityMessage(LuaTake<Entity, LuaHandOver::Reference> entity)
 {
-    if (const Entity* taken = entity.Get())
-        LuaTrack(entity.GetBox(), &EntityExists, taken->GetId(), &Entity::DeletionCount());
     return Make<NewEntity>(entity.Get());
 }
 } // namespace

@@ -88,10 +88,13 @@ int GetSceneEntityNum()
     return scene ? static_cast<int>(scene->GetEntities().entities.size()) : 0;
 }
 
-EntityContainer* GetEntityContainer()
+// The container is part of its scene: usable while the scene exists.
+LuaTracked<EntityContainer> GetEntityContainer()
 {
     Scene* scene = BaseScene();
-    return scene ? &scene->GetEntities() : nullptr;
+    if (!scene)
+        return {};
+    return LuaTrackedBy(&scene->GetEntities(), *scene);
 }
 
 std::vector<LuaTracked<Entity>> GetEntityList()

@@ -21,20 +21,6 @@ using UIObjectInit = LuaInit<UITYPE, const glm::vec4&, const std::string&, int, 
 using UIButtonInit = LuaInit<const glm::vec4&, const std::string&, int, const glm::vec3&, const glm::vec3&,
                              const std::string&, const std::string&, const std::string&, const std::string&>;
 
-// A node scripts hold stays usable while it exists, whoever holds it; once the engine has deleted it (with its
-// entity, or by popChild) the script gets a Lua error instead of freed memory. The key is the node's serial.
-bool NodeExists(void*, int serial)
-{
-    return UIObject::Exists(static_cast<unsigned>(serial));
-}
-
-template <class Node> LuaTracked<Node> Tracked(Node* node)
-{
-    if (!node)
-        return {};
-    return {node, static_cast<int>(node->GetSerial()), &NodeExists, &UIObject::DeletionCount()};
-}
-
 // A UI action by its name, as a key does what a button would (Enter on the name field begins the run); false
 // when the table has no such action. It acts for no button, as the controller's B calls "back".
 bool RunUIAction(const std::string& name)
@@ -70,12 +56,6 @@ void AddChild(UIObject& node, LuaTake<UIObject, LuaHandOver::Reference> child)
         throw LuaError(added->GetParent() ? "the node already has a parent" : "a node cannot be added below itself");
     }
     node.AddChild(added);
-    LuaTrack(child.GetBox(), &NodeExists, static_cast<int>(added->GetSerial()), &UIObject::DeletionCount());
-}
-
-LuaTracked<UIObject> GetChild(const UIObject& node, int index)
-{
-    return Tracked(node.GetChild(index));
 }
 
 int ChildrenSize(const UIObject& node)
@@ -88,14 +68,14 @@ std::string GetUISpriteName(const UIObject* node)
     return node && node->GetSpriteSource() ? node->GetSpriteSource()->GetName() : std::string();
 }
 
-LuaTracked<UIText> MakeText(UIObject* node)
+UIText* MakeText(UIObject* node)
 {
-    return Tracked(dynamic_cast<UIText*>(node));
+    return dynamic_cast<UIText*>(node);
 }
 
-LuaTracked<UIButton> MakeButton(UIObject* node)
+UIButton* MakeButton(UIObject* node)
 {
-    return Tracked(dynamic_cast<UIButton*>(node));
+    return dynamic_cast<UIButton*>(node);
 }
 
 // The node's script is loaded before it is handed out; a script that fails leaves as a Lua error and the node
@@ -149,7 +129,7 @@ void LuaState::BindingUI()
     LuaUsertype<UIObject>(state, "UIObject")
         .Constructors<LuaInit<>, UIObjectInit>()
         .Bases<Sprite, Component>()
-        .Method("getChild", &GetChild)
+        .Method("getChild", &UIObject::GetChild)
         .Method("addChild", &AddChild)
         .Method("popChild", &UIObject::PopChild)
         .Method("childrenSize", &ChildrenSize)

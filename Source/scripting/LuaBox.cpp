@@ -204,7 +204,8 @@ int SameObject(lua_State* state)
     LuaBox* a = LuaToBox(state, 1, &typeA);
     LuaBox* b = LuaToBox(state, 2, &typeB);
     bool same = false;
-    if (a && b && a->object && b->object)
+    // A deleted object is equal to nothing: telling its kind would read freed memory.
+    if (a && b && a->object && b->object && StillAlive(*a) && StillAlive(*b))
     {
         void* bAsA = LuaCast(*typeB, b->object, *typeA);
         void* aAsB = LuaCast(*typeA, a->object, *typeB);

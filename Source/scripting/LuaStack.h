@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Object.h"
 #include "scripting/LuaBox.h"
 #include "scripting/LuaError.h"
 #include "scripting/LuaRef.h"
@@ -46,6 +47,25 @@ template <class T> struct LuaTracked
     // Optional: a counter that changes whenever such objects may go away; alive is then asked only after a change.
     const unsigned* removals = nullptr;
 };
+
+// Whether the engine object with that serial still exists: the check every engine object a script holds gets.
+inline bool LuaObjectExists(void*, int serial)
+{
+    return Object::Exists(static_cast<unsigned>(serial));
+}
+
+// A reference to something that lives exactly as long as its owner (the object itself, or the object a part of
+// it belongs to, such as a collider's rigidbody): usable while the owner exists.
+template <class T> LuaTracked<T> LuaTrackedBy(T* object, const Object& owner)
+{
+    return {object, static_cast<int>(owner.GetSerial()), &LuaObjectExists, &Object::DeletionCount()};
+}
+
+// Makes the box a reference checked against the owner's life, as LuaTrackedBy.
+inline void LuaTrackObject(LuaBox* box, const Object& owner)
+{
+    LuaTrack(box, &LuaObjectExists, static_cast<int>(owner.GetSerial()), &Object::DeletionCount());
+}
 
 // What a script's value is once an operation has taken its object over.
 enum class LuaHandOver
@@ -119,7 +139,13 @@ template <class T, class Enable = void> struct LuaStack
         if constexpr (LuaIsValue<T>::value)
             Emplace(state, value);
         else
+        {
             LuaPushBox(state, LuaTypeOf<T>(), &value, LuaOwnership::Reference);
+            // Only objects can be asked whether they still exist: every other engine type goes out as a
+            // LuaTracked (a part of an object LuaTrackedBy its owner).
+            if constexpr (std::is_base_of_v<Object, T>)
+                LuaTrackObject(static_cast<LuaBox*>(lua_touserdata(state, -1)), value);
+        }
     }
 };
 
@@ -292,10 +318,16 @@ template <class T> struct LuaStack<LuaUnowned<T>>
 {
     static void Push(lua_State* state, const LuaUnowned<T>& value)
     {
-        if (value.object)
-            LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Unowned);
-        else
+        if (!value.object)
+        {
             lua_pushnil(state);
+            return;
+        }
+        LuaPushBox(state, LuaTypeOf<T>(), value.object, LuaOwnership::Unowned);
+        // Checked from the start: once handed over, its new owner may delete it. (A message is deleted only once
+        // sent, which clears the script's value.)
+        if constexpr (std::is_base_of_v<Object, T>)
+            LuaTrackObject(static_cast<LuaBox*>(lua_touserdata(state, -1)), *value.object);
     }
 };
 
@@ -384,7 +416,11 @@ template <class T, LuaHandOver After> void LuaCommitArgument(lua_State* state, L
     if constexpr (After == LuaHandOver::Clear)
         box->object = nullptr;
     else
+    {
         box->ownership = LuaOwnership::HandedOver;
+        if constexpr (std::is_base_of_v<Object, T>)
+            LuaTrackObject(box, *taken.Get());
+    }
 }
 
 namespace luadetail

@@ -54,6 +54,12 @@ template <class T, class... F> auto AdaptMember(LuaOverloadSet<F...> overloads)
 }
 } // namespace luadetail
 
+// The engine-wide instance of a class, usable while it is the instance.
+template <class T> LuaTracked<T> LuaSingleton(T* instance)
+{
+    return {instance, 0, [](void* object, int) { return T::InstanceIfCreated() == object; }};
+}
+
 template <class T> class LuaUsertype
 {
 public:
@@ -81,10 +87,10 @@ public:
     LuaUsertype& SingletonConstructor()
     {
         LuaTable(typeTable).Function("new",
-                                     []() -> T*
+                                     []() -> LuaTracked<T>
                                      {
                                          if (T* instance = T::GetInstance())
-                                             return instance;
+                                             return LuaSingleton(instance);
                                          throw LuaError("there is no " + LuaTypeOf<T>().name + " to return");
                                      });
         return *this;

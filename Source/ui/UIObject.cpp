@@ -1,7 +1,5 @@
 #include "ui/UIObject.h"
 
-#include <unordered_set>
-
 #include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
 #include "core/ObjectFactory.h"
@@ -16,25 +14,7 @@ namespace
 {
 // The keys a child element may hold its node under, in the order they are tried.
 const char* const kChildKeys[] = {"uiObject", "uiWindow", "uiButton", "uiText"};
-
-// The serials of the nodes that exist. Never destroyed: a node may still be deleted while statics go away.
-std::unordered_set<unsigned>& LiveSerials()
-{
-    static auto* live = new std::unordered_set<unsigned>();
-    return *live;
-}
 } // namespace
-
-unsigned UIObject::Register()
-{
-    LiveSerials().insert(++lastSerial);
-    return lastSerial;
-}
-
-bool UIObject::Exists(unsigned serial)
-{
-    return LiveSerials().contains(serial);
-}
 
 UIObject::UIObject() : UIObject(UITYPE::Object)
 {
@@ -81,8 +61,6 @@ UIObject::~UIObject()
     for (UIObject* child : children)
         delete child;
     children.clear();
-    LiveSerials().erase(serial);
-    ++deletions;
 }
 
 void UIObject::SetScript(const std::string& name)

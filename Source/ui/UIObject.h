@@ -64,13 +64,6 @@ public:
     const std::vector<UIObject*>& GetChildren() const { return children; }
     UIObject* GetParent() const { return parent; }
 
-    // Every node gets a serial number of its own, never reused: whoever holds a node the engine may delete (a
-    // script) can ask whether the node with that serial still exists.
-    unsigned GetSerial() const { return serial; }
-    static bool Exists(unsigned serial);
-    // Changes whenever a node is deleted.
-    static const unsigned& DeletionCount() { return deletions; }
-
     UITYPE GetUIType() const { return uiType; }
     void SetPosOffset(float x, float y);
     glm::vec3 GetPosOffset() const { return posOffset; }
@@ -104,9 +97,4 @@ protected:
 private:
     // Loads the script by name for a node being read or copied; a failure is traced and the node goes on.
     void SetScriptTraced(const std::string& name);
-    static unsigned Register();
-
-    static inline unsigned lastSerial = 0;
-    static inline unsigned deletions = 0;
-    unsigned serial = Register();
 };

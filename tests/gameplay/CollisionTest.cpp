@@ -429,3 +429,136 @@ TEST_F(CollisionContactsTest, AnErrorInTheUnprotectedExitIsTracedOnceAndThePassG
         errors += line.find("attempt to call a nil value") != std::string::npos ? 1 : 0;
     EXPECT_EQ(errors, 2) << "one line per failing call, none on later frames";
 }
+
+namespace
+{
+// When the pair's colliders are touched last: the hook that removes them runs in the frame they first touch, in
+// a later frame while they stay, once they part, or once the first is switched off (the fresh, unprotected exit).
+enum class Stage
+{
+    Touch,
+    Stay,
+    Part,
+    SwitchOff,
+};
+
+struct FreedPairCase
+{
+    const char* what;
+    const char* hook; // as the recording script logs it
+    bool onA;         // the hook of A (id 1) or of B (id 2)
+    Stage stage;
+    bool trigger = false;
+};
+
+const FreedPairCase kFreedPairs[] = {
+    {.what = "onStart of A", .hook = "onStart", .onA = true, .stage = Stage::Touch},
+    {.what = "onStart of B", .hook = "onStart", .onA = false, .stage = Stage::Touch},
+    {.what = "onStay of A", .hook = "onStay", .onA = true, .stage = Stage::Stay},
+    {.what = "onStay of B", .hook = "onStay", .onA = false, .stage = Stage::Stay},
+    {.what = "onExit of A", .hook = "onExit", .onA = true, .stage = Stage::Part},
+    {.what = "onExit of B", .hook = "onExit", .onA = false, .stage = Stage::Part},
+    {.what = "fresh onExit of A", .hook = "fresh onExit", .onA = true, .stage = Stage::SwitchOff},
+    {.what = "fresh onExit of B", .hook = "fresh onExit", .onA = false, .stage = Stage::SwitchOff},
+    {.what = "onStart of a trigger", .hook = "onStart", .onA = true, .stage = Stage::Touch, .trigger = true},
+    {.what = "onStay of a trigger", .hook = "onStay", .onA = false, .stage = Stage::Stay, .trigger = true},
+};
+
+void PrintTo(const FreedPairCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+// A collision script whose one hook, armed, deletes entities 1 and 2 with their colliders, as a hook that
+// removes its own scene does.
+class RemovingScript : public RecordingScript
+{
+public:
+    RemovingScript(Component& owner, const std::vector<std::string>& hooks, std::vector<std::string>& log,
+                   const std::function<bool(const std::string&)>& failing, const std::string& armed)
+        : RecordingScript(owner, hooks, log, failing), armed(armed)
+    {
+    }
+
+    void Call(std::size_t hook, std::initializer_list<HookArg> args) override
+    {
+        const std::string line = Prefix() + hooks.at(hook);
+        RecordingScript::Call(hook, args);
+        RemoveWhenArmed(line);
+    }
+    void CallFresh(const std::string& field, std::initializer_list<HookArg> args) override
+    {
+        const std::string line = Prefix() + "fresh " + field;
+        RecordingScript::CallFresh(field, args);
+        RemoveWhenArmed(line);
+    }
+
+private:
+    void RemoveWhenArmed(const std::string& line) const
+    {
+        if (line != armed)
+            return;
+        ComponentManager* manager = ComponentManager::InstanceIfCreated();
+        manager->RemoveEntity(1);
+        manager->RemoveEntity(2);
+    }
+
+    const std::string& armed;
+};
+
+class CollisionFreedPairTest : public ::testing::TestWithParam<FreedPairCase>
+{
+};
+} // namespace
+
+TEST_P(CollisionFreedPairTest, AHookThatDeletesThePairEndsItAndThePassGoesOn)
+{
+    const FreedPairCase& c = GetParam();
+    GameplayWorld world;
+    std::string armed;
+    HookScript::SetMaker([&world, &armed](Component& owner, const std::vector<std::string>& hooks) -> HookScript*
+                         { return new RemovingScript(owner, hooks, world.log, world.failing, armed); });
+    CircleCollider* a = Circle(1);
+    CircleCollider* b = Circle(1);
+    a->GetRigidbody().SetIsTrigger(c.trigger);
+    const int idA = world.Add(0, 0, {a});
+    const int idB = world.Add(1.5f, 0, {b});
+    // A second pair further on in the pass, far away.
+    world.Add(100, 0, {Circle(1)});
+    world.Add(101.5f, 0, {Circle(1)});
+    for (int id = 1; id <= 4; ++id)
+        world.manager->Get<Collider>(id)->SetCollisionScript("Default");
+    ASSERT_EQ(idA, 1);
+    ASSERT_EQ(idB, 2);
+    CollisionSystem* system = CollisionSystem::GetInstance();
+
+    if (c.stage != Stage::Touch)
+    {
+        system->ProcessCollisions(0.1f);
+        if (c.stage == Stage::Part)
+            world.manager->Get<Transform>(idB)->position.x = 10.0f;
+        if (c.stage == Stage::SwitchOff)
+            a->SetIsActive(false);
+    }
+    world.log.clear();
+    armed = (c.onA ? "1 " : "2 ") + std::string(c.hook);
+    system->ProcessCollisions(0.1f);
+
+    EXPECT_EQ(world.manager->Get<Collider>(idA), nullptr);
+    EXPECT_EQ(world.manager->Get<Collider>(idB), nullptr);
+    std::size_t removing = 0;
+    while (removing < world.log.size() && world.log[removing].rfind(armed, 0) != 0)
+        ++removing;
+    ASSERT_LT(removing, world.log.size()) << "the armed hook ran";
+    bool nextPair = false;
+    for (std::size_t i = removing + 1; i < world.log.size(); ++i)
+    {
+        EXPECT_TRUE(world.log[i].starts_with("3 ") || world.log[i].starts_with("4 "))
+            << world.log[i] << ": nothing of the deleted pair after the hook";
+        nextPair = nextPair || world.log[i].starts_with("3 ");
+    }
+    EXPECT_TRUE(nextPair) << "the pairs after it are still visited";
+    delete system;
+}
+
+INSTANTIATE_TEST_SUITE_P(CollisionTest, CollisionFreedPairTest, ::testing::ValuesIn(kFreedPairs), CaseName{});

@@ -318,3 +318,88 @@ TEST(HealthSystemTest, DeathsFollowTheLiveListWhileAHookAddsAndRemovesHealth)
     EXPECT_EQ(world.log, std::vector<std::string>{"7 onEmpty"});
     delete system;
 }
+
+namespace
+{
+// A health script whose one hook deletes its own entity, as a hook that removes its own scene does.
+class SelfRemovingHealthScript : public RecordingScript
+{
+public:
+    SelfRemovingHealthScript(Component& owner, const std::vector<std::string>& hooks, std::vector<std::string>& log,
+                             const std::function<bool(const std::string&)>& failing, std::string removing)
+        : RecordingScript(owner, hooks, log, failing), removing(std::move(removing))
+    {
+    }
+
+    void Call(std::size_t hook, std::initializer_list<HookArg> args) override
+    {
+        RecordingScript::Call(hook, args);
+        if (hooks.at(hook) == removing && owner.GetId() == 1)
+            ComponentManager::InstanceIfCreated()->RemoveEntity(1);
+    }
+
+private:
+    std::string removing;
+};
+
+struct SelfRemovalCase
+{
+    const char* what;
+    const char* hook;
+    int health; // 0: emptied, noticed by the next update
+    int amount; // the change sent, none when 0
+};
+
+const SelfRemovalCase kSelfRemovals[] = {
+    {.what = "onEmpty", .hook = "onEmpty", .health = 0, .amount = 0},
+    {.what = "onDmg", .hook = "onDmg", .health = 3, .amount = -1},
+    {.what = "onHeal", .hook = "onHeal", .health = 3, .amount = 1},
+};
+
+void PrintTo(const SelfRemovalCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class HealthSelfRemovalTest : public ::testing::TestWithParam<SelfRemovalCase>
+{
+};
+} // namespace
+
+TEST_P(HealthSelfRemovalTest, AHookThatDeletesItsHealthLeavesItAndTheOthersGoOn)
+{
+    const SelfRemovalCase& c = GetParam();
+    GameplayWorld world;
+    HookScript::SetMaker([&world, &c](Component& owner, const std::vector<std::string>& hooks) -> HookScript*
+                         { return new SelfRemovingHealthScript(owner, hooks, world.log, world.failing, c.hook); });
+    for (int made = 0; made < 2; ++made)
+    {
+        auto* health = new Health();
+        health->maxObjectHealth = 5;
+        health->objectHealth = c.health;
+        health->SetScript("probe");
+        world.AddBare({health});
+    }
+    HealthSystem* system = HealthSystem::GetInstance();
+    world.log.clear();
+
+    if (c.amount != 0)
+    {
+        ChangeHealth first(c.amount, 1);
+        EXPECT_TRUE(system->HandleMessage(&first));
+        ChangeHealth second(c.amount, 2);
+        EXPECT_TRUE(system->HandleMessage(&second));
+    }
+    else
+        system->Update(0.1f);
+
+    EXPECT_EQ(world.manager->Get<Health>(1), nullptr);
+    EXPECT_EQ(world.log, (std::vector<std::string>{"1 " + std::string(c.hook), "2 " + std::string(c.hook)}));
+    const Health* other = world.manager->Get<Health>(2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->isDead, c.health == 0);
+    EXPECT_EQ(other->allowDamage, c.amount >= 0);
+    delete system;
+}
+
+INSTANTIATE_TEST_SUITE_P(HealthTest, HealthSelfRemovalTest, ::testing::ValuesIn(kSelfRemovals), CaseName{});

@@ -115,6 +115,28 @@ std::vector<HostileFile> Rows()
                     .traced = "as_playerControl update: ./Data/script/as_playerControl.lua:",
                     .once = true,
                     .reached = "QW: scene MVP"});
+    rows.push_back({.what = "a hook that keeps this past its entity",
+                    .file = "Data/script/as_playerControl.lua",
+                    .damage =
+                        [](const std::string& text)
+                    {
+                        return text + R"(
+local hostileUpdate = update
+function update(dt)
+    local kept = rawget(_G, "keptThis")
+    if kept == nil then
+        rawset(_G, "keptThis", this)
+        postMessage(Message.SwitchScene("MVP"))
+    elseif kept ~= this and not pcall(function() return kept.isBlocking end) then
+        trace("QW: kept this refused")
+    end
+    hostileUpdate(dt)
+end
+)";
+                    },
+                    .scene = "MVP",
+                    .frames = 60,
+                    .reached = "QW: kept this refused"});
     rows.push_back({.what = "bindings with three actions missing",
                     .file = "sys_InputSystem.json",
                     .saveFolder = true,

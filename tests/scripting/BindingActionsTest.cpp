@@ -7,6 +7,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "support/ScriptCases.h"
 #include "support/ScriptWorld.h"
 
 namespace
@@ -253,3 +254,36 @@ TEST_F(BindingActionsTest, EntitiesAnswerTheirOwnAndObjectMembers)
     EXPECT_FALSE(Entity::Exists(id));
 }
 } // namespace
+
+// However an action reached a list, and however the script found it there, its handle is checked once the list
+// has deleted it.
+TEST_F(BindingActionsTest, AnActionAListDeletedIsALuaErrorToTheScriptsThatHoldIt)
+{
+    // A list the script makes is collected, deleting what it holds, the actions not yet in place included.
+    const char* const collected = "l = nil collectgarbage() collectgarbage()";
+    RunScriptCases(world.State(),
+                   {
+                       {"a live one", "a = Action.wait(list, 1) list:pushBack(a) assert(a.isBlocking) "
+                                      "assert(list:findByName('wait').isBlocking) list:clear()"},
+                       {"pushBack, then clear", "a = Action.wait(list, 1) list:pushBack(a) list:clear()"},
+                       {"its use", "return a.isBlocking", "deleted by the engine"},
+                       {"found by name, then cleared",
+                        "list:pushBack(Action.wait(list, 1)) a = list:findByName('wait') list:clear()"},
+                       {"its use", "a.isDone = true", "deleted by the engine"},
+                       {"removed by name", "a = Action.wait(list, 1) list:pushBack(a) list:removeByName('wait')"},
+                       {"its use", "return a.isStarting", "deleted by the engine"},
+                       {"pushFront", "l = ActionList.new() a = Action.wait(l, 1) l:pushFront(a)"},
+                       {"its list collected", collected},
+                       {"its use", "return a.isBlocking", "deleted by the engine"},
+                       {"insert", "l = ActionList.new() a = Action.wait(l, 1) l:insert(a, 0)"},
+                       {"its list collected", collected},
+                       {"its use", "return a.isBlocking", "deleted by the engine"},
+                       {"insertBefore and insertAfter",
+                        "l = ActionList.new() r = Action.wait(l, 1) l:pushBack(r) "
+                        "a = Action.wait(l, 1) l:insertBefore(a, r) b = Action.wait(l, 1) l:insertAfter(b, r)"},
+                       {"their list collected", collected},
+                       {"the one before", "return a.isBlocking", "deleted by the engine"},
+                       {"the one after", "return b.isBlocking", "deleted by the engine"},
+                       {"the one they were put beside", "return r.isBlocking", "deleted by the engine"},
+                   });
+}

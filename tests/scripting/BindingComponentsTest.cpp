@@ -18,6 +18,7 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "platform/InputSystem.h"
+#include "scripting/LuaHookScript.h"
 #include "support/ScriptCases.h"
 #include "support/ScriptWorld.h"
 
@@ -371,4 +372,42 @@ TEST_F(BindingComponentsTest, EmittersAreSetUpFromScriptsAndLuaCopiesStandAlone)
     ASSERT_TRUE(world.Run("kept = compManager:getEmitter(9):getParticleSprite()"));
     ComponentManager::GetInstance()->RemoveEntity(9);
     EXPECT_FALSE(world.Run("kept:setFade(1.0)"));
+}
+
+// What a script reaches through a component, or is given as "this", is checked like the component itself: once
+// the engine or the collection has deleted its owner, a use is a Lua error instead of a read of freed memory.
+TEST_F(BindingComponentsTest, EveryHandleReachedThroughAComponentIsCheckedOnceItsOwnerIsGone)
+{
+    File(7, new BoxCollider());
+    File(8, new CircleCollider());
+    auto* health = new Health();
+    health->SetScript("probe");
+    File(5, health);
+    const auto& script = dynamic_cast<const LuaHookScript&>(health->GetScript().Get());
+    // As a hook that keeps its "this" in a global.
+    LuaTable::Globals(world.State()).Set("whoAmI", script.GetScript().GetField("whoAmI"));
+    RunCases({
+        {"the kinds and the flags of live colliders",
+         "circle = compManager:getCollider(8):makeCircle() box = compManager:getCollider(7):makeBox() "
+         "body = compManager:getCollider(7):getRigidbody() "
+         "circle:setRadius(2) assert(box:getDimensions().x == 1) assert(not body:getIsTrigger()) "
+         "collider = compManager:getCollider(8) assert(collider == circle)"},
+        {"this of a live health", "assert(whoAmI() == 5)"},
+        {"a script-made emitter's sprite and collider's flags",
+         "local e = ParticleEmitter.new() sprite = e:getParticleSprite() "
+         "flags = CircleCollider.new():getRigidbody() assert(sprite:getColor().w == 1)"},
+    });
+    ComponentManager::GetInstance()->RemoveEntity(7);
+    ComponentManager::GetInstance()->RemoveEntity(8);
+    ComponentManager::GetInstance()->RemoveEntity(5);
+    RunCases({
+        {"the collection", "collectgarbage() collectgarbage()"},
+        {"a circle of a removed collider", "circle:setRadius(1)", "deleted by the engine"},
+        {"a box of a removed collider", "box:getDimensions()", "deleted by the engine"},
+        {"the flags of a removed collider", "body:setIsTrigger(true)", "deleted by the engine"},
+        {"this of a removed health", "whoAmI()", "deleted by the engine"},
+        {"the sprite of a collected emitter", "sprite:getColor()", "deleted by the engine"},
+        {"the flags of a collected collider", "flags:getIsTrigger()", "deleted by the engine"},
+        {"a deleted one equals nothing", "assert(collider ~= circle)"},
+    });
 }
