@@ -130,17 +130,15 @@ bool HighScoreTable::Write()
     std::stable_sort(entries.begin(), entries.end(), Higher);
     Entries current;
     const FileState state = HasContent(FileName) ? Load(current) : FileState::Missing;
-    Entries merged;
+    // Games replace the file whole, so one that has gone or is empty was not another game's: this table is
+    // written, as is one in place of a file that does not read, which is kept aside.
+    Entries merged = state == FileState::Read ? Merge(entries, known, current) : entries;
     if (state == FileState::Unreadable)
     {
-        // What another game wrote cannot be told from damage: the file is kept aside and this table written.
         writable = SaveFolder::SetAsideUnreadable(FileName);
         if (!writable)
             return false;
-        merged = entries;
     }
-    else
-        merged = Merge(entries, known, current);
 
     Stream stream(FileName, false);
     stream.NewDocument();

@@ -336,5 +336,10 @@ TEST_F(HighScoreTableTest, AWriteMergesWhatAnotherGameChangedSinceThisOneLastSaw
     ASSERT_TRUE(ours.Write());
     file.Read();
     EXPECT_EQ(file.entries, expected) << ReadFile();
+    // A file that has gone was no game's write: the table is written whole again.
+    fs::remove(workspace.SaveFolder() / HighScoreTable::FileName);
+    ASSERT_TRUE(ours.Write());
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
 }
 } // namespace
