@@ -1,6 +1,9 @@
 #include "ui/HighScoreTable.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <map>
 
 #include "core/SaveFolder.h"
 #include "core/Stream.h"
@@ -15,64 +18,132 @@ bool HasContent(const std::string& fileName)
     std::error_code error;
     return folder && std::filesystem::file_size(*folder / fileName, error) > 0 && !error;
 }
+
+bool Higher(const HighScoreTable::Entry& a, const HighScoreTable::Entry& b)
+{
+    return a.first > b.first;
+}
+
+// The file as it is now with this game's changes since it last saw it (known): the runs it entered, placed above
+// the rows of equal score as the board placed them, and without the rows that left its table. Rows are counted, so
+// two equal rows are two; what the file holds keeps its order.
+HighScoreTable::Entries Merge(const HighScoreTable::Entries& ours, const HighScoreTable::Entries& known,
+                              const HighScoreTable::Entries& current)
+{
+    std::map<HighScoreTable::Entry, int> change;
+    for (const HighScoreTable::Entry& row : ours)
+        ++change[row];
+    for (const HighScoreTable::Entry& row : known)
+        --change[row];
+
+    HighScoreTable::Entries kept;
+    for (const HighScoreTable::Entry& row : current)
+    {
+        const auto left = change.find(row);
+        if (left != change.end() && left->second < 0)
+        {
+            ++left->second;
+            continue;
+        }
+        kept.push_back(row);
+    }
+    HighScoreTable::Entries entered;
+    for (const HighScoreTable::Entry& row : ours)
+    {
+        const auto more = change.find(row);
+        if (more->second > 0)
+        {
+            --more->second;
+            entered.push_back(row);
+        }
+    }
+    HighScoreTable::Entries merged;
+    merged.reserve(kept.size() + entered.size());
+    std::merge(entered.begin(), entered.end(), kept.begin(), kept.end(), std::back_inserter(merged), Higher);
+    return merged;
+}
 } // namespace
 
-void HighScoreTable::Read()
+HighScoreTable::FileState HighScoreTable::Load(Entries& rows)
 {
-    entries.clear();
-    writable = true;
+    rows.clear();
     Stream stream(FileName, false);
     // The stream traces a missing or empty file too. Such a file holds no scores to keep, so it is simply
-    // written over at exit; one with content that does not read is moved aside first.
+    // written over; one with content that does not read is moved aside first.
     const bool read = stream.ReadFile();
     if (!read && !HasContent(FileName))
-        return;
+        return FileState::Missing;
     if (!read || !stream.HasMember("highScores"))
-    {
-        writable = SaveFolder::SetAsideUnreadable(FileName);
-        return;
-    }
+        return FileState::Unreadable;
 
     stream.EnterMember("highScores");
     if (!stream.IsArray())
     {
-        Trace::Print("%s: \"highScores\" is %s, not an array of rows", FileName,
-                     stream.Describe().c_str());
-        writable = SaveFolder::SetAsideUnreadable(FileName);
-        return;
+        Trace::Print("%s: \"highScores\" is %s, not an array of rows", FileName, stream.Describe().c_str());
+        return FileState::Unreadable;
     }
     bool unreadableRow = false;
     const int size = static_cast<int>(stream.GetArraySize());
+    rows.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i)
     {
         stream.EnterElement(i);
         std::string name;
         Score score = 0;
-        stream.ReadString("name", name);
-        // A row with no score is an entry of 0; one whose score is there but unreadable would be lost.
-        if (!stream.IsObject() || (stream.HasMember("score") && !stream.ReadWholeNumber("score", score)))
+        // A row without a name or a score is an entry of "" or 0; one whose value is there but unreadable would
+        // be lost.
+        const bool object = stream.IsObject();
+        const bool scoreRead = object && (!stream.HasMember("score") || stream.ReadWholeNumber("score", score));
+        const bool nameRead = object && (!stream.HasMember("name") || stream.ReadString("name", name));
+        if (scoreRead && nameRead)
+            rows.emplace_back(score, std::move(name));
+        else
         {
-            Trace::Print("%s: row %d has no readable score: %s", FileName, i, stream.Describe().c_str());
+            Trace::Print("%s: row %d has no readable %s: %s", FileName, i, scoreRead ? "name" : "score",
+                         stream.Describe().c_str());
             unreadableRow = true;
-            stream.Pop();
-            continue;
         }
-        // A later element with the same score replaces the name of an earlier one.
-        entries[score] = name;
         stream.Pop();
     }
-    if (unreadableRow)
-        writable = SaveFolder::SetAsideUnreadable(FileName);
+    std::stable_sort(rows.begin(), rows.end(), Higher);
+    return unreadableRow ? FileState::Unreadable : FileState::Read;
 }
 
-bool HighScoreTable::Write() const
+void HighScoreTable::Read()
+{
+    writable = true;
+    known.clear();
+    if (Load(entries) == FileState::Unreadable)
+    {
+        // The file is gone; the rows kept from it are this game's to write.
+        writable = SaveFolder::SetAsideUnreadable(FileName);
+        return;
+    }
+    known = entries;
+}
+
+bool HighScoreTable::Write()
 {
     if (!writable)
         return false;
+    // Entries set from outside may come in any order; the file is highest first.
+    std::stable_sort(entries.begin(), entries.end(), Higher);
+    Entries current;
+    const FileState state = HasContent(FileName) ? Load(current) : FileState::Missing;
+    // Games replace the file whole, so one that has gone or is empty was not another game's: this table is
+    // written, as is one in place of a file that does not read, which is kept aside.
+    Entries merged = state == FileState::Read ? Merge(entries, known, current) : entries;
+    if (state == FileState::Unreadable)
+    {
+        writable = SaveFolder::SetAsideUnreadable(FileName);
+        if (!writable)
+            return false;
+    }
+
     Stream stream(FileName, false);
     stream.NewDocument();
     stream.BeginArray("highScores");
-    for (const auto& [score, name] : entries)
+    for (const auto& [score, name] : merged)
     {
         stream.AppendObject();
         stream.WriteString("name", name);
@@ -80,14 +151,23 @@ bool HighScoreTable::Write() const
         stream.Pop();
     }
     stream.Pop();
-    return stream.WriteFile();
+    if (!stream.WriteFile())
+        return false;
+    entries = merged;
+    known = std::move(merged);
+    return true;
 }
 
 bool HighScoreTable::EarnsPlace(Score score, bool named) const
 {
-    if (!entries.empty() && score > entries.rbegin()->first)
-        return true;
-    return named && static_cast<int>(entries.size()) < ShownRows;
+    if (entries.size() >= static_cast<std::size_t>(ShownRows))
+        return score > entries[ShownRows - 1].first;
+    return named || (!entries.empty() && score > entries.back().first);
+}
+
+bool HighScoreTable::IsBest(Score score) const
+{
+    return entries.empty() || score > entries.front().first;
 }
 
 HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<Score>>& rowScores, Score score)
@@ -111,9 +191,11 @@ HighScoreTable::Placement HighScoreTable::Place(const std::vector<std::optional<
     return placement;
 }
 
-void HighScoreTable::Enter(const Placement& placement, Score score, const std::string& name)
+void HighScoreTable::Enter(Score score, const std::string& name)
 {
-    if (placement.droppedScore)
-        entries.erase(*placement.droppedScore);
-    entries[score] = name;
+    const auto below =
+        std::find_if(entries.begin(), entries.end(), [score](const Entry& row) { return row.first <= score; });
+    entries.insert(below, {score, name});
+    if (entries.size() > static_cast<std::size_t>(ShownRows))
+        entries.pop_back();
 }

@@ -114,6 +114,13 @@ void AddNonBlocking(ActionList* list, const std::string& script, const std::vect
         list->PushBack(action);
 }
 
+// A breakdown line whose typing has not finished (it may still be waiting its turn).
+bool StillTyping(const BreakdownText& line)
+{
+    const ActionList* list = ListOf(line.entity);
+    return list && list->FindByName("typeString");
+}
+
 float RowY(int row)
 {
     return LeaderboardTopY - LeaderboardRowStep * static_cast<float>(row);
@@ -126,6 +133,14 @@ std::string BoardScore(HighScoreTable::Score value)
     if (value >= 0 && digits.size() < EmptyBoardScore.size())
         digits.insert(0, EmptyBoardScore.size() - digits.size(), '0');
     return digits;
+}
+
+// "4th place!" for a run with three rows above it (the board has ten places).
+std::string PlaceTitle(std::ptrdiff_t above)
+{
+    const std::ptrdiff_t place = above + 1;
+    const char* suffix = place == 1 ? "st" : place == 2 ? "nd" : place == 3 ? "rd" : "th";
+    return std::to_string(place) + suffix + " place!";
 }
 } // namespace
 
@@ -270,6 +285,8 @@ void ScoreSystem::RemoveEntity(Entity* entity)
             row.nameText = nullptr;
     }
     std::erase_if(scores->leaderboardRows, [](const LeaderboardRow& row) { return !row.scoreText && !row.nameText; });
+    if (scores->saveDialog == entity)
+        scores->saveDialog = nullptr;
 }
 
 void ScoreSystem::SetTimeLeft(float seconds)
@@ -315,6 +332,8 @@ void ScoreSystem::ResetScore()
     scores->scoreTexts.clear();
     scores->breakdownTexts.clear();
     scores->leaderboardRows.clear();
+    scores->saveDialog = nullptr;
+    scores->breakdownMade = false;
     scores->playerName.clear();
     scores->gameWon = false;
 }
@@ -406,6 +425,7 @@ void ScoreSystem::CreateBreakdown()
     ScoreSystem* scores = GetInstance();
     if (!scores)
         return;
+    scores->breakdownMade = true;
     for (const BreakdownLine& line : scores->ComposeBreakdown())
     {
         Entity* entity = scores->MakeText(line.x, line.y, line.alignment, line.size);
@@ -425,13 +445,18 @@ void ScoreSystem::SkipBreakdown()
         return;
     for (const BreakdownText& line : scores->breakdownTexts)
     {
-        ActionList* list = ListOf(line.entity);
-        if (!list || !list->FindByName("typeString"))
+        if (!StillTyping(line))
             continue;
         if (UIText* text = TextOf(line.entity))
             text->SetText(line.text);
-        list->Clear();
+        ListOf(line.entity)->Clear();
     }
+}
+
+bool ScoreSystem::BreakdownTyping()
+{
+    const ScoreSystem* scores = InstanceIfCreated();
+    return scores && std::any_of(scores->breakdownTexts.begin(), scores->breakdownTexts.end(), StillTyping);
 }
 
 void ScoreSystem::CreateLeaderboard()
@@ -453,8 +478,13 @@ void ScoreSystem::CreateLeaderboard()
     };
 
     const bool ranked = scores->highScores.EarnsPlace(scores->score, !scores->playerName.empty());
+    // The board shows the ten best; a longer table keeps the rest without entities on screen.
     for (const auto& [value, name] : scores->highScores.entries)
+    {
+        if (rows == HighScoreTable::ShownRows)
+            break;
         addRow(BoardScore(value), name, value);
+    }
     while (rows < HighScoreTable::ShownRows)
         addRow("00000", "Name", std::nullopt);
 
@@ -469,8 +499,15 @@ void ScoreSystem::CreateLeaderboard()
     if (!dialog)
         return;
     MessageSystem::QueueMessage(new NewEntity(dialog), 0.0f);
-    // The dialog's second and third children are its "Name: " and "Score: " texts.
+    scores->saveDialog = dialog;
+    // The dialog's title says "New record!" only for a new best; the rest of the top ten get their place. Its
+    // second and third children are its "Name: " and "Score: " texts.
     const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(dialog->GetId());
+    const HighScoreTable::Entries& entries = scores->highScores.entries;
+    if (UIText* title = TextChild(root, 0); title && !scores->highScores.IsBest(scores->score))
+        title->SetText(PlaceTitle(std::count_if(entries.begin(), entries.end(),
+                                                [scores](const HighScoreTable::Entry& row)
+                                                { return row.first > scores->score; })));
     if (UIText* name = TextChild(root, 1))
         name->SetText(name->GetText() + scores->playerName);
     if (UIText* score = TextChild(root, 2))
@@ -481,8 +518,10 @@ void ScoreSystem::CreateLeaderboard()
 void ScoreSystem::SaveScore()
 {
     ScoreSystem* scores = GetInstance();
-    if (!scores)
+    // A run is entered once, and only into the leaderboard that offered it.
+    if (!scores || !scores->saveDialog)
         return;
+    scores->saveDialog = nullptr;
     std::vector<LeaderboardRow>& rows = scores->leaderboardRows;
     std::vector<std::optional<HighScoreTable::Score>> rowScores;
     for (const LeaderboardRow& row : rows)
@@ -517,7 +556,9 @@ void ScoreSystem::SaveScore()
     rows.push_back({scoreEntity, nameEntity, scores->score});
 
     MessageSystem::QueueMessage(new HighScoreButton("ScoreBreakdown"), 0.02f);
-    scores->highScores.Enter(placement, scores->score, scores->playerName);
+    scores->highScores.Enter(scores->score, scores->playerName);
+    // On disk at once, not only at exit: a crash later in the game keeps the score.
+    scores->highScores.Write();
 }
 
 void ScoreSystem::AddHighScoreButton(const std::string& sceneName)

@@ -70,6 +70,8 @@ public:
     static void GameWon();
     static void CreateBreakdown();
     static void SkipBreakdown();
+    // Whether a line of the breakdown is still waiting or typing.
+    static bool BreakdownTyping();
     static void CreateLeaderboard();
     static void SaveScore();
 
@@ -97,9 +99,13 @@ public:
     // The entities belong to their scenes; these lists only refer to them.
     std::vector<Entity*> scoreTexts;
     std::vector<BreakdownText> breakdownTexts;
+    // The run's breakdown has been made (and its bonuses added to the score).
+    bool breakdownMade = false;
     bool gameWon = false;
     HighScoreTable highScores;
     std::vector<LeaderboardRow> leaderboardRows;
+    // The save dialog the leaderboard offered the run, until the run is saved or the dialog leaves its scene.
+    Entity* saveDialog = nullptr;
     std::string playerName;
 
     static constexpr const char* ScoreMessageFile = "ent_ScoreMessage.json";

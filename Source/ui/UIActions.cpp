@@ -269,8 +269,38 @@ void UIActions::Fullscreen(UIButton*)
     MessageSystem::PostMessage(new ::Fullscreen());
 }
 
-void UIActions::Back(UIButton*)
+bool UIActions::GoOnAfterRun()
 {
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    ScoreSystem* scores = ScoreSystem::InstanceIfCreated();
+    if (!scenes || !scores)
+        return false;
+    // The board after a run has the Continue button, the one opened from the main menu a Back button.
+    if (scenes->GetScene("HighScores") && !SceneHistory.empty() && SceneHistory.back() != "MainMenu")
+    {
+        if (Entity* dialog = scores->saveDialog; dialog && !dialog->IsDestroyed())
+        {
+            dialog->Destroy();
+            ScoreSystem::SaveScore();
+        }
+        else if (!scores->leaderboardRows.empty())
+            FinalScreen(nullptr);
+        return true;
+    }
+    if (!scenes->GetScene("ScoreBreakdown"))
+        return false;
+    // Before the breakdown is made there is nothing to show or go on with yet.
+    if (ScoreSystem::BreakdownTyping())
+        ScoreSystem::SkipBreakdown();
+    else if (scores->breakdownMade)
+        HighScores(nullptr);
+    return true;
+}
+
+void UIActions::Back(UIButton* button)
+{
+    if (!button && GoOnAfterRun())
+        return;
     if (SceneHistory.empty())
         return;
     const std::string previous = SceneHistory.back();

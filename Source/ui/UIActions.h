@@ -47,7 +47,8 @@ public:
     static void ConfirmSave(UIButton* button);
     static void DeclineSave(UIButton* button);
     static void Fullscreen(UIButton* button);
-    // Goes back one menu: a menu switch to the top of the history, which is popped.
+    // Goes back one menu: a menu switch to the top of the history, which is popped. Called without a button
+    // (Escape, the pad's B) on the screens after a run, it goes on with the run's score instead.
     static void Back(UIButton* button);
     static void FollowMouseX(UIButton* button);
     static void DecreaseVolumeHold(UIButton* button);
@@ -63,6 +64,9 @@ public:
     static bool NameAfterPrefix(UIButton* button, std::size_t prefix, std::string& result);
 
 private:
+    // Escape on the breakdown shows it all, then continues; on the leaderboard it saves the offered score, then
+    // continues to the result screen. False when no run's screen is up.
+    static bool GoOnAfterRun();
     // Fades into "Win" (green) or "Lose" (crimson) and makes it the current scene.
     static void FadeToResult(bool won);
     static void HeldVolume(UIButton* button, float delta);

@@ -19,6 +19,7 @@
 #include "graphics/RenderFixture.h"
 #include "support/PrivateDisplay.h"
 #include "ui/DialogueSystem.h"
+#include "ui/ScoreSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -182,6 +183,42 @@ end
                     .damage = [](const std::string&) { return R"({"highScores": {"Ann": 300}})"; },
                     .traced = "sys_HighScores.json: \"highScores\" is {\"Ann\":300}, not an array of rows",
                     .outcome = Outcome::SetAside});
+    rows.push_back(
+        {.what = "high scores of equal score and a name that is a number",
+         .file = "sys_HighScores.json",
+         .saveFolder = true,
+         .damage =
+             [](const std::string&)
+         {
+             return R"({"highScores": [{"name": "dup1", "score": 100}, {"name": "dup2", "score": 100},
+                                               {"name": 12345, "score": 250}]})";
+         },
+         .traced = R"(sys_HighScores.json: row 2 has no readable name: {"name":12345,"score":250})",
+         .outcome = Outcome::SetAside,
+         .kept = {"\"dup1\",\n            \"score\": 100\n        },\n        {\n            \"name\": \"dup2\""}});
+    rows.push_back({.what = "twenty thousand high scores",
+                    .file = "sys_HighScores.json",
+                    .saveFolder = true,
+                    .damage =
+                        [](const std::string&)
+                    {
+                        std::string list;
+                        for (int i = 0; i < 20000; ++i)
+                            list += std::string(i ? ", " : "") + R"({"name": "r)" + std::to_string(i) +
+                                    R"(", "score": )" + std::to_string(20000 - i) + "}";
+                        return R"({"highScores": [)" + list + "]}";
+                    },
+                    .scene = "HighScores",
+                    .outcome = Outcome::Rewritten,
+                    .kept = {"\"r0\",\n            \"score\": 20000\n", "\"r19999\",\n            \"score\": 1\n"},
+                    .reached = "QW: scene HighScores",
+                    .verify =
+                        []
+                    {
+                        const ScoreSystem* scores = ScoreSystem::InstanceIfCreated();
+                        EXPECT_EQ(scores->leaderboardRows.size(), 10u) << "the board builds the rows it shows";
+                        EXPECT_EQ(scores->highScores.entries.size(), 20000u);
+                    }});
     rows.push_back({.what = "a spawner limit below minus one",
                     .file = "Data/ent_WaveSpawner.json",
                     .damage = [](const std::string& text) { return Replace(text, "\"limit\": -1", "\"limit\": -5"); },

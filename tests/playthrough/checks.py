@@ -348,6 +348,56 @@ def check_loss(binary, source):
         play_out(game, "lose", "TEST", game.elapsed())
 
 
+def score_rows(game):
+    """The rows of sys_HighScores.json as (name, score), in the file's order."""
+    return [(row.get("name"), row.get("score")) for row in game.saved_json("sys_HighScores.json")["highScores"]]
+
+
+def check_escape_scores(binary, source):
+    """A lost run whose score ranks fourth, left by Escape alone: on the breakdown Escape shows it all and goes on
+    to the high-score table, on the save dialog it saves the run (the file holds it while the game still runs),
+    then it goes on to the Lose scene. The exit's write adds no second row."""
+    table = [("Ann", 900000), ("Bob", 800000), ("Cid", 700000)] + [("P%d" % n, n) for n in range(7, 0, -1)]
+    with harness.Game("escape_scores", binary, source) as game:
+        game.save_json("sys_HighScores.json", {"highScores": [{"name": n, "score": s} for n, s in table]})
+        boot_to_menu(game)
+        start_run(game, "ESC")
+        end = game.wait_for(RUN_END, 600.0, "the run's end")
+        score = int(end.group(2))
+        game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
+
+        def left_for_menu():
+            return game.find(game.scene("MainMenu"), game.cursor)[1] is not None
+
+        game.settle()
+        # The breakdown starts typing a moment after the scene shows; Escape before that does nothing yet.
+        for _ in range(10):
+            game.key("Escape")
+            game.wait_seconds(1.0, 10)
+            if game.find(game.scene("HighScores"), game.cursor)[1] or left_for_menu():
+                break
+        if left_for_menu():
+            game.fail("Escape on the breakdown left the run for the main menu")
+        game.wait_for(game.scene("HighScores"), STEP_TIMEOUT, "the high-score table after Escape")
+        game.settle()
+        game.key("Escape")
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while ("ESC", score) not in score_rows(game):
+            if time.monotonic() > deadline or left_for_menu():
+                game.fail("Escape on the save dialog did not save %d: %r" % (score, score_rows(game)))
+            game.wait_frames(2)
+        expected = table[:3] + [("ESC", score)] + table[3:9]
+        if score_rows(game) != expected:
+            game.fail("the table saved on entry is %r, not %r" % (score_rows(game), expected))
+        game.settle()
+        game.key("Escape")
+        game.wait_for(game.scene("Lose"), STEP_TIMEOUT, "the Lose scene after Escape on the table")
+        game.click("Lose", "LoseBack", "Main Menu", to="MainMenu", timeout=120.0)
+        quit_through_verdix(game)
+        if score_rows(game) != expected:
+            game.fail("the table written at exit is %r, not %r" % (score_rows(game), expected))
+
+
 TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike", "end")
 
 
@@ -712,6 +762,7 @@ CHECKS = {
     "boot": check_boot,
     "failed_start": check_failed_start,
     "loss": check_loss,
+    "escape_scores": check_escape_scores,
     "tutorial": check_tutorial,
     "tutorial_keys": check_tutorial_keys,
     "win": check_win,

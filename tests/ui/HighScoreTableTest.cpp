@@ -31,15 +31,16 @@ protected:
     TempWorkspace workspace;
 };
 
+// 1050 "P10" down to 150 "P1".
 HighScoreTable::Entries Ten()
 {
     HighScoreTable::Entries entries;
-    for (int i = 1; i <= 10; ++i)
-        entries[i * 100 + 50] = "P" + std::to_string(i);
+    for (int i = 10; i >= 1; --i)
+        entries.emplace_back(i * 100 + 50, "P" + std::to_string(i));
     return entries;
 }
 
-TEST_F(HighScoreTableTest, ReadsTheFileWithLaterDuplicatesWinningAndMissingFieldsDefaulted)
+TEST_F(HighScoreTableTest, ReadsEveryRowHighestFirstEqualScoresInTheirOrderAndMissingFieldsDefaulted)
 {
     WriteFile(R"({"highScores": [
         {"name": "Ann", "score": 300},
@@ -50,14 +51,20 @@ TEST_F(HighScoreTableTest, ReadsTheFileWithLaterDuplicatesWinningAndMissingField
     ]})");
     HighScoreTable table;
     table.Read();
-    const HighScoreTable::Entries expected{{500, "Bob"}, {300, "Cid"}, {120, ""}, {0, "Dee"}};
+    const HighScoreTable::Entries expected{{500, "Bob"}, {300, "Ann"}, {300, "Cid"}, {120, ""}, {0, "Dee"}};
     EXPECT_EQ(table.entries, expected);
+    // Written back as read: two players with one score keep a row each.
+    ASSERT_TRUE(table.Write());
+    HighScoreTable again;
+    again.Read();
+    EXPECT_EQ(again.entries, expected);
 }
 
 TEST_F(HighScoreTableTest, AScoreThatIsAWholeNumberInAnyJsonFormReadsAsThatNumber)
 {
     // A byte-order mark, as an editor on Windows saves the file, is skipped.
-    WriteFile("\xEF\xBB\xBF" R"({"highScores": [
+    WriteFile("\xEF\xBB\xBF"
+              R"({"highScores": [
         {"name": "Int", "score": 5000},
         {"name": "Fraction", "score": 6000.0},
         {"name": "Text", "score": "4000"},
@@ -85,12 +92,16 @@ TEST_F(HighScoreTableTest, ARowWhoseScoreCannotBeReadSetsTheFileAsideWithATraceL
         std::string traced;
     };
     const std::vector<Case> cases = {
-        {"a word", R"({"name": "Dee", "score": "lots"})", R"(row 1 has no readable score: {"name":"Dee","score":"lots"})"},
+        {"a word", R"({"name": "Dee", "score": "lots"})",
+         R"(row 1 has no readable score: {"name":"Dee","score":"lots"})"},
         {"a fraction", R"({"name": "Dee", "score": 12.5})", "row 1 has no readable score"},
         {"a fraction in text", R"({"name": "Dee", "score": "12.5"})", "row 1 has no readable score"},
         {"beyond 64 bits", R"({"name": "Dee", "score": 1e300})", "row 1 has no readable score"},
         {"a bool", R"({"name": "Dee", "score": true})", "row 1 has no readable score"},
         {"a bare number", "7000", "row 1 has no readable score: 7000"},
+        {"a number for a name", R"({"name": 12345, "score": 250})",
+         R"(row 1 has no readable name: {"name":12345,"score":250})"},
+        {"a list for a name", R"({"name": ["Dee"], "score": 250})", "row 1 has no readable name"},
     };
     for (const Case& c : cases)
     {
@@ -143,13 +154,23 @@ TEST_F(HighScoreTableTest, MissingAndEmptyFilesGiveAnEmptyTableTheStreamsTraceLi
         table.entries = {{5, "stale"}};
         table.Read();
         EXPECT_TRUE(table.entries.empty());
-        const std::string expected = std::string(present ? "Failed to Parse JSON File: " : "Failed to Open File to Read: ") +
-                                     HighScoreTable::FileName;
+        const std::string expected =
+            std::string(present ? "Failed to Parse JSON File: " : "Failed to Open File to Read: ") +
+            HighScoreTable::FileName;
         const std::vector<std::string> lines = trace.Lines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
         EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".unreadable")));
         EXPECT_TRUE(table.Write());
     }
+}
+
+// A hand-edited table longer than the board: Ten() and two rows below it.
+HighScoreTable::Entries Twelve()
+{
+    HighScoreTable::Entries entries = Ten();
+    entries.emplace_back(100, "X");
+    entries.emplace_back(50, "Y");
+    return entries;
 }
 
 TEST_F(HighScoreTableTest, EarningAPlace)
@@ -169,6 +190,8 @@ TEST_F(HighScoreTableTest, EarningAPlace)
         {.name = "ties the lowest of ten", .entries = Ten(), .score = 150, .named = true, .earns = false},
         {.name = "beats the lowest of ten", .entries = Ten(), .score = 151, .named = false, .earns = true},
         {.name = "below ten entries but no name", .entries = {{300, "A"}}, .score = 10, .named = false, .earns = false},
+        {.name = "beats a row below the ten shown", .entries = Twelve(), .score = 120, .named = true, .earns = false},
+        {.name = "beats the tenth of twelve", .entries = Twelve(), .score = 151, .named = false, .earns = true},
     };
     for (const Case& c : cases)
     {
@@ -179,12 +202,16 @@ TEST_F(HighScoreTableTest, EarningAPlace)
     }
 }
 
-// The leaderboard rows as CreateLeaderboard lays them out: the entries, then placeholders up to ten.
+// The leaderboard rows as CreateLeaderboard lays them out: the ten best entries, then placeholders up to ten.
 std::vector<std::optional<HighScoreTable::Score>> Rows(const HighScoreTable::Entries& entries)
 {
     std::vector<std::optional<HighScoreTable::Score>> rows;
     for (const auto& entry : entries)
+    {
+        if (rows.size() == HighScoreTable::ShownRows)
+            break;
         rows.push_back(entry.first);
+    }
     while (rows.size() < HighScoreTable::ShownRows)
         rows.push_back(std::nullopt);
     return rows;
@@ -201,12 +228,13 @@ TEST_F(HighScoreTableTest, SavingARunPlacesItAndKeepsTheTable)
         std::optional<int> dropped;
         HighScoreTable::Entries after;
     };
-    HighScoreTable::Entries tenAfter = Ten();
-    tenAfter.erase(150);
-    tenAfter[700] = "Me";
-    HighScoreTable::Entries tieAfter = Ten();
-    tieAfter.erase(150);
-    tieAfter[650] = "Me";
+    // The run at the fifth place of a full board: the table's lowest row leaves it.
+    const auto fifth = [](HighScoreTable::Entries rows, HighScoreTable::Score score)
+    {
+        rows.pop_back();
+        rows.insert(rows.begin() + 4, {score, "Me"});
+        return rows;
+    };
     const std::vector<Case> cases = {
         {.name = "into three entries",
          .before = {{500, "A"}, {300, "B"}, {100, "C"}},
@@ -220,13 +248,19 @@ TEST_F(HighScoreTableTest, SavingARunPlacesItAndKeepsTheTable)
          .score = 700,
          .newRow = 4,
          .dropped = 150,
-         .after = tenAfter},
-        {.name = "a tie goes above the equal row and takes its name",
+         .after = fifth(Ten(), 700)},
+        {.name = "a tie goes above the equal row, which keeps its name",
          .before = Ten(),
          .score = 650,
          .newRow = 4,
          .dropped = 150,
-         .after = tieAfter},
+         .after = fifth(Ten(), 650)},
+        {.name = "a table longer than the board loses only its lowest row",
+         .before = Twelve(),
+         .score = 700,
+         .newRow = 4,
+         .dropped = 150,
+         .after = fifth(Twelve(), 700)},
         {.name = "top of the table",
          .before = {{500, "A"}},
          .score = 900,
@@ -243,8 +277,69 @@ TEST_F(HighScoreTableTest, SavingARunPlacesItAndKeepsTheTable)
         EXPECT_EQ(placement.droppedScore, c.dropped);
         HighScoreTable table;
         table.entries = c.before;
-        table.Enter(placement, c.score, "Me");
+        table.Enter(c.score, "Me");
         EXPECT_EQ(table.entries, c.after);
     }
+}
+
+// Two games on one save folder, each saving a run while the other runs: each write reads the file again, so the
+// file ends with both runs, and writing again (at exit) adds no row twice.
+TEST_F(HighScoreTableTest, TwoGamesOnOneSaveFolderKeepEachOthersRuns)
+{
+    HighScoreTable::Entries start = Ten();
+    HighScoreTable seed;
+    seed.entries = start;
+    ASSERT_TRUE(seed.Write());
+
+    HighScoreTable alpha;
+    HighScoreTable bravo;
+    alpha.Read();
+    bravo.Read();
+    alpha.Enter(210, "ALPHA");
+    ASSERT_TRUE(alpha.Write());
+    bravo.Enter(210, "BRAVO");
+    ASSERT_TRUE(bravo.Write());
+    // At exit each writes once more.
+    ASSERT_TRUE(alpha.Write());
+    ASSERT_TRUE(bravo.Write());
+    ASSERT_TRUE(alpha.Write());
+
+    // Both dropped the board's bottom row (150); the later run stands above the earlier of equal score.
+    HighScoreTable::Entries expected = start;
+    expected.pop_back();
+    expected.insert(expected.end(), {{210, "BRAVO"}, {210, "ALPHA"}});
+    HighScoreTable file;
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
+    EXPECT_EQ(alpha.entries, expected) << "a write takes in the other game's rows";
+    EXPECT_EQ(bravo.entries, expected);
+}
+
+// What another game wrote stays as it is; the runs entered here go above its rows of equal score; a row that
+// game took out is not brought back; a run saved twice is two rows.
+TEST_F(HighScoreTableTest, AWriteMergesWhatAnotherGameChangedSinceThisOneLastSawTheFile)
+{
+    WriteFile(R"({"highScores": [{"name": "Ann", "score": 500}, {"name": "Bob", "score": 300},
+                                 {"name": "Cid", "score": 100}]})");
+    HighScoreTable ours;
+    ours.Read();
+    ours.Enter(300, "Me");
+    ours.Enter(300, "Me");
+    WriteFile(R"({"highScores": [{"name": "Ann", "score": 500}, {"name": "Dee", "score": 300},
+                                 {"name": "Bob", "score": 300}, {"name": "Eve", "score": 50}]})");
+    ASSERT_TRUE(ours.Write());
+    const HighScoreTable::Entries expected{{500, "Ann"}, {300, "Me"},  {300, "Me"},
+                                           {300, "Dee"}, {300, "Bob"}, {50, "Eve"}};
+    HighScoreTable file;
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
+    ASSERT_TRUE(ours.Write());
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
+    // A file that has gone was no game's write: the table is written whole again.
+    fs::remove(workspace.SaveFolder() / HighScoreTable::FileName);
+    ASSERT_TRUE(ours.Write());
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
 }
 } // namespace

@@ -259,15 +259,19 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(1))->GetText(), "Name: Wick");
     EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(2))->GetText(), "Score: 200");
 
-    // The dialog's Save button.
+    // The dialog's Save button, pressed twice in one frame: the run is entered once.
     auto* save = dynamic_cast<UIButton*>(panel->GetChild(3));
     ASSERT_NE(save, nullptr);
     ASSERT_NE(save->GetOnRelease(), nullptr);
+    save->GetOnRelease()(save);
     save->GetOnRelease()(save);
     Frame(3);
     EXPECT_EQ(SceneSystem::GetInstance()->GetEntityByName("SaveScore"), nullptr);
     const HighScoreTable::Entries saved{{500, "Ann"}, {300, "Bob"}, {200, "Wick"}, {100, "Cid"}};
     EXPECT_EQ(scores->highScores.entries, saved);
+    // On disk while the game still runs.
+    const std::string written = workspace->ReadText(workspace->SaveFolder() / HighScoreTable::FileName);
+    EXPECT_NE(written.find("\"name\": \"Wick\",\n            \"score\": 200"), std::string::npos) << written;
     // The new row types at the third place; the board has its Continue button.
     const LeaderboardRow& added = scores->leaderboardRows.back();
     EXPECT_EQ(added.score, 200);
@@ -289,6 +293,48 @@ TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARest
     ASSERT_GE(scores->leaderboardRows.size(), 3u);
     EXPECT_EQ(scores->leaderboardRows[2].score, 200);
     EXPECT_EQ(Typed(scores->leaderboardRows[2].nameText), "Wick");
+}
+
+// The save dialog's title: "New record!" only for a run above every row, the place on the board for the rest.
+TEST_F(ScoreEngineTest, TheSaveDialogSaysNewRecordOnlyForANewBest)
+{
+    struct Case
+    {
+        HighScoreTable::Entries table;
+        int score;
+        std::string title;
+    };
+    HighScoreTable::Entries ten;
+    for (int i = 10; i >= 1; --i)
+        ten.insert(ten.end(), {i * 1000, "P" + std::to_string(i)});
+    const std::vector<Case> cases = {
+        {{{13392, "Best"}, {500, "Ann"}, {100, "Bob"}}, 190, "3rd place!"},
+        {{{13392, "Best"}, {500, "Ann"}, {100, "Bob"}}, 13393, "New record!"},
+        {{}, 0, "New record!"},
+        {{{500, "Ann"}}, 500, "1st place!"},
+        {{{500, "Ann"}}, 20, "2nd place!"},
+        {ten, 3500, "8th place!"},
+        {ten, 1001, "10th place!"},
+    };
+    Start();
+    SceneSystem* scenes = SceneSystem::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.score) + " on " + std::to_string(c.table.size()) + " rows");
+        ScoreSystem::ResetScore();
+        scores->playerName = "Wick";
+        scores->score = c.score;
+        scores->highScores.entries = c.table;
+        ScoreSystem::CreateLeaderboard();
+        Frame();
+        Entity* dialog = scenes->GetEntityByName("SaveScore");
+        ASSERT_NE(dialog, nullptr);
+        const UIObject* panel = ComponentManager::GetInstance()->Get<UIObject>(dialog->GetId());
+        EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(0))->GetText(), c.title);
+        EXPECT_EQ(dynamic_cast<const UIText*>(panel->GetChild(1))->GetText(), "Name: Wick");
+        dialog->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(ScoreEngineTest, ASecondLeaderboardPlacesItsRowsFromTheTopAgain)
