@@ -60,6 +60,7 @@ public:
     Transform* GetTransform(int id) const;
     UIObject* GetUI(int id) const;
 
+    bool IsLive(int id) const { return liveOrders.count(id) != 0; }
     // A copy, so that entities added or removed during a walk do not disturb it.
     std::vector<int> GetEntityIds() const
     {

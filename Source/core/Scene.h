@@ -29,6 +29,8 @@ public:
     bool HandleMessage(Message* message) override;
 
     EntityContainer& GetEntities() const { return *entities; }
+    // Never the same for two scenes of a run, even when one takes the memory of another that was deleted.
+    unsigned long long GetSerial() const { return serial; }
     // Makes every entity live at once, for a scene the editor built without broadcasting their ids.
     void RegisterEntities() const;
 
@@ -48,5 +50,7 @@ public:
     static void AnnounceLeaving(Entity* entity);
 
 private:
+    static inline unsigned long long serials = 0;
+    const unsigned long long serial = ++serials;
     EntityContainer* entities;
 };

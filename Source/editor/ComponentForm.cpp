@@ -126,10 +126,10 @@ void ComponentForm::ShowCollider()
     EditorWidgets::Check("IsActive", collider.isActive);
     EditorWidgets::List("Collider Type", ColliderTypes, collider.type);
     if (collider.type == 0)
-        EditorWidgets::Float("Radius", collider.radius);
+        EditorWidgets::Float("Radius", collider.radius, 0.0f, 0.0f, EditorWidgets::Range::NotNegative);
     else
     {
-        EditorWidgets::Float3("Dimensions", &collider.dimensions.x);
+        EditorWidgets::Float3("Dimensions", &collider.dimensions.x, EditorWidgets::Range::NotNegative);
         EditorWidgets::Float("Rotation Offset", collider.rotationOffset);
     }
     EditorWidgets::Text("Handler Script", collider.script);

@@ -35,7 +35,7 @@ void CreationForms::ShowAddComponent(Entity* entity)
         return;
     if (EditorWidgets::Button("Add New Component"))
         ImGui::OpenPopup("New Component");
-    if (!ImGui::BeginPopupModal("New Component", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (!EditorWidgets::BeginModal("New Component", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     componentForm.ShowKindList(entity);
     componentForm.ShowSections();
@@ -59,7 +59,7 @@ void CreationForms::ShowCreateEntity(EntityContainer* container)
         return;
     if (EditorWidgets::Button("Create New Entity"))
         ImGui::OpenPopup("New entity");
-    if (!ImGui::BeginPopupModal("New entity", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (!EditorWidgets::BeginModal("New entity", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     EditorWidgets::Text("Entity Name : ", entityName);
     entityForm.ShowKindList(nullptr);
@@ -67,7 +67,7 @@ void CreationForms::ShowCreateEntity(EntityContainer* container)
     if (EditorWidgets::FixedSection("Transform"))
     {
         EditorWidgets::Float2("Position", &position.x);
-        EditorWidgets::Float2("Scale", &scale.x);
+        EditorWidgets::Float2("Scale", &scale.x, EditorWidgets::Range::NotNegative);
         EditorWidgets::Float("Rotation", rotation);
     }
     ImGui::PopID();
@@ -121,7 +121,7 @@ void CreationForms::ShowBuildEntity(EntityContainer* container)
             ComponentManager::GetInstance()->RemoveEntityId(pending->GetId());
         ImGui::OpenPopup("New From File");
     }
-    if (!ImGui::BeginPopupModal("New From File", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (!EditorWidgets::BeginModal("New From File", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     if (pending)
     {

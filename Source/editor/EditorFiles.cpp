@@ -32,7 +32,7 @@ bool EditorFiles::AcceptName(const std::string& name, const char* kind)
     return false;
 }
 
-bool EditorFiles::SaveButton(const char* label, float width)
+bool EditorFiles::SaveButton(const char* label, float width, unsigned long long subject)
 {
     const bool clicked = EditorWidgets::Button(label, width);
     const ImGuiID id = ImGui::GetItemID();
@@ -40,9 +40,10 @@ bool EditorFiles::SaveButton(const char* label, float width)
     {
         // A click that saves nothing (an empty list) leaves no result to show.
         lastOrigin = id;
+        lastSubject = subject;
         lastResult.clear();
     }
-    else if (id == lastOrigin && !lastResult.empty())
+    else if (id == lastOrigin && subject == lastSubject && !lastResult.empty())
     {
         ImGui::SameLine();
         const ImVec4 colour = lastSucceeded ? ImVec4(0.6f, 1.0f, 0.6f, 1.0f) : ImVec4(1.0f, 0.4f, 0.4f, 1.0f);

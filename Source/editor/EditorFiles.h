@@ -16,8 +16,9 @@ public:
     // ./Data/, and an empty one gives a file ("scn_.json") that nothing can load by name.
     static bool AcceptName(const std::string& name, const char* kind);
 
-    // A button whose click starts a save; from the next frame on, the outcome of that save stands beside it.
-    static bool SaveButton(const char* label, float width = 0.0f);
+    // A button whose click starts a save of the subject (a key of the object it would save now: a scene's serial,
+    // an entity's id); from the next frame on, the outcome stands beside it while that object is the one it saves.
+    static bool SaveButton(const char* label, float width = 0.0f, unsigned long long subject = 0);
 
     // Saves the object as fileName in ./Data/ with the trace line "Serilzation of File: " + shownName + ".json".
     // A failed write leaves the old file whole; either way the outcome becomes LastResult.
@@ -42,4 +43,5 @@ private:
     static inline bool lastSucceeded = true;
     // The save button whose click the last result answers; 0 for a save no button asked for.
     static inline ImGuiID lastOrigin = 0;
+    static inline unsigned long long lastSubject = 0;
 };

@@ -1,11 +1,13 @@
 #include "editor/EditorSystem.h"
 
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "core/FileDirectory.h"
 #include "core/Messages.h"
@@ -97,6 +99,7 @@ void EditorSystem::DrawOverlay()
         return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    HoldPressesThatMoved();
     ImGui::NewFrame();
     // Without a saved layout the window would fit only its first lines and squeeze the panels out of sight.
     ImGui::SetNextWindowSize(ImVec2(560.0f, 480.0f), ImGuiCond_FirstUseEver);
@@ -104,6 +107,33 @@ void EditorSystem::DrawOverlay()
     overlayHovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemHovered();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void EditorSystem::HoldPressesThatMoved()
+{
+    // A header with a close button takes a press only over a frame that already found the pointer on it, when the
+    // pointer was on another item before. A move and a press (and often the release) read in one poll would give
+    // that frame both, and the click would only highlight the header.
+    ImGuiIO& io = ImGui::GetIO();
+    const bool moved = io.MousePos.x != pointerGivenX || io.MousePos.y != pointerGivenY;
+    for (int button = 0; button < 3; ++button)
+    {
+        bool& down = io.MouseDown[button];
+        if (pressesHeld[button])
+        {
+            // Shown now even if the button is already up again, so that the click is not lost.
+            down = true;
+            pressesHeld[button] = false;
+        }
+        else if (down && !buttonsGiven[button] && moved)
+        {
+            down = false;
+            pressesHeld[button] = true;
+        }
+        buttonsGiven[button] = down;
+    }
+    pointerGivenX = io.MousePos.x;
+    pointerGivenY = io.MousePos.y;
 }
 
 void EditorSystem::Render()
@@ -123,7 +153,9 @@ void EditorSystem::ShowDebugWindow()
     const float framerate = ImGui::GetIO().Framerate;
     ImGui::Text("Application average %.3f ms/frame (%.1f FPS)", framerate > 0.0f ? 1000.0f / framerate : 0.0f,
                 framerate);
-    if (EditorFiles::SaveButton("Save Active Scene"))
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    const Scene* active = scenes ? scenes->GetActiveScene() : nullptr;
+    if (EditorFiles::SaveButton("Save Active Scene", 0.0f, active ? active->GetSerial() : 0))
         SaveActiveScene();
     EditorWidgets::Check("File Editor", showFileEditor);
     EditorWidgets::Check("Scene Editor", showSceneEditor);
@@ -254,7 +286,8 @@ void EditorSystem::ShowFileEditor(int flags)
     EditorWidgets::MultilineText("input text", fileText, ImVec2(700.0f, 700.0f), textFlags);
     // Saving without a loaded file would replace the file with one empty line, so it waits for "Open File".
     const std::string* path = SelectedPath();
-    if (EditorFiles::SaveButton("Save Edits") && fileLoaded > 0 && path)
+    if (EditorFiles::SaveButton("Save Edits", 0.0f, path ? std::hash<std::string>()(*path) : 0) && fileLoaded > 0 &&
+        path)
         EditorFiles::SaveText(*path, fileText.ends_with('\n') ? fileText : fileText + "\n");
     ImGui::SameLine();
     if (EditorWidgets::Button("Clear"))
@@ -272,4 +305,16 @@ bool EditorSystem::WantsKeyboard()
 {
     const EditorSystem* editor = InstanceIfCreated();
     return editor && editor->visible && ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput;
+}
+
+bool EditorSystem::WantsEscape()
+{
+    const EditorSystem* editor = InstanceIfCreated();
+    if (!editor || !editor->visible || !ImGui::GetCurrentContext())
+        return false;
+    const ImGuiContext& g = *GImGui;
+    // A modal stays open on Escape; only a list, menu or other plain popup closes.
+    const bool closesPopup = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window &&
+                             !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
+    return closesPopup || g.ActiveId != 0 || ImGui::GetIO().WantTextInput;
 }

@@ -63,6 +63,8 @@ public:
     // the keyboard (a text field being edited): the game must then not see that input.
     static bool WantsMouse();
     static bool WantsKeyboard();
+    // Whether the shown overlay uses Escape now: to close an open list or menu, or to leave the item being edited.
+    static bool WantsEscape();
     void SetVisible(bool shown) { visible = shown; }
     bool HasBackends() const { return backendsRunning; }
     // Whether the mouse was over one of the overlay's windows, or over an ImGui item in its last frame or the
@@ -82,6 +84,9 @@ private:
     const std::string* SelectedPath() const;
     void OpenSelectedFile();
     void ForgetFileText();
+    // Between the back end's frame and ImGui's: a press that comes in the frame the pointer moved reaches ImGui a
+    // frame later, at the same place.
+    void HoldPressesThatMoved();
 
     SDL_Window* window = nullptr;
     std::string lineBuffer;
@@ -105,4 +110,9 @@ private:
     bool ownsContext = false;
     bool backendsRunning = false;
     bool overlayHovered = false;
+    // The pointer and buttons ImGui was given last frame, and the presses held back from it.
+    float pointerGivenX = 0.0f;
+    float pointerGivenY = 0.0f;
+    bool buttonsGiven[3] = {};
+    bool pressesHeld[3] = {};
 };

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <imgui.h>
@@ -29,18 +30,43 @@ public:
     // A width of 0 keeps ImGui's default item width.
     static bool List(const char* label, const std::vector<std::string>& entries, int& selected, float width = 0.0f,
                      const char* emptyPreview = "");
+    // The choice made in a list of objects, held by the object's key (an id that is never reused), not its place.
+    struct Chosen
+    {
+        unsigned long long key = 0;
+        // Until a choice is made the first entry is taken.
+        bool made = false;
+        void Choose(unsigned long long newKey)
+        {
+            key = newKey;
+            made = true;
+        }
+    };
+    // A list of objects, one key per entry, whose choice follows its object while others come, go and move, and
+    // clears (an empty preview) once the object is gone, until another is picked. The chosen place, or -1.
+    static int ObjectList(const char* label, const std::vector<std::string>& entries,
+                          const std::vector<unsigned long long>& keys, Chosen& chosen, float width = 0.0f);
     // A list over fixed choices whose stored value may lie outside them: such a value shows an empty preview and
     // stays until the developer picks a choice. True when a choice was picked.
     static bool Choice(const char* label, const std::vector<std::string>& choices, int& value);
     // A width of 0 fits the label.
     static bool Button(const char* label, float width = 0.0f);
     static bool Check(const char* label, bool& value);
-    static bool Int(const char* label, int& value);
+    // What a number field takes. Every field refuses a value that is not finite; a size, radius or scale also
+    // refuses one below 0. A refused edit leaves the old value, and a note beside the field says why until the
+    // field takes a value again.
+    enum class Range
+    {
+        Any,
+        NotNegative
+    };
+    static bool Int(const char* label, int& value, Range range = Range::Any);
     // No step buttons unless steps are given; format "%.3f".
-    static bool Float(const char* label, float& value, float step = 0.0f, float fastStep = 0.0f);
-    static bool Float2(const char* label, float* values);
-    static bool Float3(const char* label, float* values);
-    static bool Float4(const char* label, float* values);
+    static bool Float(const char* label, float& value, float step = 0.0f, float fastStep = 0.0f,
+                      Range range = Range::Any);
+    static bool Float2(const char* label, float* values, Range range = Range::Any);
+    static bool Float3(const char* label, float* values, Range range = Range::Any);
+    static bool Float4(const char* label, float* values, Range range = Range::Any);
     static bool Color(const char* label, float* rgba, ImGuiColorEditFlags flags = 0);
     // True on every edit.
     static bool Text(const char* label, std::string& value);
@@ -49,7 +75,12 @@ public:
     // Shows value; true only in the frame Enter confirms it, with value holding the typed text. Give it a copy of
     // the live value each frame and apply the copy when it returns true.
     static bool EnterText(const char* label, std::string& value);
-    // A header with a close button, drawn only while visible; closing clears visible. True while open.
+    // A modal (no close button) kept within the screen: no taller than most of it, moved up when it grew past its
+    // bottom, and scrolled inside, so that its last buttons stay in reach however far it grows.
+    static bool BeginModal(const char* name, ImGuiWindowFlags flags);
+    // A header with a close button, drawn only while visible; closing clears visible. True while open. After a
+    // close, the close buttons wait until the pointer moves: the header that slides up under it is not closed by
+    // the click that follows.
     static bool Section(const char* label, bool& visible);
     // A header without a close button. True while open.
     static bool FixedSection(const char* label);
@@ -58,6 +89,18 @@ public:
 
 private:
     static void Record(const std::string& label);
+    // The combo box of the lists: one selectable per entry; a selected place of -1 marks none and shows an empty
+    // preview. The place picked this frame, or -1.
+    static int Combo(const char* label, const std::vector<std::string>& entries, int selected, float width,
+                     const char* emptyPreview);
+
+    // Draws a number field over count values with draw; a refused edit puts the old values back.
+    template <class T, class Draw> static bool Numbers(const char* label, T* values, int count, Range range, Draw draw);
 
     static inline Probe probe;
+    // Where the pointer was when a section was last closed; close buttons do nothing while it stays there.
+    static inline bool closeHeld = false;
+    static inline ImVec2 closedAt;
+    // Per field, why its last edit was refused.
+    static inline std::unordered_map<ImGuiID, std::string> refusals;
 };

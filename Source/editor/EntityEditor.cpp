@@ -81,15 +81,21 @@ void EntityEditor::ShowEntityEditor(EntityContainer* container)
     if (!entities.empty())
     {
         std::vector<std::string> names;
+        std::vector<unsigned long long> keys;
         for (const Entity* entity : entities)
+        {
             names.push_back(entity->GetName());
-        EditorWidgets::List("Entities", names, selectedEntity, 200.0f);
-        selected = entities[selectedEntity];
+            keys.push_back(static_cast<unsigned long long>(entity->GetId()));
+        }
+        // Each list keeps its own choice: a scene's list and the waiting scene's list are drawn in one frame.
+        EditorWidgets::Chosen& chosen = chosenEntities[container];
+        const int place = EditorWidgets::ObjectList("Entities", names, keys, chosen, 200.0f);
+        selected = place < 0 ? nullptr : entities[place];
         ImGui::SameLine();
         const bool remove = EditorWidgets::Button("Remove Entity", 50.0f);
         ImGui::SameLine();
-        const bool save = EditorFiles::SaveButton("Save Entity", 40.0f);
-        if (remove)
+        const bool save = EditorFiles::SaveButton("Save Entity", 40.0f, place < 0 ? 0 : keys[place]);
+        if (remove && selected)
         {
             Trace::Print("Entity: %d Removed through Entity Editor", selected->GetId());
             auto found = std::find(container->entities.begin(), container->entities.end(), selected);
@@ -101,9 +107,13 @@ void EntityEditor::ShowEntityEditor(EntityContainer* container)
                 delete selected;
             }
             selected = nullptr;
-            selectedEntity = selectedEntity > 0 ? selectedEntity - 1 : 0;
+            // The entry before takes the choice, as it did when the choice was a place in the list.
+            if (entities.size() > 1)
+                chosen.Choose(keys[place > 0 ? place - 1 : 1]);
+            else
+                chosen = EditorWidgets::Chosen();
         }
-        else if (save)
+        else if (save && selected)
             SaveEntity(*selected);
     }
     editor.ShowAddComponent(selected);
@@ -178,7 +188,7 @@ void EntityEditor::ShowTransform(Transform& transform)
     EditorWidgets::Float2("Position", position);
     transform.position = glm::vec4(position[0], position[1], 0.0f, 1.0f);
     float scale[2] = {transform.scale.x, transform.scale.y};
-    EditorWidgets::Float2("Scale", scale);
+    EditorWidgets::Float2("Scale", scale, EditorWidgets::Range::NotNegative);
     transform.scale = glm::vec4(scale[0], scale[1], 0.0f, 0.0f);
     EditorWidgets::Float("Rotation", transform.rotation);
     transform.dirty = true;
@@ -240,13 +250,14 @@ void EntityEditor::ShowCollider(Collider& collider)
     {
     case ColliderType::Circle:
         ImGui::Text("ColliderType: Circle");
-        EditorWidgets::Float("Radius", static_cast<CircleCollider&>(collider).radius);
+        EditorWidgets::Float("Radius", static_cast<CircleCollider&>(collider).radius, 0.0f, 0.0f,
+                             EditorWidgets::Range::NotNegative);
         break;
     case ColliderType::Box:
     {
         ImGui::Text("ColliderType: Box");
         auto& box = static_cast<BoxCollider&>(collider);
-        EditorWidgets::Float3("Dimensions", &box.dimensions.x);
+        EditorWidgets::Float3("Dimensions", &box.dimensions.x, EditorWidgets::Range::NotNegative);
         EditorWidgets::Float("Rotation Offset", box.rotationOffset);
         break;
     }
@@ -363,6 +374,10 @@ void EntityEditor::ShowActionList(ActionList& list)
     if (EditorWidgets::Button("Insert"))
         ImGui::OpenPopup("Insert Action");
     ShowInsertAction(list);
+    // Queued insertions land at the list's next update, which never comes for an archetype or an entity that
+    // waits off the live list; there they land now, so that they are shown, cloned and saved.
+    if (!ComponentManager::GetInstance()->IsLive(list.GetId()))
+        list.LandQueued();
     EditorWidgets::List("Remove Action", names, actionToRemove, 0.0f, "none");
     if (EditorWidgets::Button("RemoveByName"))
     {
@@ -374,7 +389,7 @@ void EntityEditor::ShowActionList(ActionList& list)
 
 void EntityEditor::ShowInsertAction(ActionList& list)
 {
-    if (!ImGui::BeginPopupModal("Insert Action", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (!EditorWidgets::BeginModal("Insert Action", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     std::vector<std::string> names;
     for (const Action* action : list.GetActions())
@@ -440,7 +455,7 @@ void EntityEditor::ShowEmitterMotion(ParticleEmitter& emitter)
     EditorWidgets::Float("LowerParticleDurationVar", emitter.lowerParticleDurationVar);
     EditorWidgets::Float("UpperParticleDurationVar", emitter.upperParticleDurationVar);
     EditorWidgets::Float4("ParticleAcceleration", &emitter.particleAcceleration.x);
-    EditorWidgets::Float4("ParticleScale", &emitter.particleScale.x);
+    EditorWidgets::Float4("ParticleScale", &emitter.particleScale.x, EditorWidgets::Range::NotNegative);
     EditorWidgets::Float("LineVelocityX", emitter.lineVelocityX);
     EditorWidgets::Float("LineVelocityY", emitter.lineVelocityY);
     EditorWidgets::Float("X-DisplacementMin", emitter.xDisplacementMin);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+
+#include "editor/EditorWidgets.h"
 
 #include "core/ComponentType.h"
 
@@ -58,7 +61,8 @@ private:
     static void ShowTime(Time& time);
 
     EditorSystem& editor;
-    int selectedEntity = 0;
+    // Per entity list, the entity chosen in it.
+    std::unordered_map<const EntityContainer*, EditorWidgets::Chosen> chosenEntities;
     int selectedActionFile = 0;
     int insertPosition = 0;
     int actionToRemove = 0;

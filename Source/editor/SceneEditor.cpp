@@ -1,6 +1,5 @@
 #include "editor/SceneEditor.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <imgui.h>
@@ -62,30 +61,34 @@ void SceneEditor::ShowSceneEditor(int flags)
 {
     ImGui::BeginChild("Scene Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
     std::vector<Scene*> stack = SceneStack();
-    EditorWidgets::List("Scenes", NamesOf(stack), selectedScene, 200.0f);
+    std::vector<unsigned long long> keys;
+    for (const Scene* scene : stack)
+        keys.push_back(scene->GetSerial());
+    int selected = EditorWidgets::ObjectList("Scenes", NamesOf(stack), keys, chosenScene, 200.0f);
     ImGui::SameLine();
     // The engine stops once the stack is empty, so the last scene stays: removing it would lose unsaved work.
     const bool lastScene = stack.size() == 1;
     ImGui::BeginDisabled(lastScene);
     const bool remove = EditorWidgets::Button("Remove Scene", 50.0f);
     ImGui::EndDisabled();
-    if (remove && stack.size() > 1)
+    if (remove && stack.size() > 1 && selected >= 0)
     {
         // Removed by identity: scenes may share a name, and the one selected is the one that goes.
-        Scene* removed = stack[selectedScene];
+        Scene* removed = stack[selected];
         Trace::Print("Scene: %s Removed through Scene Editor", removed->GetName().c_str());
         SceneSystem::GetInstance()->RemoveScene(removed);
-        stack.erase(stack.begin() + selectedScene);
-        StepBack(selectedScene);
+        stack.erase(stack.begin() + selected);
+        StepBack(selected);
+        chosenScene.Choose(stack[selected]->GetSerial());
     }
     ImGui::SameLine();
-    if (EditorFiles::SaveButton("Save Current Scene", 40.0f) && !stack.empty())
-        SaveScene(*stack[selectedScene]);
+    if (EditorFiles::SaveButton("Save Current Scene", 40.0f, selected < 0 ? 0 : keys[selected]) && selected >= 0)
+        SaveScene(*stack[selected]);
     if (lastScene)
         EditorWidgets::Note("The last scene cannot be removed: the game stops without a scene.",
                             ImVec4(1.0f, 0.8f, 0.4f, 1.0f));
     ImGui::Indent(10.0f);
-    editor.ShowEntityEditor(stack.empty() ? nullptr : &stack[selectedScene]->GetEntities());
+    editor.ShowEntityEditor(selected < 0 ? nullptr : &stack[selected]->GetEntities());
     ImGui::Unindent(10.0f);
     ShowCreateScene();
     ShowBuildScene();
@@ -107,17 +110,17 @@ void SceneEditor::ShowArchetypeEditor(int flags)
     if (!archetypes.empty())
     {
         std::vector<std::string> names;
+        std::vector<unsigned long long> keys;
         for (const Entity* archetype : archetypes)
+        {
             names.push_back(archetype->GetName());
+            keys.push_back(static_cast<unsigned long long>(archetype->GetId()));
+        }
         // Archetypes cached since the last frame may have reordered the cache; the choice follows its entity.
-        const auto chosen = std::find(archetypes.begin(), archetypes.end(), chosenArchetype);
-        if (chosen != archetypes.end())
-            selectedArchetype = static_cast<int>(chosen - archetypes.begin());
-        EditorWidgets::List("Archetypes", names, selectedArchetype, 200.0f);
-        selected = archetypes[selectedArchetype];
-        chosenArchetype = selected;
+        const int place = EditorWidgets::ObjectList("Archetypes", names, keys, chosenArchetype, 200.0f);
+        selected = place < 0 ? nullptr : archetypes[place];
         ImGui::SameLine();
-        if (EditorFiles::SaveButton("Save Archtype Changes", 40.0f))
+        if (EditorFiles::SaveButton("Save Archtype Changes", 40.0f, place < 0 ? 0 : keys[place]) && selected)
             editor.SaveEntity(*selected);
     }
     editor.ShowAddComponent(selected);
@@ -136,7 +139,7 @@ void SceneEditor::ShowCreateScene()
 {
     if (EditorWidgets::Button("Create New Scene"))
         ImGui::OpenPopup("New Scene");
-    if (!ImGui::BeginPopupModal("New Scene", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    if (!EditorWidgets::BeginModal("New Scene", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     EditorWidgets::Text("Scene Name", sceneNameToCreate);
     const std::vector<Scene*> stack = SceneStack();
@@ -187,7 +190,7 @@ void SceneEditor::ShowBuildScene()
         }
         ImGui::OpenPopup("SceneFileBuild");
     }
-    if (!ImGui::BeginPopupModal("SceneFileBuild", nullptr, 0))
+    if (!EditorWidgets::BeginModal("SceneFileBuild", 0))
         return;
     if (sceneBeingBuilt)
     {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "editor/EditorWidgets.h"
+
 class EditorSystem;
 class Entity;
 class Scene;
@@ -34,10 +36,9 @@ private:
     void CancelBuild();
 
     EditorSystem& editor;
-    int selectedScene = 0;
-    int selectedArchetype = 0;
-    // The archetype chosen last frame; its place in the cache's order may change when others are cached.
-    const Entity* chosenArchetype = nullptr;
+    EditorWidgets::Chosen chosenScene;
+    // Its place in the cache's order may change when others are cached.
+    EditorWidgets::Chosen chosenArchetype;
     std::string sceneNameToCreate;
     int createTarget = 0;
     int selectedSceneFile = 0;

@@ -47,7 +47,7 @@ template <class Record> void UIBlueprint<Record>::Edit()
     EditorWidgets::List("UI Type", uiTypes, uiType);
     EditorWidgets::Text("Script", script);
     EditorWidgets::Float3("Position Offset", &posOffset.x);
-    EditorWidgets::Float3("Scale Offset", &scaleOffset.x);
+    EditorWidgets::Float3("Scale Offset", &scaleOffset.x, EditorWidgets::Range::NotNegative);
     EditorWidgets::Check("Enabled", enabled);
     if (KindName() == "Button")
         ShowButtonFields();
@@ -83,7 +83,7 @@ template <class Record> void UIBlueprint<Record>::ShowButtonFields()
 template <class Record> void UIBlueprint<Record>::ShowTextFields()
 {
     EditorWidgets::Text("Text", text);
-    EditorWidgets::Int("Size", size);
+    EditorWidgets::Int("Size", size, EditorWidgets::Range::NotNegative);
     EditorWidgets::Choice("Alignment", UIObjectInspector::Alignments, alignment);
     EditorWidgets::Choice("Anchor", UIObjectInspector::Anchors, anchor);
 }

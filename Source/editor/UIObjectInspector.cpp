@@ -127,7 +127,7 @@ void UIObjectInspector::Show(UIObject& node)
     if (!isText)
     {
         glm::vec3 scale = node.GetScaleOffset();
-        if (EditorWidgets::Float2("Scale Offset", &scale.x))
+        if (EditorWidgets::Float2("Scale Offset", &scale.x, EditorWidgets::Range::NotNegative))
             node.SetScaleOffset(scale.x, scale.y);
     }
     if (type == UITYPE::Button)
@@ -171,7 +171,7 @@ void UIObjectInspector::ShowText(UIObject& node)
     auto& text = static_cast<UIText&>(node);
     EditorWidgets::MultilineText("Text", text.text);
     int size = static_cast<int>(text.size);
-    if (EditorWidgets::Int("Size", size))
+    if (EditorWidgets::Int("Size", size, EditorWidgets::Range::NotNegative))
         text.size = static_cast<std::uint32_t>(size);
     EditorWidgets::Choice("Alignment", Alignments, text.alignment);
     EditorWidgets::Choice("Anchor", Anchors, text.anchor);
@@ -179,7 +179,7 @@ void UIObjectInspector::ShowText(UIObject& node)
 
 void UIObjectInspector::ShowNewChild(UIObject& node)
 {
-    if (!ImGui::BeginPopupModal("New Child", nullptr, 0))
+    if (!EditorWidgets::BeginModal("New Child", 0))
         return;
     UIObject* child = nullptr;
     if (EditorWidgets::Button("UIWindow"))

@@ -150,7 +150,7 @@ void ActionList::Discard(Action* action)
         delete action;
 }
 
-void ActionList::Update(float dt)
+void ActionList::LandQueued()
 {
     // No script runs while they land, so the queue cannot change under this loop.
     for (std::size_t i = 0; i < pendingInserts.size(); ++i)
@@ -166,6 +166,11 @@ void ActionList::Update(float dt)
         actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(position), next.action);
     }
     pendingInserts.clear();
+}
+
+void ActionList::Update(float dt)
+{
+    LandQueued();
     if (actions.empty())
         return;
 

@@ -56,6 +56,8 @@ public:
 
     // Lands the queued insertions, then one pass over the actions with dt (already scaled by the entity's Time).
     void Update(float dt);
+    // Lands the queued insertions now: for a list that no update reaches, such as an archetype's.
+    void LandQueued();
     // A caller about to update many lists asks for what Update reads first, in steps a while apart, each once
     // the step before has arrived: the list itself, its first action, that action's "update" function. They
     // change nothing; the cache misses of many lists then overlap instead of coming one after another.

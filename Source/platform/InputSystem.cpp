@@ -367,6 +367,8 @@ bool InputSystem::TakenByEditor(const SDL_Event& event) const
     case SDL_MOUSEBUTTONDOWN:
         return EditorSystem::WantsMouse();
     case SDL_KEYDOWN:
+        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && EditorSystem::WantsEscape())
+            return true;
         return EditorSystem::WantsKeyboard() && !IsEditorToggle(event.key);
     case SDL_TEXTINPUT:
         return EditorSystem::WantsKeyboard();
@@ -847,8 +849,7 @@ void InputSystem::SetPopupText(Entity* popup, const std::string& text)
 void InputSystem::RemovePopupLater(Entity* popup)
 {
     const ComponentManager* components = ComponentManager::InstanceIfCreated();
-    auto* actions =
-        components ? components->Get<ActionList>(popup->GetId()) : nullptr;
+    auto* actions = components ? components->Get<ActionList>(popup->GetId()) : nullptr;
     if (!actions)
         return;
     // Real time: the popup also leaves from the pause menu's options.

@@ -6,9 +6,12 @@
 
 #include "core/FileDirectory.h"
 #include "core/MessageSystem.h"
+#include "core/Scene.h"
 #include "core/Messages.h"
 #include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
+#include "platform/InputCodes.h"
+#include "platform/InputSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -249,4 +252,58 @@ TEST_F(EditorFrameEngineTest, AFailedSceneSaveKeepsTheOldFile)
     EXPECT_EQ(workspace->ReadText("Data/scn_SplashScreen.json"), before);
     EXPECT_FALSE(EditorFiles::LastSucceeded());
     EXPECT_EQ(EditorFiles::LastResult(), "Save failed, the old file is kept: scn_SplashScreen.json");
+}
+
+TEST_F(EditorFrameEngineTest, EscapeThatClosesAnOpenListIsNotTakenByTheGame)
+{
+    editor->SetVisible(true);
+    InputSystem* input = InputSystem::GetInstance();
+    ASSERT_NE(input, nullptr);
+    auto escape = [input](bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        event.key.keysym.sym = SDLK_ESCAPE;
+        input->BeginEvents();
+        input->HandleEvent(event);
+    };
+    Click("Scenes");
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list is open";
+    escape(true);
+    EXPECT_FALSE(input->IsPressed(Scancode::Escape)) << "the Escape that closes the list does not pause the game";
+    PressKey(ImGuiKey_Escape);
+    escape(false);
+    Frame();
+    ASSERT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Escape closed the list";
+    escape(true);
+    EXPECT_TRUE(input->IsPressed(Scancode::Escape)) << "with nothing open, Escape is the game's";
+    escape(false);
+}
+
+TEST_F(EditorFrameEngineTest, ASaveNoteStandsBesideTheObjectSavedAndLongNotesWrap)
+{
+    Click("Create New Scene");
+    Type("Scene Name", "Other", false);
+    Click("Add Scene Front");
+    Click("Save Current Scene");
+    const std::string saved = "Saved scn_" + scenes->GetScenes().back()->GetName() + ".json";
+    EXPECT_TRUE(Shown(saved)) << "the base scene stays chosen and was saved";
+    Pick("Scenes", "Other");
+    EXPECT_FALSE(Shown(saved)) << "another scene in the list is not the one saved";
+    Pick("Scenes", scenes->GetScenes().back()->GetName());
+    EXPECT_TRUE(Shown(saved));
+
+    // A refusal that names a long name is read whole, within the window.
+    const std::string longName(400, 'n');
+    Pick("Scenes", "Other");
+    scenes->GetScenes().front()->SetName(longName + "/");
+    Frame();
+    Click("Save Current Scene");
+    const std::string refused = "Save failed, the name could lead outside ./Data/: \"" + longName + "/\"";
+    const EditorWidgets::Drawn* note = Find(refused);
+    ASSERT_NE(note, nullptr);
+    EXPECT_LE(note->max.x, ImGui::GetIO().DisplaySize.x);
+    EXPECT_GT(note->max.y - note->min.y, ImGui::GetTextLineHeight() * 1.5f) << "the note takes more than one line";
 }

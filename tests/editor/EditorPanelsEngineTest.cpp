@@ -2,9 +2,11 @@
 
 #include "core/Entity.h"
 #include "core/Time.h"
+#include "core/Transform.h"
 #include "editor/EditorHarness.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/CircleCollider.h"
+#include "gameplay/Physics.h"
 #include "gameplay/Script.h"
 #include "gameplay/Spawner.h"
 #include "graphics/Animation.h"
@@ -13,6 +15,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIObject.h"
 #include "ui/UISystem.h"
+#include "ui/UIText.h"
 
 // Every panel, section and modal drawn at least once with ImGui's assertions live; the harness also checks in
 // every frame that no two widgets share an id.
@@ -78,6 +81,56 @@ TEST_F(EditorPanelsEngineTest, EveryComponentSectionOpensAndEditsItsComponent)
     EXPECT_FALSE(Shown("InsertBefore"));
     Click("PushFront");
     EXPECT_EQ(list->PendingCount(), 2u);
+}
+
+TEST_F(EditorPanelsEngineTest, NumberFieldsRefuseWhatIsNotFiniteAndSizesBelowZeroAndSayWhy)
+{
+    Click("Collider", 0, "Entity Name");
+    Click("Physics", 0, "Entity Name");
+    Click("Transform", 0, "Entity Name");
+    const Transform* transform = components->Get<Transform>(id);
+    const std::string notFinite = "Not taken: not a finite number";
+    const std::string negative = "Not taken: must not be below 0";
+    auto* circle = static_cast<CircleCollider*>(components->Get<Collider>(id));
+    auto* physics = components->Get<Physics>(id);
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        float fraction;
+        const float* value;
+        float kept;
+        const char* note;
+    };
+    const std::vector<Case> cases{
+        {"Radius", "1e41", 0.5f, &circle->radius, 2.0f, notFinite.c_str()},
+        {"Radius", "-3", 0.5f, &circle->radius, 2.0f, negative.c_str()},
+        {"Radius", "3", 0.5f, &circle->radius, 3.0f, nullptr},
+        {"Mass", "-1e39", 0.5f, &physics->mass, physics->mass, notFinite.c_str()},
+        {"Scale", "-2", 0.1f, &transform->scale.x, transform->scale.x, negative.c_str()},
+        {"Position", "-2", 0.1f, &transform->position.x, -2.0f, nullptr},
+        {"Velocity", "-4", 0.1f, &physics->velocity.x, -4.0f, nullptr},
+    };
+    // Typed text holds only digits, signs, points and exponents: a value out of range is how a field meets infinity.
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.field) + " " + test.typed);
+        Type(test.field, test.typed, false, 0, "", test.fraction);
+        EXPECT_FLOAT_EQ(*test.value, test.kept);
+        // What is drawn right after the field, on its line.
+        const auto field =
+            std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.label == test.field; });
+        ASSERT_NE(field, drawn.end());
+        ASSERT_NE(field + 1, drawn.end());
+        const bool noted = (field + 1)->label.rfind("Not taken", 0) == 0 && (field + 1)->min.y < field->max.y;
+        if (test.note)
+        {
+            EXPECT_TRUE(noted) << "a note stands beside the field";
+            EXPECT_EQ((field + 1)->label, test.note);
+        }
+        else
+            EXPECT_FALSE(noted) << "the note goes once a value is taken";
+    }
 }
 
 TEST_F(EditorPanelsEngineTest, EveryWindowAndModalDraws)
@@ -193,6 +246,21 @@ TEST_F(UIInspectorEngineTest, AMistypedActionNameStaysInTheFieldWithANoteAndTheO
     Type("OnClick", "", false);
     EXPECT_EQ(button->onClick, nullptr);
     EXPECT_FALSE(Shown("No action is named \"\""));
+}
+
+TEST_F(UIInspectorEngineTest, ATextSizeBelowZeroIsRefusedAndNotSaved)
+{
+    Click("Push Child", Last("Push Child"));
+    Click("UIText");
+    auto* text = static_cast<UIText*>(root->GetChild(1));
+    const std::uint32_t size = text->size;
+    Click("Child 1");
+    Type("Size", "-5", false);
+    EXPECT_EQ(text->size, size);
+    EXPECT_TRUE(Shown("Not taken: must not be below 0"));
+    Type("Size", "40", false);
+    EXPECT_EQ(text->size, 40u);
+    EXPECT_FALSE(Shown("Not taken: must not be below 0"));
 }
 
 TEST_F(UIInspectorEngineTest, FadeReachesTheWholeTreeAndChildrenArePushedAndPopped)

@@ -1,7 +1,13 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "core/Entity.h"
 #include "core/EntityContainer.h"
+#include "core/ObjectFactory.h"
 #include "core/Scene.h"
 #include "core/Transform.h"
 #include "editor/EditorHarness.h"
@@ -128,6 +134,62 @@ TEST_F(EntityEditorEngineTest, PhysicsFieldsAreEditedLive)
     EXPECT_FLOAT_EQ(components->Get<Physics>(crateId)->mass, 2.5f);
 }
 
+TEST_F(EntityEditorEngineTest, TheChosenEntityStaysChosenWhileOthersComeAndClearsWhenItIsGone)
+{
+    // A spawn lands in front of the chosen entity in the scene's list.
+    std::unique_ptr<Object> built(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_Bomber.json"));
+    ASSERT_NE(built, nullptr);
+    auto* spawned = static_cast<Entity*>(built.release());
+    Entities().insert(Entities().begin(), spawned);
+    Frames(2);
+    Click("Remove Entity");
+    EXPECT_TRUE(TraceHas("Entity: " + std::to_string(crateId) + " Removed through Entity Editor"));
+    ASSERT_EQ(std::count(Entities().begin(), Entities().end(), spawned), 1);
+
+    // The game deletes the chosen entity and another takes its place: the choice clears.
+    Pick("Entities", spawned->GetName());
+    const int spawnedId = spawned->GetId();
+    Entities().erase(std::find(Entities().begin(), Entities().end(), spawned));
+    components->RemoveEntity(spawnedId);
+    delete spawned;
+    std::unique_ptr<Object> next(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_Bomber.json"));
+    ASSERT_NE(next, nullptr);
+    Entities().insert(Entities().begin(), static_cast<Entity*>(next.release()));
+    const std::size_t count = Entities().size();
+    Frames(2);
+    EXPECT_FALSE(Shown("Entity Name")) << "no entity is inspected";
+    Click("Remove Entity");
+    EXPECT_EQ(Entities().size(), count) << "nothing is chosen, nothing goes";
+}
+
+TEST_F(EntityEditorEngineTest, AClickAfterAClosedSectionDoesNotCloseTheHeaderThatSlidUnderThePointer)
+{
+    ASSERT_TRUE(Shown("Physics close"));
+    const EditorWidgets::Drawn cross = *Find("Physics close");
+    Click("Physics close");
+    ASSERT_EQ(components->Get<Physics>(crateId), nullptr);
+    // Which section's cross now lies where the Physics cross was.
+    std::string slid;
+    for (const EditorWidgets::Drawn& item : drawn)
+        if (item.label.size() > 6 && item.label.substr(item.label.size() - 6) == " close" &&
+            std::abs(item.min.y - cross.min.y) < 2.0f)
+            slid = item.label.substr(0, item.label.size() - 6);
+    ASSERT_FALSE(slid.empty()) << "no header slid up under the pointer";
+    const std::size_t before = components->GetEntityIds().size();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MouseDown[0] = true;
+    Frame();
+    io.MouseDown[0] = false;
+    Frames(2);
+    EXPECT_TRUE(Shown(slid + " close")) << "the second click of the same spot closed " << slid;
+    EXPECT_EQ(components->GetEntityIds().size(), before);
+    // Aimed at anew, the cross closes its section.
+    io.MousePos = ImVec2(0.0f, 0.0f);
+    Frame();
+    Click(slid + " close");
+    EXPECT_FALSE(Shown(slid + " close"));
+}
+
 class CreationFormEngineTest : public EntityEditorEngineTest
 {
 };
@@ -159,6 +221,39 @@ TEST_F(CreationFormEngineTest, NewEntityFromTheFormIsLiveWithATransformAndThePic
     EXPECT_TRUE(health->invulnerable);
     EXPECT_TRUE(health->immortal);
     EXPECT_EQ(health->GetScript().GetName(), "hs_default");
+}
+
+TEST_F(CreationFormEngineTest, AFormThatGrowsPastTheScreenScrollsAndItsFinishStaysInReach)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1280.0f, 720.0f);
+    Click("Create New Entity");
+    for (const char* kind : {"Collider", "Physics", "Health", "ParticleEmitter", "Spawner"})
+    {
+        SCOPED_TRACE(kind);
+        Pick("Components", kind, 0, "Entity Name : ");
+        Click("Add Comp", 0, "Entity Name : ");
+        Click(kind, 0, "Add Comp");
+    }
+    Frames(3);
+    const ImGuiWindow* form = ImGui::FindWindowByName("New entity");
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(form->Pos.y + form->Size.y, io.DisplaySize.y) << "the form stays on the screen";
+    // The wheel over the form brings its last row into view.
+    io.MousePos = ImVec2(form->Pos.x + form->Size.x * 0.5f, form->Pos.y + form->Size.y * 0.5f);
+    for (int i = 0; i < 60; ++i)
+    {
+        io.MouseWheel = -5.0f;
+        Frame();
+    }
+    io.MouseWheel = 0.0f;
+    Frame();
+    const EditorWidgets::Drawn* finish = Find("Finish Entity");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LE(finish->max.y, form->Pos.y + form->Size.y);
+    const std::size_t before = Entities().size();
+    Click("Finish Entity");
+    EXPECT_EQ(Entities().size(), before + 1);
 }
 
 TEST_F(CreationFormEngineTest, ANewEntityWithoutANameIsNamedByItsIdAlone)
@@ -311,9 +406,9 @@ TEST_F(CreationFormEngineTest, KindsAreOfferedDrawnAndInspectedInTheirFixedOrder
         }
         return sections;
     };
-    const std::vector<std::string> offered = {"Sprite",  "Animation", "ActionList",      "Attachment",
-                                              "Physics", "Collider",  "Health",          "Spawner",
-                                              "ParticleEmitter", "Time", "UI"};
+    const std::vector<std::string> offered = {"Sprite",          "Animation", "ActionList", "Attachment",
+                                              "Physics",         "Collider",  "Health",     "Spawner",
+                                              "ParticleEmitter", "Time",      "UI"};
     Click("Create New Entity");
     Type("Entity Name : ", "Every", false);
     Click("Components", 0, "Entity Name : ");

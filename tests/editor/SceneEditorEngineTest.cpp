@@ -8,6 +8,9 @@
 #include "core/Scene.h"
 #include "core/Transform.h"
 #include "editor/EditorHarness.h"
+#include "gameplay/Action.h"
+#include "gameplay/ActionList.h"
+#include "gameplay/Script.h"
 
 class SceneEditorEngineTest : public EditorHarness
 {
@@ -243,4 +246,82 @@ TEST_F(SceneEditorEngineTest, TheChosenArchetypeStaysChosenWhileOthersAreCached)
     Click("Save Archtype Changes");
     EXPECT_TRUE(TraceHas("Serilzation of File: " + kept->GetName() + ".json"));
     EXPECT_TRUE(Shown("Saved ent_Kept.json"));
+}
+
+TEST_F(SceneEditorEngineTest, TheChosenSceneStaysChosenWhenScenesComeInFrontAndClearsWhenItIsGone)
+{
+    AddSceneFront("Front");
+    // SplashScreen was chosen before Front took the first place; Remove still means SplashScreen.
+    Click("Remove Scene");
+    EXPECT_TRUE(TraceHas("Scene: SplashScreen Removed through Scene Editor"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Front"}));
+
+    AddSceneFront("Doomed");
+    Pick("Scenes", "Doomed");
+    // The game's own flow takes the chosen scene away and puts another in its place.
+    ASSERT_TRUE(scenes->RemoveScene(scenes->GetScenes().front()));
+    Scene* successor = Scene::Create();
+    successor->SetName("Successor");
+    scenes->AddScene(successor);
+    Frames(2);
+    Click("Remove Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Successor", "Front"})) << "nothing is chosen, nothing goes";
+    EXPECT_FALSE(TraceHas("Scene: Successor Removed through Scene Editor"));
+    Pick("Scenes", "Successor");
+    Click("Remove Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Front"}));
+}
+
+TEST_F(SceneEditorEngineTest, ActionsInsertedIntoAnArchetypeAreThereAtOnceClonedAndSaved)
+{
+    ObjectFactory* factory = ObjectFactory::GetInstance();
+    workspace->WriteText("Data/ent_Walker.json", R"({"entity": {"name": "Walker", "components": {"actionList": [)"
+                                                 R"({"action": {"script": "wait", "isBlocking": true}}]}}})");
+    {
+        std::unique_ptr<Object> first(factory->BuildFromFile("entity", "ent_Walker.json"));
+        ASSERT_NE(first, nullptr);
+        components->RemoveEntity(static_cast<Entity*>(first.get())->GetId());
+    }
+    const Entity* archetype = factory->GetArchetype("ent_Walker.json");
+    ASSERT_NE(archetype, nullptr);
+    const ActionList* list = components->Get<ActionList>(archetype->GetId());
+    ASSERT_NE(list, nullptr);
+    auto names = [](const ActionList& actions)
+    {
+        std::vector<std::string> found;
+        for (const Action* action : actions.GetActions())
+            found.push_back(action->GetScript().GetName());
+        return found;
+    };
+
+    Click("Scene Editor");
+    Click("Archetype Editor");
+    Pick("Archetypes", archetype->GetName());
+    Click("ActionList", 0, "Archetypes");
+    Pick("Action Files", "fadeIn");
+    Click("PushFront");
+    EXPECT_EQ(names(*list), (std::vector<std::string>{"as_fadeIn", "as_wait"}));
+    Click("Insert");
+    Pick("Insert At Action", "as_wait");
+    Click("InsertBefore");
+    Click("Insert");
+    Pick("Insert At Action", "as_wait");
+    Click("InsertAfter");
+    const std::vector<std::string> expected{"as_fadeIn", "as_fadeIn", "as_wait", "as_fadeIn"};
+    EXPECT_EQ(names(*list), expected);
+    EXPECT_EQ(list->PendingCount(), 0u);
+
+    std::unique_ptr<Object> clone(factory->BuildFromFile("entity", "ent_Walker.json"));
+    ASSERT_NE(clone, nullptr);
+    const int cloneId = static_cast<Entity*>(clone.get())->GetId();
+    ASSERT_NE(components->Get<ActionList>(cloneId), nullptr);
+    EXPECT_EQ(names(*components->Get<ActionList>(cloneId)), expected);
+    components->RemoveEntity(cloneId);
+
+    Click("Save Archtype Changes");
+    const std::string saved = workspace->ReadText("Data/ent_Walker.json");
+    std::size_t fadeIns = 0;
+    for (std::size_t at = saved.find("\"fadeIn\""); at != std::string::npos; at = saved.find("\"fadeIn\"", at + 1))
+        ++fadeIns;
+    EXPECT_EQ(fadeIns, 3u) << saved;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <glad/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -149,7 +150,8 @@ protected:
     // The window pixel of the button's centre.
     static void CentreOf(const UIButton* button, int& x, int& y)
     {
-        const glm::vec4 position = ComponentManager::InstanceIfCreated()->Get<Transform>(button->GetId())->GetPosition();
+        const glm::vec4 position =
+            ComponentManager::InstanceIfCreated()->Get<Transform>(button->GetId())->GetPosition();
         const float pixelsPerUnit = 1280.0f / 720.0f;
         x = static_cast<int>(640.0f + (position.x + button->GetPosOffset().x) * pixelsPerUnit);
         y = static_cast<int>(360.0f - (position.y + button->GetPosOffset().y) * pixelsPerUnit);
@@ -367,7 +369,8 @@ TEST_F(MenuEngineTest, ASceneFadeCoversTheMenuByItsOverlayAtTheMiddle)
         [&overlay]
         {
             const Entity* transitioner = SceneSystem::InstanceIfCreated()->GetEntityByName("Transitioner");
-            overlay = transitioner ? ComponentManager::InstanceIfCreated()->Get<UIObject>(transitioner->GetId()) : nullptr;
+            overlay =
+                transitioner ? ComponentManager::InstanceIfCreated()->Get<UIObject>(transitioner->GetId()) : nullptr;
             return overlay && overlay->GetFade() >= 0.45f;
         },
         40));
@@ -612,6 +615,34 @@ protected:
     }
 
     std::vector<EditorWidgets::Drawn> drawn;
+
+    // A real X click through the X test extension (loaded at run time: only its library is installed), with the
+    // pointer warped there first, so that the move, the press and the release reach the game in one poll.
+    static void MoveAndClickInOnePoll(int x, int y)
+    {
+        // Xlib's own header would clash with the engine's names; the three calls needed are looked up instead.
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        ASSERT_NE(x11, nullptr) << dlerror();
+        ASSERT_NE(xtst, nullptr) << dlerror();
+        const auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+        const auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+        const auto close = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+        const auto fakeButton =
+            reinterpret_cast<int (*)(void*, unsigned int, int, unsigned long)>(dlsym(xtst, "XTestFakeButtonEvent"));
+        ASSERT_TRUE(open && sync && close && fakeButton);
+        void* display = open(nullptr);
+        ASSERT_NE(display, nullptr);
+        SDL_WarpMouseInWindow(PlatformSystem::InstanceIfCreated()->GetWindow(), x, y);
+        fakeButton(display, 1, 1, 0);
+        fakeButton(display, 1, 0, 0);
+        sync(display, 0);
+        close(display);
+        dlclose(xtst);
+        dlclose(x11);
+        // All three are waiting for the next poll.
+        SDL_Delay(50);
+    }
 };
 
 TEST_F(EditorOverGameEngineTest, AClickOnTheEditorOverAMenuButtonPressesNothingInTheGame)
@@ -691,6 +722,73 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
               0);
     EXPECT_NE(SceneSystem::InstanceIfCreated()->GetScene("MVP"), nullptr);
+}
+
+TEST_F(EditorOverGameEngineTest, AHeaderWithACloseButtonTakesAClickWhoseMoveCameInTheSamePoll)
+{
+    ReachMainMenu();
+    ShowEditor();
+    ImGui::SetWindowPos("Debug", ImVec2(20.0f, 20.0f));
+    ImGui::SetWindowSize("Debug", ImVec2(700.0f, 680.0f));
+    Frame(2);
+    // The first section with a close button, and what is drawn after its header while it is closed.
+    drawn.clear();
+    Frame();
+    std::string section;
+    std::string nextWhileClosed;
+    for (std::size_t i = 0; i + 2 < drawn.size() && section.empty(); ++i)
+    {
+        if (drawn[i + 1].label == drawn[i].label + " close")
+        {
+            section = drawn[i].label;
+            nextWhileClosed = drawn[i + 2].label;
+        }
+    }
+    ASSERT_FALSE(section.empty()) << "the chosen entity shows no component section";
+    int headerX = 0;
+    int headerY = 0;
+    ASSERT_TRUE(WidgetPoint(section, false, headerX, headerY));
+    // The designer was on another control just before.
+    int otherX = 0;
+    int otherY = 0;
+    ASSERT_TRUE(WidgetPoint("Entity Name", false, otherX, otherY));
+    PointAt(otherX, otherY);
+    Frame(2);
+
+    MoveAndClickInOnePoll(headerX, headerY);
+    Frame(3);
+    drawn.clear();
+    Frame();
+    const auto header = std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.label == section; });
+    ASSERT_NE(header, drawn.end());
+    ASSERT_LT(header + 2, drawn.end());
+    EXPECT_NE((header + 2)->label, nextWhileClosed) << "the click did not open " << section;
+}
+
+TEST_F(EditorOverGameEngineTest, EscapeThatClosesAnEditorListDoesNotPauseTheGame)
+{
+    ReachMainMenu();
+    EnterGame();
+    ShowEditor();
+    ClickEditor("Scenes");
+    ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list is open";
+    std::vector<Received> delivered;
+    engine->AddSystem(new InputRecorder(delivered));
+    const Received escape{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed};
+    // Held over a few frames, as a person's key press is.
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Frame(2);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(5);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Escape closed the list";
+    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), escape), 0) << "and went no further";
+    EXPECT_EQ(SceneSystem::InstanceIfCreated()->GetScene("Pause"), nullptr);
+    // With nothing of the editor's open, Escape is the game's.
+    Key(SDL_SCANCODE_ESCAPE, true);
+    Frame(2);
+    Key(SDL_SCANCODE_ESCAPE, false);
+    Frame(5);
+    EXPECT_EQ(std::count(delivered.begin(), delivered.end(), escape), 1);
 }
 } // namespace
 
