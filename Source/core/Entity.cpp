@@ -25,7 +25,8 @@ Entity::Entity() : Object("Entity"), id(++counter)
     LiveIds().insert(id);
 }
 
-Entity::Entity(const Entity& source) : Object(source), id(++counter)
+Entity::Entity(const Entity& source)
+    : Object(source), id(++counter), archetypeName(source.archetypeName), overrideKeys(source.overrideKeys)
 {
     LiveIds().insert(id);
     MessageSystem::PostMessage(new EntityId(id));

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Object.h"
 
@@ -36,6 +38,16 @@ public:
     // The name up to its first "#".
     std::string GetBaseName() const;
 
+    // The archetype file the entity is a clone of ("Bomber" for ent_Bomber.json), or empty for one read inline or
+    // made in the editor: a scene writes such an entity as a reference to that file, when the reference and its
+    // overrides give it back as it is.
+    const std::string& GetArchetypeName() const { return archetypeName; }
+    void SetArchetypeName(const std::string& archetype) { archetypeName = archetype; }
+    // The override keys ("location", "actions", ...) the scene file gave the reference, written again with their
+    // current values.
+    const std::vector<std::string>& GetOverrideKeys() const { return overrideKeys; }
+    void SetOverrideKeys(std::vector<std::string> keys) { overrideKeys = std::move(keys); }
+
     // The id most recently handed out; ids are never reused.
     static int LastId() { return counter; }
     // Whether the entity with that id exists now: for holders of an entity the engine may delete, such as scripts.
@@ -50,4 +62,6 @@ private:
 
     int id;
     bool destroyed = false;
+    std::string archetypeName;
+    std::vector<std::string> overrideKeys;
 };

@@ -4,9 +4,9 @@
 
 #include "core/ArchetypeOverrides.h"
 #include "core/Entity.h"
-#include "core/FileDirectory.h"
 #include "core/ObjectFactory.h"
 #include "core/Stream.h"
+#include "core/Trace.h"
 
 void EntityContainer::Read(Stream& stream)
 {
@@ -39,20 +39,56 @@ void EntityContainer::Read(Stream& stream)
     stream.Pop();
 }
 
+namespace
+{
+// The entity as Entity::Write gives it, for comparing two entities value by value.
+std::string Written(Entity& entity)
+{
+    Stream scratch("", true);
+    scratch.NewDocument();
+    entity.Write(scratch);
+    return scratch.Text();
+}
+
+// Writes the entity as a reference to its archetype file with the overrides it needs, when loading that reference
+// gives back the entity as it is; false, with nothing written, when only the whole entity can.
+bool WriteReference(Entity& entity, Stream& stream)
+{
+    const std::string& archetypeName = entity.GetArchetypeName();
+    const ObjectFactory* factory = ObjectFactory::InstanceIfCreated();
+    const Entity* archetype = factory ? factory->GetArchetype("ent_" + archetypeName + ".json") : nullptr;
+    if (archetypeName.empty() || !archetype)
+        return false;
+
+    Stream reference("", true);
+    reference.NewDocument();
+    reference.WriteString("entityFile", archetypeName);
+    WriteArchetypeOverrides(entity, *archetype, reference);
+    // Loaded as a scene loads it: a clone of the archetype with the overrides applied, which goes at once.
+    auto* loaded = new Entity(*archetype);
+    ApplyArchetypeOverrides(*loaded, reference);
+    const bool same = Written(*loaded) == Written(entity);
+    Entity::DeleteWithComponents(loaded);
+    if (!same)
+    {
+        // The editor or the run changed it in ways no override carries (a colour, a component, its name).
+        Trace::Print("Entity Written Whole: %s differs from ent_%s.json beyond its overrides", entity.GetName().c_str(),
+                     archetypeName.c_str());
+        return false;
+    }
+    stream.WriteString("entityFile", archetypeName);
+    WriteArchetypeOverrides(entity, *archetype, stream);
+    return true;
+}
+} // namespace
+
 void EntityContainer::Write(Stream& stream) const
 {
-    const FileDirectory* files = FileDirectory::InstanceIfCreated();
     stream.BeginArray("container");
     for (Entity* entity : entities)
     {
         stream.AppendObject();
-        const std::string baseName = entity->GetBaseName();
-        const std::string fileName = "ent_" + baseName + ".json";
-        const bool isArchetype = files && std::find(files->entityFiles.begin(), files->entityFiles.end(), fileName) !=
-                                              files->entityFiles.end();
-        if (isArchetype)
-            stream.WriteString("entityFile", baseName);
-        else
+        if (!WriteReference(*entity, stream))
             entity->Write(stream);
         stream.Pop();
     }

@@ -12,7 +12,8 @@ class EntityContainer
 public:
     // Reads "container" of the current node and appends its inline and referenced entities.
     void Read(Stream& stream);
-    // Writes "container" into the current node: archetype references where a file exists, else inline.
+    // Writes "container" into the current node: an entity cloned from an archetype file as a reference with the
+    // overrides that give it back as it is, when they can; any other entity inline.
     void Write(Stream& stream) const;
 
     // A name without "#" matches the base name, one with "#" the whole run-time name.

@@ -1,5 +1,7 @@
 #include "core/ObjectFactory.h"
 
+#include <string_view>
+
 #include "core/ComponentKind.h"
 #include "core/ComponentManager.h"
 #include "core/Entity.h"
@@ -59,6 +61,18 @@ bool ObjectFactory::IsSafeFileName(const std::string& fileName)
            fileName.find("..") == std::string::npos;
 }
 
+Entity* ObjectFactory::CloneArchetype(const Entity& archetype, const std::string& fileName)
+{
+    auto* clone = new Entity(archetype);
+    // ent_Bomber.json gives Bomber, the name a scene's reference uses; a file not so named cannot be referred to.
+    constexpr std::string_view kPrefix = "ent_";
+    constexpr std::string_view kSuffix = ".json";
+    if (fileName.size() > kPrefix.size() + kSuffix.size() && fileName.starts_with(kPrefix) &&
+        fileName.ends_with(kSuffix))
+        clone->SetArchetypeName(fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size()));
+    return clone;
+}
+
 Object* ObjectFactory::BuildFromStream(const std::string& type, Stream& stream)
 {
     const auto found = creators.find(type);
@@ -86,7 +100,7 @@ Object* ObjectFactory::BuildFromFile(const std::string& type, const std::string&
             if (cached->second)
             {
                 Trace::Print("Loading Entity Archetype: %s", fileName.c_str());
-                return new Entity(*cached->second);
+                return CloneArchetype(*cached->second, fileName);
             }
             archetypes.erase(cached);
         }
@@ -111,7 +125,7 @@ Object* ObjectFactory::BuildFromFile(const std::string& type, const std::string&
             if (archetype && cachesEntity)
             {
                 archetypes[fileName] = archetype;
-                auto* clone = new Entity(*archetype);
+                Entity* clone = CloneArchetype(*archetype, fileName);
                 // The archetype keeps its components for later clones, but no system walks it.
                 if (ComponentManager* components = ComponentManager::InstanceIfCreated())
                     components->RemoveEntityId(archetype->GetId());

@@ -39,6 +39,8 @@ public:
 
 private:
     ObjectFactory();
+    // A clone of the cached archetype of that file, which knows the archetype it came from.
+    static Entity* CloneArchetype(const Entity& archetype, const std::string& fileName);
 
     static inline ObjectFactory* instance = nullptr;
 

@@ -33,18 +33,20 @@ void Scene::Read(Stream& stream)
     stream.EnterMember("scene");
     name.clear();
     stream.ReadString("name", name);
+    backgroundColor.reset();
+    backgroundTexture.reset();
     if (stream.HasMember("backgroundColor"))
     {
-        const glm::vec4 color = stream.ReadVec4("backgroundColor");
+        backgroundColor = stream.ReadVec4("backgroundColor");
         if (hooks.backgroundColorRead)
-            hooks.backgroundColorRead(color);
+            hooks.backgroundColorRead(*backgroundColor);
     }
     if (stream.HasMember("backgroundTexture"))
     {
-        std::string texture;
-        stream.ReadString("backgroundTexture", texture);
+        backgroundTexture.emplace();
+        stream.ReadString("backgroundTexture", *backgroundTexture);
         if (hooks.backgroundTextureRead)
-            hooks.backgroundTextureRead(texture);
+            hooks.backgroundTextureRead(*backgroundTexture);
     }
     entities->Read(stream);
     stream.Pop();
@@ -54,8 +56,10 @@ void Scene::Write(Stream& stream)
 {
     stream.BeginObject("scene");
     stream.WriteString("name", name);
-    stream.WriteVec4("backgroundColor", hooks.backgroundColor ? hooks.backgroundColor() : glm::vec4(1.0f));
-    stream.WriteString("backgroundTexture", hooks.backgroundTexture ? hooks.backgroundTexture() : std::string());
+    if (backgroundColor)
+        stream.WriteVec4("backgroundColor", *backgroundColor);
+    if (backgroundTexture)
+        stream.WriteString("backgroundTexture", *backgroundTexture);
     entities->Write(stream);
     stream.Pop();
 }
@@ -64,6 +68,25 @@ void Scene::AnnounceLeaving(Entity* entity)
 {
     if (hooks.entityLeaving)
         hooks.entityLeaving(entity);
+}
+
+Scene::Background Scene::ShowingBackground()
+{
+    Background showing;
+    if (hooks.backgroundColor)
+        showing.color = hooks.backgroundColor();
+    if (hooks.backgroundTexture)
+        showing.texture = hooks.backgroundTexture();
+    return showing;
+}
+
+void Scene::RestoreBackground(const Background& background)
+{
+    if (hooks.backgroundColorRead)
+        hooks.backgroundColorRead(background.color);
+    // A new texture also moves the view home; the same one needs no such move.
+    if (hooks.backgroundTextureRead && ShowingBackground().texture != background.texture)
+        hooks.backgroundTextureRead(background.texture);
 }
 
 bool Scene::HandleMessage(Message* message)

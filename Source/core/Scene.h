@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <glm/vec4.hpp>
@@ -35,7 +36,7 @@ public:
     void RegisterEntities() const;
 
     // What a scene asks of the folders above core; the game's assembly installs them. Without them a scene keeps
-    // its background to itself and writes the plain one.
+    // its background to itself.
     struct Hooks
     {
         // The entity is about to be deleted: nothing above may keep pointing at it.
@@ -49,8 +50,22 @@ public:
     // Runs the entityLeaving hook, if any, for an entity about to be deleted.
     static void AnnounceLeaving(Entity* entity);
 
+    // The global background as it shows now, and putting such a one back: the editor's waiting scene has read
+    // its own into the game, and a dropped one must not leave it behind.
+    struct Background
+    {
+        glm::vec4 color{1.0f};
+        std::string texture;
+    };
+    static Background ShowingBackground();
+    static void RestoreBackground(const Background& background);
+
 private:
     static inline unsigned long long serials = 0;
     const unsigned long long serial = ++serials;
     EntityContainer* entities;
+    // The background keys the scene was read with; a scene writes these, not whatever shows when it is saved,
+    // and a scene without them writes none.
+    std::optional<glm::vec4> backgroundColor;
+    std::optional<std::string> backgroundTexture;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -155,6 +156,66 @@ rapidjson::ParseResult Parse(const std::string& text, rapidjson::Document& parse
     return result ? result : rapidjson::ParseResult(result.Code(), result.Offset() + start);
 }
 
+// A double that is exactly a float is a float field widened on its way here: written as the shortest decimal
+// that reads back to that float (0.8, not 0.800000011920929), so unchanged data saves unchanged. Any other
+// double as the shortest decimal that reads back to it. Always with a fraction or an exponent, as the readers of
+// float fields accept only such numbers.
+std::string NumberText(double value)
+{
+    char text[64];
+    const auto shortest = [&text](auto number)
+    {
+        const auto result = std::to_chars(text, text + sizeof(text), number);
+        return std::string(text, result.ptr);
+    };
+    std::string written;
+    const auto narrowed = static_cast<float>(value);
+    if (static_cast<double>(narrowed) == value)
+    {
+        written = shortest(narrowed);
+        // Read as a double and then narrowed, the decimal must still give this float.
+        if (static_cast<float>(std::strtod(written.c_str(), nullptr)) != narrowed)
+            written = shortest(value);
+    }
+    else
+    {
+        written = shortest(value);
+    }
+    const std::size_t exponent = written.find('e');
+    if (exponent == std::string::npos)
+    {
+        if (written.find('.') == std::string::npos)
+            written += ".0";
+        return written;
+    }
+    // "1e+300" and "1e-07" as "1e300" and "1e-7".
+    std::string mantissa = written.substr(0, exponent + 1);
+    std::size_t digits = exponent + 1;
+    if (written[digits] == '-')
+        mantissa += written[digits++];
+    else if (written[digits] == '+')
+        ++digits;
+    while (digits + 1 < written.size() && written[digits] == '0')
+        ++digits;
+    return mantissa + written.substr(digits);
+}
+
+// The pretty writer with our number text.
+class NumberWriter : public rapidjson::PrettyWriter<rapidjson::StringBuffer>
+{
+public:
+    explicit NumberWriter(rapidjson::StringBuffer& buffer) : PrettyWriter(buffer) {}
+
+    // Hides the base's: the document's Accept calls it by the handler's own type. NaN and infinities fail.
+    bool Double(double value)
+    {
+        if (!std::isfinite(value))
+            return false;
+        const std::string text = NumberText(value);
+        return RawValue(text.c_str(), text.size(), rapidjson::kNumberType);
+    }
+};
+
 // Writes the whole text to a fresh file and reports whether every byte reached it.
 bool WriteWhole(const std::string& path, const char* text, std::size_t size)
 {
@@ -247,7 +308,7 @@ bool Stream::WriteFile()
         return false;
 
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    NumberWriter writer(buffer);
     writer.SetIndent(' ', 4);
     if (!document->root.Accept(writer))
     {
@@ -255,7 +316,8 @@ bool Stream::WriteFile()
         return false;
     }
 
-    if (!ReplaceFile(path->string(), std::string(buffer.GetString(), buffer.GetSize())))
+    // Text files end with a line end.
+    if (!ReplaceFile(path->string(), std::string(buffer.GetString(), buffer.GetSize()) + "\n"))
     {
         Trace::Print("Failed to Open File to Write: %s", fileName.c_str());
         return false;
@@ -362,6 +424,16 @@ std::string Stream::Describe() const
 std::string Stream::DescribeMember(const std::string& key) const
 {
     return DescribeValue(document->Member(key));
+}
+
+std::string Stream::Text() const
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteNanAndInfFlag>
+        writer(buffer);
+    document->root.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 bool Stream::IsObject() const

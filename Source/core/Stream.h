@@ -25,8 +25,9 @@ public:
     bool ReadFile();
     // The root becomes an empty object and the only node on the stack.
     void NewDocument();
-    // Serialises the whole document and replaces the file through a temporary beside it, so a failed
-    // write leaves the previous file as it was.
+    // Serialises the whole document, ending with a line end, and replaces the file through a temporary beside
+    // it, so a failed write leaves the previous file as it was. A number that is exactly a float is written as
+    // the shortest decimal that reads back to that float.
     bool WriteFile();
 
     // Pushes the first member named key, or a null node when there is none.
@@ -42,6 +43,8 @@ public:
     // node (member) is missing.
     std::string Describe() const;
     std::string DescribeMember(const std::string& key) const;
+    // The whole document as compact JSON, NaN and infinities included: two documents of equal text are equal.
+    std::string Text() const;
     // The element count of the current node when it is an array, otherwise 0.
     unsigned GetArraySize() const;
 
@@ -88,7 +91,7 @@ public:
     bool WriteInt64(const std::string& key, std::int64_t value);
     bool WriteDouble(const std::string& key, const double& value);
     bool WriteBool(const std::string& key, const bool& value);
-    // The floats are widened to double.
+    // Written as the shortest decimals that read back to the same floats.
     void WriteVec3(const std::string& key, const float* values);
     void WriteVec4(const std::string& key, const float* values);
     void WriteVec3(const std::string& key, const glm::vec3& value);

@@ -165,6 +165,8 @@ void SceneEditor::ShowCreateScene()
 
 void SceneEditor::CancelBuild()
 {
+    if (sceneBeingBuilt)
+        Scene::RestoreBackground(backgroundBeforeBuild);
     delete sceneBeingBuilt;
     sceneBeingBuilt = nullptr;
 }
@@ -177,6 +179,7 @@ void SceneEditor::ShowBuildScene()
     if (EditorWidgets::Button("Build Scene") && !files.empty())
     {
         CancelBuild();
+        backgroundBeforeBuild = Scene::ShowingBackground();
         Object* built = ObjectFactory::GetInstance()->BuildFromFile("scene", files[selectedSceneFile]);
         sceneBeingBuilt = dynamic_cast<Scene*>(built);
         if (built && !sceneBeingBuilt)

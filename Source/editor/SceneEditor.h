@@ -5,10 +5,10 @@
 #include <string>
 
 #include "editor/EditorWidgets.h"
+#include "core/Scene.h"
 
 class EditorSystem;
 class Entity;
-class Scene;
 
 class SceneEditor
 {
@@ -43,6 +43,8 @@ private:
     int createTarget = 0;
     int selectedSceneFile = 0;
     Scene* sceneBeingBuilt = nullptr;
+    // What showed before the waiting scene read its background into the game; put back when it is dropped.
+    Scene::Background backgroundBeforeBuild;
     std::string builtSceneName;
     int buildTarget = 0;
 };

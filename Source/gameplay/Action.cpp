@@ -19,6 +19,8 @@ Action::Action(const Action& other) : Object("Action"), isBlocking(other.isBlock
 {
     if (other.script->GetName().size() < 3)
         return;
+    // Kept first: a copy whose script fails to load still writes them.
+    script->KeepConstructorArgs(other.script->GetConstructorArgs());
     try
     {
         SetScript(other.script->GetShortName());
@@ -59,14 +61,18 @@ void Action::Read(Stream& stream)
     {
         isBlocking = false;
         stream.ReadBool("isBlocking", isBlocking);
+        bool loaded = false;
         try
         {
             SetScript(name);
+            loaded = true;
             script->ReadConstructorArgs(stream);
         }
         catch (const LuaError& error)
         {
             Trace::Print("Script Error: %s", error.what());
+            if (!loaded)
+                script->KeepConstructorArgs(stream);
         }
     }
     stream.Pop();

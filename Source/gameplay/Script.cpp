@@ -17,10 +17,10 @@ void Script::Load(const std::string& fullName)
     environment = behavior->GetLuaState()->LoadScript(*this);
 }
 
-void Script::ReadConstructorArgs(Stream& stream)
+namespace
 {
-    if (!stream.HasMember("constructor"))
-        return;
+std::vector<ScriptArgument> ReadArguments(Stream& stream)
+{
     std::vector<ScriptArgument> read;
     stream.EnterMember("constructor");
     const int size = static_cast<int>(stream.GetArraySize());
@@ -58,10 +58,27 @@ void Script::ReadConstructorArgs(Stream& stream)
             break;
         }
     }
-    // Left before the call, so an error in the constructor cannot unbalance the stream.
     stream.Pop();
+    return read;
+}
+} // namespace
+
+void Script::ReadConstructorArgs(Stream& stream)
+{
+    if (!stream.HasMember("constructor"))
+        return;
+    // Read whole before the call, so an error in the constructor cannot unbalance the stream.
+    const std::vector<ScriptArgument> read = ReadArguments(stream);
     constructorArgs.insert(constructorArgs.end(), read.begin(), read.end());
     CallConstructor(read);
+}
+
+void Script::KeepConstructorArgs(Stream& stream)
+{
+    if (!stream.HasMember("constructor"))
+        return;
+    const std::vector<ScriptArgument> read = ReadArguments(stream);
+    constructorArgs.insert(constructorArgs.end(), read.begin(), read.end());
 }
 
 void Script::WriteConstructorArgs(Stream& stream) const

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/ScriptArgument.h"
@@ -51,6 +52,10 @@ public:
     // Reads the "constructor" member of the current JSON object (when there is one), keeps the values and calls
     // the constructor with them, even with none. An error inside the constructor leaves as LuaError.
     void ReadConstructorArgs(Stream& stream);
+    // Reads and keeps the "constructor" arguments without calling anything: for a holder whose script did not
+    // load, so that they are still written and copied.
+    void KeepConstructorArgs(Stream& stream);
+    void KeepConstructorArgs(std::vector<ScriptArgument> arguments) { constructorArgs = std::move(arguments); }
     // Writes the "constructor" array, only when there are arguments.
     void WriteConstructorArgs(Stream& stream) const;
     // Replaces the arguments and, when there are any, calls the constructor with them (LuaError on error).

@@ -42,6 +42,8 @@ UIObject::UIObject(const UIObject& source)
     // A node that never had a script gives a copy without one.
     if (source.script->GetName().size() >= 3)
     {
+        // Kept first: a copy whose script fails to load still writes them.
+        script->KeepConstructorArgs(source.script->GetConstructorArgs());
         try
         {
             SetScript(source.script->GetShortName());
@@ -201,14 +203,19 @@ void UIObject::ReadBody(Stream& stream)
     {
         std::string name;
         stream.ReadString("script", name);
+        bool loaded = false;
         try
         {
             SetScript(name);
+            loaded = true;
             script->ReadConstructorArgs(stream);
         }
         catch (const LuaError& error)
         {
             Trace::Print("Script Error: %s", error.what());
+            // A script that is missing now may be there at the next start: its arguments stay in the file.
+            if (!loaded)
+                script->KeepConstructorArgs(stream);
         }
     }
     else

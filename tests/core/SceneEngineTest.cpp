@@ -136,7 +136,7 @@ TEST_F(SceneEngineTest, AWrittenSceneReadsBackToTheSameJson)
     EXPECT_EQ(workspace->ReadText("Data/scn_LevelCopy.json"), workspace->ReadText("Data/scn_LevelCopy2.json"));
 }
 
-TEST_F(SceneEngineTest, TheWriterTellsReferencesFromInlineEntitiesByTheListedArchetypeFiles)
+TEST_F(SceneEngineTest, TheWriterKeepsReferencesAndInlineEntitiesAsTheyWereRead)
 {
     // Listed at start-up: Bomber. Made during the run, so not listed: Fresh.
     workspace->WriteText("Data/ent_Fresh.json", R"({"entity": {"name": "Fresh", "components": {}}})");
@@ -153,13 +153,15 @@ TEST_F(SceneEngineTest, TheWriterTellsReferencesFromInlineEntitiesByTheListedArc
     const rapidjson::Document written = Parse("scn_MixedCopy.json");
     const rapidjson::Value& container = written["scene"]["container"];
     ASSERT_EQ(container.Size(), 4u);
-    for (rapidjson::SizeType i : {0u, 1u})
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(container[i].MemberCount(), 1u) << "a reference carries no overrides";
-        EXPECT_STREQ(container[i]["entityFile"].GetString(), "Bomber");
-    }
-    EXPECT_STREQ(container[2]["entity"]["name"].GetString(), "Fresh");
+    // A reference keeps its override; an inline entity stays inline though an archetype has its name.
+    EXPECT_EQ(container[0].MemberCount(), 2u);
+    EXPECT_STREQ(container[0]["entityFile"].GetString(), "Bomber");
+    ASSERT_TRUE(container[0]["location"].IsArray());
+    EXPECT_EQ(container[0]["location"][0].GetDouble(), 5.0);
+    EXPECT_EQ(container[0]["location"][1].GetDouble(), 5.0);
+    EXPECT_STREQ(container[1]["entity"]["name"].GetString(), "Bomber");
+    EXPECT_EQ(container[2].MemberCount(), 1u);
+    EXPECT_STREQ(container[2]["entityFile"].GetString(), "Fresh");
     EXPECT_STREQ(container[3]["entity"]["name"].GetString(), "");
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -337,7 +338,7 @@ TEST_F(StreamTest, PrettyOutputIsByteExact)
     "name": "Player",
     "count": 42,
     "negative": -7,
-    "tenth": 0.10000000149011612,
+    "tenth": 0.1,
     "one": 1.0,
     "zero": 0.0,
     "negativeZero": -0.0,
@@ -345,7 +346,7 @@ TEST_F(StreamTest, PrettyOutputIsByteExact)
     "active": true,
     "hidden": false,
     "position": [
-        0.800000011920929,
+        0.8,
         1.0,
         -2.5
     ],
@@ -372,7 +373,8 @@ TEST_F(StreamTest, PrettyOutputIsByteExact)
     ],
     "twice": 1,
     "twice": 2
-})";
+}
+)";
     EXPECT_EQ(ReadText(DataFile("out.json")), expected);
 
     // What is written reads back, the first of two equal keys winning.
@@ -417,7 +419,73 @@ TEST_F(StreamTest, WritesIntoTheWrongKindOfNodeAreDropped)
     ],
     "twice": 1,
     "twice": {}
-})");
+}
+)");
+}
+
+// Numbers as a designer would write them come back as they were written: a float field's value is the
+// shortest decimal that gives that float, whole numbers keep their fraction, and real doubles keep every digit.
+TEST_F(StreamTest, NumbersAreWrittenAsTheShortestDecimalThatReadsBack)
+{
+    struct NumberCase
+    {
+        double value;
+        const char* text;
+    };
+    const NumberCase cases[] = {
+        {0.8f, "0.8"},
+        {0.1f, "0.1"},
+        {-2.5f, "-2.5"},
+        {1.0f, "1.0"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {648.0f, "648.0"},
+        {16777216.0f, "16777216.0"},
+        {0.333333343f, "0.33333334"},
+        {1e-7f, "1e-7"},
+        {3.4028235e38f, "3.4028235e38"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e300, "1e300"},
+    };
+    for (const NumberCase& number : cases)
+    {
+        SCOPED_TRACE(number.text);
+        Stream stream("numbers.json", true);
+        stream.NewDocument();
+        stream.WriteDouble("n", number.value);
+        ASSERT_TRUE(stream.WriteFile());
+        EXPECT_EQ(ReadText(DataFile("numbers.json")), std::string("{\n    \"n\": ") + number.text + "\n}\n");
+    }
+
+    // Every float read back the way the game reads one (a double narrowed to float) is the float written.
+    std::vector<float> floats;
+    std::uint32_t bits = 12345u;
+    for (int i = 0; i < 20000; ++i)
+    {
+        bits = bits * 1664525u + 1013904223u;
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof(value));
+        if (std::isfinite(value))
+            floats.push_back(value);
+    }
+    Stream out("floats.json", true);
+    out.NewDocument();
+    out.BeginArray("list");
+    for (const float value : floats)
+        out.WriteArrayDouble(value);
+    out.Pop();
+    ASSERT_TRUE(out.WriteFile());
+    Stream back("floats.json", true);
+    ASSERT_TRUE(back.ReadFile());
+    back.EnterMember("list");
+    ASSERT_EQ(back.GetArraySize(), floats.size());
+    for (std::size_t i = 0; i < floats.size(); ++i)
+    {
+        double read = 0.0;
+        ASSERT_TRUE(back.ReadArrayDouble(static_cast<int>(i), read));
+        ASSERT_EQ(static_cast<float>(read), floats[i]) << i;
+    }
 }
 
 TEST_F(StreamTest, SaveFolderFilesRoundTrip)
@@ -552,7 +620,8 @@ TEST_F(StreamTest, AByteOrderMarkAtTheStartIsSkipped)
     EXPECT_EQ(value, 5);
 
     // Only at the start: a mark anywhere else is not JSON.
-    WriteText(DataFile("inside.json"), "{\"score\": \xEF\xBB\xBF" "5}");
+    WriteText(DataFile("inside.json"), "{\"score\": \xEF\xBB\xBF"
+                                       "5}");
     EXPECT_FALSE(Stream("inside.json", true).ReadFile());
 }
 

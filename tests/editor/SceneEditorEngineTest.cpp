@@ -11,6 +11,7 @@
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/Script.h"
+#include "graphics/BackgroundSystem.h"
 
 class SceneEditorEngineTest : public EditorHarness
 {
@@ -191,6 +192,17 @@ TEST_F(SceneEditorEngineTest, CancellingABuiltSceneDeletesItsEntities)
     Click("Cancel");
     EXPECT_EQ(components->Get<Transform>(guideId), nullptr);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+}
+
+TEST_F(SceneEditorEngineTest, ACancelledBuildLeavesTheBackgroundAsItWas)
+{
+    const glm::vec4 showing(0.2f, 0.4f, 0.6f, 1.0f);
+    BackgroundSystem::SetBackgroundColor(showing);
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    ASSERT_EQ(BackgroundSystem::GetBackgroundColor(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << "the build read its own";
+    Click("Cancel");
+    EXPECT_EQ(BackgroundSystem::GetBackgroundColor(), showing);
 }
 
 TEST_F(SceneEditorEngineTest, ArchetypesAreSavedUnderTheirBaseName)

@@ -13,7 +13,9 @@ a check; the measured times are printed against those limits.
 import json
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 
 import harness
@@ -758,7 +760,132 @@ def check_failed_start(binary, source):
                 game.fail("%s: standard error does not say why (%r)" % (what, errors))
 
 
+# The editor's "Debug" window over the whole game window, so that its widgets stand where the layout puts them.
+EDITOR_LAYOUT = "[Window][Debug]\nPos=0,0\nSize=1280,720\nCollapsed=0\n"
+# Window pixels of the editor's widgets with that layout, the Scene Editor ticked as it starts.
+SCENE_FILES_LIST = (100, 370)
+SCENE_FILE_MVP = (100, 479)  # the sixth entry of the open "Scene Files" list
+BUILD_SCENE = (339, 370)
+# In the "SceneFileBuild" modal: its entity editor's "Build Entity", with ent_CandleProp.json chosen first.
+BUILD_ENTITY = (787, 473)
+# In the "New From File" modal over it: the Transform header, then the Position's x field below it.
+TRANSFORM_HEADER = (560, 358)
+POSITION_X = (555, 381)
+FINISH_ENTITY = (544, 496)
+FINISH_AND_ADD = (498, 542)
+# The Scene Editor's "Save" beside the "Scenes" list, whose first entry is the scene added on top.
+SAVE_SCENE = (338, 146)
+
+
+def editor_click(game, point):
+    """A click on an editor widget: the pointer comes to rest on it first, as ImGui sees hovering a frame late."""
+    game.input.move(*point)
+    game.wait_frames(3)
+    game.press()
+    game.wait_frames(4)
+
+
+def scene_container(path):
+    with open(path) as source:
+        return json.load(source)["scene"]["container"]
+
+
+def check_editor_save(binary, source):
+    """Over the main menu: Ctrl+I, Build Scene scn_MVP.json, a CandleProp built from its archetype file and placed
+    at (200, 100), Finish Entity, Finish And Add, Save. The saved level keeps its walls where they stood, its HUD
+    icons with their places and actions, and has the new candle at (200, 100); the next start plays a run of it
+    up to its first wave."""
+    data = os.path.join(source, "Data")
+    kept = tempfile.mkdtemp(prefix="quarrelwick-editor-save-")
+    try:
+        with harness.Game("editor_save", binary, source, data=data) as game:
+            with open(os.path.join(game.work, "imgui.ini"), "w") as layout:
+                layout.write(EDITOR_LAYOUT)
+            boot_to_menu(game)
+            game.settle()
+            game.key("ctrl+i")
+            game.wait_frames(5)
+            editor_click(game, SCENE_FILES_LIST)
+            editor_click(game, SCENE_FILE_MVP)
+            game.mark()
+            editor_click(game, BUILD_SCENE)
+            game.wait_for(r"^Building Object From File: scene$", STEP_TIMEOUT, "the scene built from scn_MVP.json")
+            editor_click(game, BUILD_ENTITY)
+            game.wait_for(r"^Loading Entity Archetype: ent_CandleProp.json$", STEP_TIMEOUT, "the candle built")
+            editor_click(game, TRANSFORM_HEADER)
+            editor_click(game, POSITION_X)
+            game.key("ctrl+a")
+            game.type("200")
+            game.key("Tab")
+            game.wait_frames(3)
+            game.key("ctrl+a")
+            game.type("100")
+            game.key("Return")
+            game.wait_frames(3)
+            editor_click(game, FINISH_ENTITY)
+            editor_click(game, FINISH_AND_ADD)
+            editor_click(game, SAVE_SCENE)
+            game.wait_for(r"^Serilzation of File: MVP\.json$", STEP_TIMEOUT, "the save of MVP")
+            game.wait_frames(5)
+            game.quit()
+            shutil.copytree(os.path.join(game.work, "Data"), os.path.join(kept, "Data"))
+
+        saved = scene_container(os.path.join(kept, "Data", "scn_MVP.json"))
+        original = scene_container(os.path.join(data, "scn_MVP.json"))
+
+        def walls(container):
+            return [item["entity"]["components"] for item in container
+                    if item.get("entity", {}).get("name") == "Wall"]
+
+        def huds(container):
+            """Each HUD icon's place and its cooldown's arguments, as a reference or as a whole entity carries
+            them (an entity the run has changed beyond what a reference can say is saved whole)."""
+            icons = []
+            for item in container:
+                if item.get("entityFile") == "HudAbility":
+                    place, actions = item.get("location", [])[:2], item.get("actions", [])
+                elif item.get("entity", {}).get("name") == "HudAbility":
+                    components = item["entity"]["components"]
+                    place = components["transform"]["position"][:2]
+                    actions = components.get("actionList", [])
+                else:
+                    continue
+                cooldowns = [action["action"].get("constructor") for action in actions
+                             if action["action"].get("script") == "lerpCooldown"]
+                icons.append((place, cooldowns))
+            return icons
+
+        problems = []
+        if walls(saved) != walls(original):
+            problems.append("the walls changed: %r" % walls(saved))
+        if huds(saved) != huds(original):
+            problems.append("the HUD's icons changed: %r" % huds(saved))
+        placed = [item for item in saved[len(original):] if item.get("entityFile") == "CandleProp" or
+                  item.get("entity", {}).get("name") == "CandleProp"]
+        if len(placed) != 1:
+            problems.append("%d new candles saved, not one" % len(placed))
+        else:
+            location = placed[0].get("location") or \
+                placed[0].get("entity", {}).get("components", {}).get("transform", {}).get("position")
+            if not location or location[:2] != [200.0, 100.0]:
+                problems.append("the new candle is saved at %r, not (200, 100)" % (location,))
+        if problems:
+            raise harness.CheckFailed("editor_save: " + "; ".join(problems))
+
+        with harness.Game("editor_save", binary, source, data=os.path.join(kept, "Data")) as game:
+            boot_to_menu(game)
+            start_run(game)
+            game.wait_for(r"^QW: wave 1$", 120.0, "the first wave")
+            game.quit()
+    finally:
+        if os.environ.get("QW_CHECK_KEEP"):
+            sys.stderr.write("kept %s\n" % kept)
+        else:
+            shutil.rmtree(kept, ignore_errors=True)
+
+
 CHECKS = {
+    "editor_save": check_editor_save,
     "boot": check_boot,
     "failed_start": check_failed_start,
     "loss": check_loss,

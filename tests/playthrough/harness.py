@@ -142,13 +142,18 @@ class Game:
     # goes over the socket, GLX's through shared memory).
     force_egl = True
 
-    def __init__(self, check, binary, source, autopilot=False):
+    def __init__(self, check, binary, source, autopilot=False, data=None):
         self.check = check
         self.binary = os.path.abspath(binary)
         self.source = os.path.abspath(source)
         self.data = os.path.join(self.source, "Data")
         self.scratch = tempfile.mkdtemp(prefix="quarrelwick-%s-" % check)
         self.work = game_workspace(self.scratch, self.source, autopilot)
+        if data is not None:
+            # A copy of that Data folder in place of the link, for a game that saves into it: the repository's own
+            # files stay as they are.
+            os.unlink(os.path.join(self.work, "Data"))
+            shutil.copytree(data, os.path.join(self.work, "Data"))
         self.save_root = os.path.join(self.scratch, "save")
         self.saved = os.path.join(self.save_root, "Quarrelwick", "Saved")
         os.makedirs(self.save_root)

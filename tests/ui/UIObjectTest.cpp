@@ -218,3 +218,28 @@ TEST_F(UIObjectTest, TheFactoryBuildsEachKindAndAnEntityKeepsReadingAfterItsTree
         components->RemoveEntity(entity->GetId());
 }
 } // namespace
+
+// A script that is missing now (a file renamed, a typo mended later) must not take its arguments out of the file
+// with the next save, nor out of the copies an archetype makes.
+TEST_F(UIObjectTest, ANodeWhoseScriptFailsToLoadKeepsItsConstructorArguments)
+{
+    std::unique_ptr<UIObject> node = Build("uiText", R"({"uiText": {
+        "script": "noSuchScript", "constructor": [3, 0.8, "timeStop", true], "text": "x", "size": 30}})");
+    ASSERT_NE(node, nullptr);
+    std::unique_ptr<Component> copy(node->Clone());
+    auto* copied = dynamic_cast<UIObject*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    for (UIObject* written : {node.get(), copied})
+    {
+        const rapidjson::Document document = Written(*written);
+        const rapidjson::Value& body = document["uiText"];
+        EXPECT_STREQ(body["script"].GetString(), "noSuchScript");
+        ASSERT_TRUE(body.HasMember("constructor"));
+        const rapidjson::Value& arguments = body["constructor"];
+        ASSERT_EQ(arguments.Size(), 4u);
+        EXPECT_EQ(arguments[0].GetInt(), 3);
+        EXPECT_EQ(static_cast<float>(arguments[1].GetDouble()), 0.8f);
+        EXPECT_STREQ(arguments[2].GetString(), "timeStop");
+        EXPECT_TRUE(arguments[3].GetBool());
+    }
+}
