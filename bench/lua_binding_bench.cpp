@@ -8,6 +8,7 @@
 #include "core/System.h"
 #include "gameplay/ActionList.h"
 #include "gameplay/BehaviorSystem.h"
+#include "graphics/Sprite.h"
 #include "scripting/LuaCall.h"
 #include "scripting/LuaState.h"
 #include "scripting/LuaUsertype.h"
@@ -34,6 +35,8 @@ struct Fixture
             .Method("getCount", &Counter::GetCount)
             .Method("add", &Counter::Add);
         LuaTable::Globals(lua.GetState()).Set("counter", &counter);
+        // An engine object, which a script's handle checks before every use.
+        LuaTable::Globals(lua.GetState()).Set("sprite", &sprite);
         // The same work as counter:add, written by hand against the C API: the floor under any binding.
         lua_pushlightuserdata(lua.GetState(), &counter);
         lua_pushcclosure(lua.GetState(), &RawAdd, 1);
@@ -42,6 +45,7 @@ struct Fixture
                                       "function updateCalling(dt) counter:add(1) end "
                                       "function loop(n) for i = 1, n do counter:add(1) end end "
                                       "function rawLoop(n) for i = 1, n do rawAdd(1) end end "
+                                      "function spriteLoop(n) for i = 1, n do sprite:getFrame() end end "
                                       "function globalLoop(n) for i = 1, n do lerp(0, 1, 0.5) end end");
     }
 
@@ -60,6 +64,7 @@ struct Fixture
 
     LuaState lua;
     Counter counter;
+    Sprite sprite;
 };
 
 // One protected hook call with the frame time, as the systems make every frame for each script: a bare hook,
@@ -85,6 +90,18 @@ void BoundMemberCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * calls);
 }
 BENCHMARK(BoundMemberCall);
+
+// The same on an engine object: a Lua loop of sprite:getFrame(), reported per call.
+void EngineObjectCall(benchmark::State& state)
+{
+    Fixture fixture;
+    LuaRef loop = fixture.Function("spriteLoop");
+    const int calls = 1000;
+    for (auto _ : state)
+        loop.PCall(calls);
+    state.SetItemsProcessed(state.iterations() * calls);
+}
+BENCHMARK(EngineObjectCall);
 
 // The floor: the same loop calling a hand-written C function.
 void RawCApiCall(benchmark::State& state)
