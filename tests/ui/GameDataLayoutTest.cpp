@@ -155,16 +155,22 @@ std::unique_ptr<Font> CatalogueFont(const std::string& name)
     return font;
 }
 
+// The baseline of a one-line text that a Middle-anchored text draws at y: half its tallest glyph below y.
+float Baseline(Font& font, const std::string& text, float size, float y)
+{
+    float rows = 0.0f;
+    for (char c : text)
+        rows = std::max(rows, static_cast<float>(font.GetGlyph(c).rows));
+    return y - size / static_cast<float>(font.size) * rows / 2.0f;
+}
+
 // The height of the middle of a one-line label's ink, as a Middle-anchored text draws it at y.
 float InkMiddle(Font& font, const std::string& text, float size, float y)
 {
     const float k = size / static_cast<float>(font.size);
-    float rows = 0.0f;
+    const float baseline = Baseline(font, text, size, y);
     float top = -1e9f;
     float bottom = 1e9f;
-    for (char c : text)
-        rows = std::max(rows, static_cast<float>(font.GetGlyph(c).rows));
-    const float baseline = y - k * rows / 2.0f;
     for (char c : text)
     {
         const Glyph glyph = font.GetGlyph(c);
@@ -176,13 +182,24 @@ float InkMiddle(Font& font, const std::string& text, float size, float y)
     return (top + bottom) / 2.0f;
 }
 
-// The "-" and "+" of the volume rows sit in the middle of their buttons (the "-" stood at the button's top).
-TEST(GameDataLayoutTest, TheVolumeSignsSitInTheMiddleOfTheirButtons)
+// Where a label's capitals stand between their baseline and their top, as a Middle-anchored text draws it at y:
+// a tall letter with a tail (the "Q" of "Quit") lowers the baseline of the whole line.
+float CapitalsMiddle(Font& font, const std::string& text, float size, float y)
 {
-    const rapidjson::Document options = ReadDataJson("scn_Options.json");
-    ASSERT_FALSE(options.HasParseError());
-    int signs = 0;
-    ForEachObject(options,
+    const float k = size / static_cast<float>(font.size);
+    return Baseline(font, text, size, y) + k * static_cast<float>(font.GetGlyph('H').bearingY) / 2.0f;
+}
+
+using Measure = float (*)(Font&, const std::string&, float, float);
+
+// For every button label of a data file that wants checking: how far the label's middle, by the measure,
+// stands from its button's middle. Gives the number of labels checked.
+int CheckLabels(const std::string& file, const std::function<bool(const std::string&)>& wanted, Measure measure)
+{
+    const rapidjson::Document data = ReadDataJson(file);
+    EXPECT_FALSE(data.HasParseError()) << file;
+    int labels = 0;
+    ForEachObject(data,
                   [&](const rapidjson::Value& node)
                   {
                       if (!node.HasMember("uiButton"))
@@ -194,15 +211,39 @@ TEST(GameDataLayoutTest, TheVolumeSignsSitInTheMiddleOfTheirButtons)
                               continue;
                           const auto& label = child["uiText"];
                           const std::string text = label["text"].GetString();
-                          if (text != "-" && text != "+")
+                          if (!wanted(text))
                               continue;
-                          ++signs;
+                          ++labels;
                           const std::unique_ptr<Font> font = CatalogueFont(label["font"].GetString());
-                          const float middle = InkMiddle(*font, text, static_cast<float>(label["size"].GetInt()),
-                                                         label["posOffset"][1].GetFloat());
-                          EXPECT_NEAR(middle, button["posOffset"][1].GetFloat(), 1.0f) << text;
+                          const float middle = measure(*font, text, static_cast<float>(label["size"].GetInt()),
+                                                       label["posOffset"][1].GetFloat());
+                          EXPECT_NEAR(middle, button["posOffset"][1].GetFloat(), 1.0f) << file << ": " << text;
                       }
                   });
+    return labels;
+}
+
+// The "-" and "+" of the volume rows sit in the middle of their buttons (the "-" stood at the button's top).
+TEST(GameDataLayoutTest, TheVolumeSignsSitInTheMiddleOfTheirButtons)
+{
+    const int signs = CheckLabels(
+        "scn_Options.json", [](const std::string& text) { return text == "-" || text == "+"; }, InkMiddle);
     EXPECT_EQ(signs, 6);
+}
+
+// Every worded button label of the menus, scenes and archetypes alike, has its capitals in the middle of its
+// button, within a unit ("Quit" stood more than two lower, its Q's tail on the button's edge).
+TEST(GameDataLayoutTest, TheButtonLabelsSitInTheMiddleOfTheirButtons)
+{
+    int labels = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("scn_", 0) == 0 || file.rfind("ent_", 0) == 0)
+            labels += CheckLabels(
+                file, [](const std::string& text) { return text.size() > 1; }, CapitalsMiddle);
+    }
+    EXPECT_GE(labels, 20);
 }
 } // namespace
