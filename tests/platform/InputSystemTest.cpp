@@ -658,13 +658,15 @@ TEST_F(InputSystemTest, RebindingTakesTheNextSuitableInputAndFailuresKeepWaiting
     ASSERT_TRUE(input->IsRebinding());
     EXPECT_EQ(input->GetRebindAction(), "Dash");
 
-    // Escape has no name: the rebind keeps waiting, and the press still reaches the game.
+    // Escape cancels the rebind, Dash keeping its key, and its press goes no further: the menu under the popup
+    // stays. A new rebind waits again.
     Key(SDL_SCANCODE_ESCAPE, true);
     Poll();
-    EXPECT_TRUE(input->IsRebinding());
+    EXPECT_FALSE(input->IsRebinding());
     EXPECT_EQ(input->GetKeyBindings().at("Dash"), 225);
-    const std::vector<Received> escape = {{'k', 41, InputState::Pressed}, {'k', 41, InputState::Held}};
-    EXPECT_EQ(Delivered(), escape);
+    EXPECT_TRUE(Delivered().empty());
+    input->HandleMessage(std::make_unique<Rebind>("Dash").get());
+    ASSERT_TRUE(input->IsRebinding());
 
     // Start has no name either, and stick motion does not take part.
     pad->SetButton(SDL_CONTROLLER_BUTTON_START, true);
