@@ -41,6 +41,11 @@ PRESS_SECONDS = 0.1
 # the transition's overlay goes a frame or two later.
 FADE_SECONDS = 2.0
 FADE_FRAMES = 20
+# A button takes no press in its first 0.35 s on screen; a click can bring new buttons (the high-score table's
+# Continue after Save), so the next click comes as a person's would, once that screen is read: this long after
+# the last click, and at least these frames of at most a tenth of a second.
+NEW_BUTTON_SECONDS = 0.6
+NEW_BUTTON_FRAMES = 6
 # A scene's checkpoint.
 SCENE_LINE = re.compile(r"^QW: scene ")
 
@@ -175,6 +180,9 @@ class Game:
         self.scene_seen = None
         self.scene_frame = 0
         self.patience = 4.0 if self.sanitized else 1.0
+        # When the last click ended, in time and in frames.
+        self.clicked_at = None
+        self.clicked_frame = 0
 
     def __enter__(self):
         return self
@@ -418,6 +426,7 @@ class Game:
             then = self.scene(to)
         self.log("click %r in %s" % (label, scene))
         self.press()
+        self._clicked()
         return self._after_click(scene, label, then, timeout)
 
     def double_click(self, scene, entity, label, interval, to=None, then=None, timeout=60.0, rect=None):
@@ -436,6 +445,7 @@ class Game:
         self.input.button(1, True, settle=False)
         time.sleep(held)
         self.input.button(1, False)
+        self._clicked()
         return self._after_click(scene, label, then, timeout)
 
     def _aim(self, scene, entity, label, rect):
@@ -450,9 +460,19 @@ class Game:
             self.fail("the button %r in %s is %.2f x %.2f units: no mouse can hit it" % (label, scene, rect[2],
                                                                                          rect[3]))
         self.settle()
+        if self.clicked_at is not None:
+            left = self.clicked_at + NEW_BUTTON_SECONDS - time.monotonic()
+            if left > 0:
+                time.sleep(left)
+            self.wait_frames(max(0, self.clicked_frame + NEW_BUTTON_FRAMES - self.frames))
         self.input.move(*pixel(rect[0], rect[1]))
         self.mark()
         return rect
+
+    def _clicked(self):
+        self._read()
+        self.clicked_at = time.monotonic()
+        self.clicked_frame = self.frames
 
     def _after_click(self, scene, label, then, timeout):
         if then is None:
