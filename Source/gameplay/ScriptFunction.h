@@ -22,7 +22,7 @@ public:
 
     // Protected call: an error inside ends the call and goes to the HookErrorLog, traced the first time this
     // hook raises that text; results are dropped and the caller carries on either way. After the Lua state
-    // has closed it does nothing.
+    // has closed it does nothing. A call the watchdog stopped switches the hook off: later calls do nothing.
     void Call(std::initializer_list<ScriptArgument> arguments = {}) const
     {
         Call(std::span<const ScriptArgument>(arguments.begin(), arguments.size()));
@@ -34,6 +34,7 @@ public:
     void Prefetch() const;
 
 private:
-    LuaRef function;
+    // Dropped by a call the watchdog stopped, even through a const holder.
+    mutable LuaRef function;
     const std::string* label = nullptr;
 };

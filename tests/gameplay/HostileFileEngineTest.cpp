@@ -110,6 +110,15 @@ std::vector<HostileFile> Rows()
                     .traced = "as_playerControl update: ./Data/script/as_playerControl.lua:",
                     .once = true,
                     .reached = "QW: scene MVP"});
+    // Lua does not check bytecode: a damaged chunk crashed it.
+    rows.push_back({.what = "a damaged precompiled script",
+                    .file = "Data/script/as_playerControl.lua",
+                    .damage = [](const std::string&)
+                    { return std::string("\x1bLuaT\0\x19\x93\r\n\x1a\n", 12) + std::string(200, '\xff'); },
+                    .scene = "MVP",
+                    .frames = 40,
+                    .traced = "Refused Precompiled Script: as_playerControl",
+                    .reached = "QW: scene MVP"});
     rows.push_back({.what = "bindings with three actions missing",
                     .file = "sys_InputSystem.json",
                     .saveFolder = true,
