@@ -42,8 +42,11 @@ protected:
         return loads;
     }
     int HeapKb() const { return lua_gc(State(), LUA_GCCOUNT); }
+    // Two cycles: objects with finalizers (a posted message's box) are freed by the cycle after the one that
+    // finalizes them, with what they hold.
     int LiveHeapKb() const
     {
+        BehaviorSystem::GetInstance()->GetLuaState()->CollectGarbage();
         BehaviorSystem::GetInstance()->GetLuaState()->CollectGarbage();
         return HeapKb();
     }
