@@ -1,5 +1,6 @@
 #include "gameplay/ScriptFunction.h"
 
+#include "core/Trace.h"
 #include "scripting/HookErrorLog.h"
 #include "scripting/LuaEnvironment.h"
 
@@ -11,6 +12,13 @@ ScriptFunction::ScriptFunction(const LuaRef& value, const std::string& scriptNam
     label = HookErrorLog::Label(scriptName, functionName);
 }
 
+ScriptFunction::~ScriptFunction()
+{
+    // Calls still running on this hook (it deleted its own holder) must not touch it when they return.
+    for (CallFrame* frame = calls; frame; frame = frame->outer)
+        frame->alive = false;
+}
+
 void ScriptFunction::Call(std::span<const ScriptArgument> arguments) const
 {
     if (!function.GetState())
@@ -18,8 +26,20 @@ void ScriptFunction::Call(std::span<const ScriptArgument> arguments) const
     // Read first: the call may delete this hook with its holder.
     const std::string* const hookLabel = label;
     std::string error;
-    if (!LuaEnvironment::ProtectedCall(function, arguments, &error) && !error.empty())
+    bool stopped = false;
+    CallFrame frame{.outer = calls};
+    calls = &frame;
+    if (!LuaEnvironment::ProtectedCall(function, arguments, &error, &stopped) && !error.empty())
         HookErrorLog::Report(hookLabel, error);
+    if (!frame.alive)
+        return;
+    calls = frame.outer;
+    // A hook the watchdog had to stop would stall every frame that calls it again.
+    if (stopped)
+    {
+        function = LuaRef();
+        Trace::Print("%s: switched off after the watchdog stopped it", hookLabel ? hookLabel->c_str() : "hook");
+    }
 }
 
 void ScriptFunction::Prefetch() const

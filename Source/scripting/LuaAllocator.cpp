@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -38,7 +39,15 @@ void* LuaAllocator::Take(std::size_t size)
         void* slab = std::malloc(kSlabBytes);
         if (!slab)
             return nullptr;
-        slabs.push_back(slab);
+        try
+        {
+            slabs.push_back(slab);
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::free(slab);
+            return nullptr;
+        }
         LUA_POOL_POISON(slab, kSlabBytes);
         sizeClass.next = static_cast<char*>(slab);
         // A whole number of blocks, so the bump pointer meets the end exactly.
@@ -65,11 +74,21 @@ void* LuaAllocator::Allocate(void* self, void* block, std::size_t oldSize, std::
     // Without a block, Lua passes the kind of object in oldSize, not a size.
     if (!block)
         oldSize = 0;
+    if (newSize > oldSize && newSize - oldSize > pool.limit - std::min(pool.inUse, pool.limit))
+        return nullptr;
+    void* result = pool.Resize(block, oldSize, newSize);
+    if (result || newSize == 0)
+        pool.inUse = pool.inUse - oldSize + newSize;
+    return result;
+}
+
+void* LuaAllocator::Resize(void* block, std::size_t oldSize, std::size_t newSize)
+{
     const bool wasSmall = block && oldSize <= kLargest;
     if (newSize == 0)
     {
         if (wasSmall)
-            pool.Give(block, oldSize);
+            Give(block, oldSize);
         else
             std::free(block);
         return nullptr;
@@ -80,7 +99,7 @@ void* LuaAllocator::Allocate(void* self, void* block, std::size_t oldSize, std::
     // Within one size class the block stays where it is.
     if (small && wasSmall && ClassOf(oldSize) == ClassOf(newSize))
         return block;
-    void* moved = small ? pool.Take(newSize) : std::malloc(newSize);
+    void* moved = small ? Take(newSize) : std::malloc(newSize);
     // Lua counts on a shrinking block never failing: it stays where it is, larger than it needs. Freed later as
     // a small block, a large one then joins the pool, which can use it.
     if (!moved)
@@ -89,7 +108,7 @@ void* LuaAllocator::Allocate(void* self, void* block, std::size_t oldSize, std::
     {
         std::memcpy(moved, block, std::min(oldSize, newSize));
         if (wasSmall)
-            pool.Give(block, oldSize);
+            Give(block, oldSize);
         else
             std::free(block);
     }

@@ -72,7 +72,7 @@ void LuaEnvironment::Set(const LuaRef& table, const char* key, Component* object
 }
 
 bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments,
-                                   std::string* error)
+                                   std::string* error, bool* stopped)
 {
     lua_State* state = function.GetState();
     if (!state)
@@ -91,7 +91,11 @@ bool LuaEnvironment::ProtectedCall(const LuaRef& function, std::span<const Scrip
     const std::string firstLine = text.substr(0, text.find('\n'));
     // A call the watchdog ended is the one thing that explains a stalled game: traced every time.
     if (!LuaInterpreter::TakeStopReason().empty())
+    {
         Trace::Print("%s", firstLine.c_str());
+        if (stopped)
+            *stopped = true;
+    }
     else if (error)
         *error = firstLine;
     return false;

@@ -22,9 +22,9 @@ public:
     static void Set(const LuaRef& table, const char* key, Component* object);
 
     // Protected call; false when it failed, with the first line of the error text in error when one is given.
-    // A call the watchdog ended is traced here and gives no error text.
+    // A call the watchdog ended is traced here, gives no error text and sets stopped when that is given.
     static bool ProtectedCall(const LuaRef& function, std::span<const ScriptArgument> arguments,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, bool* stopped = nullptr);
     // Unprotected call; an error (calling nil included) leaves as LuaError carrying Lua's message.
     static void Call(const LuaRef& function, const std::vector<ScriptArgument>& arguments);
 

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -201,17 +202,34 @@ template <class... F> int Dispatch(lua_State* state, LuaOverloadSet<F...>& overl
 template <class Callable> int LuaThunk(lua_State* state)
 {
     std::string error;
+    bool outOfMemory = false;
     try
     {
         auto& callable = *static_cast<Callable*>(lua_touserdata(state, lua_upvalueindex(1)));
         return luadetail::Dispatch(state, callable);
     }
+    catch (const std::bad_alloc&)
+    {
+        outOfMemory = true;
+    }
     catch (const std::exception& exception)
     {
-        error = exception.what();
+        // Copying the text takes memory too.
+        try
+        {
+            error = exception.what();
+        }
+        catch (const std::bad_alloc&)
+        {
+            outOfMemory = true;
+        }
     }
-    // Raised outside the handler; the string is freed by the unwinding.
-    lua_pushlstring(state, error.data(), error.size());
+    // Raised outside the handler; the string is freed by the unwinding. Lua's own text for a failed allocation,
+    // which it keeps ready, so raising it needs no memory.
+    if (outOfMemory)
+        lua_pushliteral(state, "not enough memory");
+    else
+        lua_pushlstring(state, error.data(), error.size());
     return lua_error(state);
 }
 

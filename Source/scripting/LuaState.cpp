@@ -1,5 +1,7 @@
 #include "scripting/LuaState.h"
 
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <lua.hpp>
@@ -12,6 +14,106 @@
 #include "scripting/LuaCall.h"
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaVectorType.h"
+
+namespace
+{
+// Precompiled chunks are never loaded: Lua does not check bytecode, and a damaged chunk crashes the VM. These
+// stand in for load and loadfile with their mode argument set to "t"; the argument's index is the template's.
+template <int ModeIndex> int LoadTextOnly(lua_State* state)
+{
+    if (lua_gettop(state) < ModeIndex)
+        lua_settop(state, ModeIndex);
+    lua_pushliteral(state, "t");
+    lua_replace(state, ModeIndex);
+    const int arguments = lua_gettop(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, arguments, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// dofile, reading text only.
+int DoFileTextOnly(lua_State* state)
+{
+    const char* name = luaL_optstring(state, 1, nullptr);
+    lua_settop(state, 1);
+    if (luaL_loadfilex(state, name, "t") != LUA_OK)
+        return lua_error(state);
+    lua_call(state, 0, LUA_MULTRET);
+    return lua_gettop(state) - 1;
+}
+
+// require's searcher of Lua files (the second of package.searchers), reading text only. Upvalue: the package
+// table.
+int SearchLuaTextOnly(lua_State* state)
+{
+    const char* name = luaL_checkstring(state, 1);
+    lua_getfield(state, lua_upvalueindex(1), "searchpath");
+    lua_pushvalue(state, 1);
+    lua_getfield(state, lua_upvalueindex(1), "path");
+    if (!lua_isstring(state, -1))
+        return luaL_error(state, "'package.path' must be a string");
+    lua_call(state, 2, 2);
+    if (lua_isnil(state, -2))
+        return 1;
+    lua_pop(state, 1);
+    const char* file = lua_tostring(state, -1);
+    if (luaL_loadfilex(state, file, "t") != LUA_OK)
+        return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                          lua_tostring(state, -1));
+    lua_insert(state, -2);
+    return 2;
+}
+
+void ReplaceFunction(lua_State* state, int table, const char* name, lua_CFunction replacement)
+{
+    table = lua_absindex(state, table);
+    lua_getfield(state, table, name);
+    lua_pushcclosure(state, replacement, 1);
+    lua_setfield(state, table, name);
+}
+
+// The base of the finalizer thread: calls the finalizer (first argument) on the object in protected mode, so
+// the error of a stopped one ends there and leaves the thread ready for the next.
+int RunFinalizer(lua_State* state)
+{
+    if (lua_pcall(state, 1, 0, 0) == LUA_OK)
+        return 0;
+    const std::string text = lua_isstring(state, -1) ? lua_tostring(state, -1) : std::string();
+    if (!LuaInterpreter::TakeStopReason().empty())
+        Trace::Print("%s", text.substr(0, text.find('\n')).c_str());
+    return 0;
+}
+
+// What a script's "__gc" becomes. The collector runs finalizers with debug hooks off, so the watchdog could not
+// stop one that never ends; run on a thread of its own, with hooks allowed there, it can. Upvalues: the
+// script's function and that thread.
+int GuardedFinalizer(lua_State* state)
+{
+    lua_State* thread = lua_tothread(state, lua_upvalueindex(2));
+    // A finalizer never starts inside another, as the collector does not run there; a script calling one
+    // directly from a finalizer just runs it.
+    if (lua_status(thread) != LUA_OK || lua_gettop(thread) != 0)
+    {
+        lua_pushvalue(state, lua_upvalueindex(1));
+        lua_insert(state, 1);
+        lua_call(state, lua_gettop(state) - 1, 0);
+        return 0;
+    }
+    lua_settop(state, 1);
+    lua_pushcfunction(state, &RunFinalizer);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_xmove(state, thread, 3);
+    LuaInterpreter::CallWindow window(thread);
+    int results = 0;
+    // Its base never fails; should the thread itself, it is made ready again.
+    if (lua_resume(thread, state, 2, &results) != LUA_OK)
+        lua_resetthread(thread);
+    lua_settop(thread, 0);
+    return 0;
+}
+} // namespace
 
 void LuaState::BindingAll()
 {
@@ -28,8 +130,22 @@ void LuaState::BindingAll()
         luaL_requiref(state, library.name, library.func, 1);
         lua_pop(state, 1);
     }
+    lua_pushglobaltable(state);
+    ReplaceFunction(state, -1, "load", &LoadTextOnly<3>);
+    ReplaceFunction(state, -1, "loadfile", &LoadTextOnly<2>);
+    lua_pushcfunction(state, &DoFileTextOnly);
+    lua_setfield(state, -2, "dofile");
+    lua_getfield(state, -1, LUA_LOADLIBNAME);
+    lua_getfield(state, -1, "searchers");
+    lua_pushvalue(state, -2);
+    lua_pushcclosure(state, &SearchLuaTextOnly, 1);
+    lua_rawseti(state, -2, 2);
+    lua_pop(state, 3);
+
     lua_pushlightuserdata(state, this);
-    lua_pushcclosure(state, &SetMetatable, 1);
+    // The thread script finalizers run on; kept by every closure that uses it.
+    lua_newthread(state);
+    lua_pushcclosure(state, &SetMetatable, 2);
     lua_setglobal(state, "setmetatable");
 
     BindingVec2();
@@ -71,6 +187,9 @@ LuaRef LuaState::LoadScript(const Script& script)
 
     CompiledScript* entry = nullptr;
     int status = PushChunk(name, environmentIndex, &entry);
+    const char* loadError = status == LUA_ERRSYNTAX ? lua_tostring(state, -1) : nullptr;
+    if (loadError && std::strstr(loadError, "attempt to load a binary chunk"))
+        Trace::Print("Refused Precompiled Script: %s", name.c_str());
     if (status == LUA_OK)
     {
         if (entry)
@@ -95,6 +214,15 @@ int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledS
     lua_State* state = GetState();
     const std::string path = "./Data/script/" + name + ".lua";
     std::string source;
+    // A folder, a pipe or a device in its place is refused: reading one throws, blocks or never ends.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    {
+        Trace::Print("Script Is Not a File: %s", path.c_str());
+        lua_pushfstring(state, "cannot read %s: not a file", path.c_str());
+        return LUA_ERRFILE;
+    }
     std::ifstream file(path, std::ios::binary);
     if (file)
         source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -109,10 +237,10 @@ int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledS
     }
     else
     {
-        // Read by Lua itself, which skips a first "#" line and tells text from precompiled code.
-        const int status = luaL_loadfilex(state, path.c_str(), nullptr);
-        if (status != LUA_OK)
-            return status;
+        // Read by Lua itself, which skips a first "#" line; text only.
+        const int loaded = luaL_loadfilex(state, path.c_str(), "t");
+        if (loaded != LUA_OK)
+            return loaded;
         if (readable && (cached == compiled.end() || !cached->second.running))
         {
             CompiledScript& fresh = compiled[name];
@@ -144,6 +272,7 @@ int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledS
 void LuaState::CollectGarbage()
 {
     lua_gc(GetState(), LUA_GCCOLLECT);
+    heapAfterCollectionKb = lua_gc(GetState(), LUA_GCCOUNT);
 }
 
 void LuaState::StepGarbage()
@@ -165,6 +294,11 @@ void LuaState::StepGarbage()
         }
     }
     lua_gc(GetState(), LUA_GCSTEP, 0);
+    // A young step never reaches what grew old before it was dropped (the environments of a scene loaded again
+    // and again), and stepping every frame keeps Lua from ever starting a major collection of its own: one runs
+    // here once the heap has doubled since the last, as Lua's generational mode does.
+    if (lua_gc(GetState(), LUA_GCCOUNT) > 2 * heapAfterCollectionKb + kLeastGrowthKb)
+        CollectGarbage();
 }
 
 int LuaState::SetMetatable(lua_State* state)
@@ -177,8 +311,17 @@ int LuaState::SetMetatable(lua_State* state)
         return luaL_error(state, "cannot change a protected metatable");
     lua_settop(state, 2);
     lua_pushliteral(state, "__gc");
-    if (metatableType == LUA_TTABLE && lua_rawget(state, 2) != LUA_TNIL)
+    const int finalizerType = metatableType == LUA_TTABLE ? lua_rawget(state, 2) : LUA_TNIL;
+    if (finalizerType != LUA_TNIL)
         static_cast<LuaState*>(lua_touserdata(state, lua_upvalueindex(1)))->scriptFinalizers = true;
+    if (finalizerType == LUA_TFUNCTION && lua_tocfunction(state, -1) != &GuardedFinalizer)
+    {
+        lua_pushliteral(state, "__gc");
+        lua_insert(state, -2);
+        lua_pushvalue(state, lua_upvalueindex(2));
+        lua_pushcclosure(state, &GuardedFinalizer, 2);
+        lua_rawset(state, 2);
+    }
     lua_settop(state, 2);
     lua_setmetatable(state, 1);
     return 1;

@@ -16,12 +16,12 @@ public:
     // registration routines in their fixed order. Called once, by the BehaviorSystem's constructor.
     void BindingAll();
 
-    // Runs "./Data/script/<name>.lua" (text or precompiled) in a new environment table whose reads fall back to
-    // the globals, and returns a reference to that table; the script itself is not changed. Throws LuaError
-    // when the file cannot be opened, does not compile or raises an error at its top level, and when the name
-    // would leave the script folder (also traced). A file read before with the same content is not compiled
-    // again: every environment's functions share its one compiled code, which keeps thousands of entities
-    // running one script within the processor's caches.
+    // Runs "./Data/script/<name>.lua" (text only: a precompiled chunk is refused and traced) in a new environment table
+    // whose reads fall back to the globals, and returns a reference to that table; the script itself is not changed.
+    // Throws LuaError when the file cannot be opened or is not a regular file (traced), does not compile or raises an
+    // error at its top level, and when the name would leave the script folder (also traced). A file read before with
+    // the same content is not compiled again: every environment's functions share its one compiled code, which keeps
+    // thousands of entities running one script within the processor's caches.
     LuaRef LoadScript(const Script& script);
 
     // One full garbage-collection cycle.
@@ -29,21 +29,25 @@ public:
     // The per-frame collection: a young-generation step, and a full cycle every kFullCollectionFrames calls, so
     // that objects that grew old before Lua dropped them still go within a few frames. The full cycle walks the
     // whole heap, so it runs only while a finalizer could depend on it: while Lua owns engine objects, or once a
-    // script has given a table a "__gc".
+    // script has given a table a "__gc". Otherwise a full cycle runs once the heap has doubled since the last.
     void StepGarbage();
 
     static constexpr int kFullCollectionFrames = 4;
+    // Growth of the heap over twice its size after the last full cycle that starts the next one.
+    static constexpr int kLeastGrowthKb = 1024;
 
     lua_State* GetState() const { return interpreter.GetState(); }
 
 private:
     int framesSinceFullCollection = 0;
+    int heapAfterCollectionKb = 0;
     bool generational = false;
     // Set by the "setmetatable" below for a metatable with a "__gc": from then on, dropping a table may run script
     // code, which must happen within a few frames like any other finalizer.
     bool scriptFinalizers = false;
 
-    // Lua's own setmetatable, noting script finalizers.
+    // Lua's own setmetatable, noting script finalizers and putting each one that is a function behind a guard
+    // that lets the watchdog stop it.
     static int SetMetatable(lua_State* state);
 
     void BindingVec2();

@@ -138,6 +138,15 @@ end
                     .scene = "MVP",
                     .frames = 60,
                     .reached = "QW: kept this refused"});
+    // Lua does not check bytecode: a damaged chunk crashed it.
+    rows.push_back({.what = "a damaged precompiled script",
+                    .file = "Data/script/as_playerControl.lua",
+                    .damage = [](const std::string&)
+                    { return std::string("\x1bLuaT\0\x19\x93\r\n\x1a\n", 12) + std::string(200, '\xff'); },
+                    .scene = "MVP",
+                    .frames = 40,
+                    .traced = "Refused Precompiled Script: as_playerControl",
+                    .reached = "QW: scene MVP"});
     rows.push_back({.what = "bindings with three actions missing",
                     .file = "sys_InputSystem.json",
                     .saveFolder = true,
