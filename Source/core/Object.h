@@ -25,6 +25,10 @@ public:
     }
     // Changes whenever SetName runs, so that a remembered look-up by name knows when to look again.
     static unsigned Renames() { return renames; }
+    // The data file the object was read from or last saved to (a clone's is its source's); empty for one made
+    // in the running game. The editor asks before a save replaces any other file.
+    const std::string& GetSourceFile() const { return sourceFile; }
+    void SetSourceFile(const std::string& fileName) { sourceFile = fileName; }
 
 protected:
     Object(const Object&) = default;
@@ -34,4 +38,5 @@ protected:
 
 private:
     static inline unsigned renames = 0;
+    std::string sourceFile;
 };

@@ -31,6 +31,9 @@ public:
     EntityContainer& GetEntities() const { return *entities; }
     // Makes every entity live at once, for a scene the editor built without broadcasting their ids.
     void RegisterEntities() const;
+    // Whether game time has run while the scene was on the stack: its entities then hold a run's state.
+    bool HasBeenPlayed() const { return played; }
+    void MarkPlayed() { played = true; }
 
     // What a scene asks of the folders above core; the game's assembly installs them. Without them a scene keeps
     // its background to itself and writes the plain one.
@@ -49,4 +52,5 @@ public:
 
 private:
     EntityContainer* entities;
+    bool played = false;
 };

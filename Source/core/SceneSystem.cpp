@@ -220,6 +220,11 @@ void SceneSystem::Update(float dt)
     }
 
     PurgeDestroyed();
+    if (dt > 0.0f)
+    {
+        for (Scene* scene : scenes)
+            scene->MarkPlayed();
+    }
 }
 
 void SceneSystem::Mark(StackMark& mark) const

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/Scene.h"
 #include "core/TimeSystem.h"
+#include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
 #include "platform/InputCodes.h"
 #include "ui/UIActions.h"
@@ -81,4 +82,46 @@ TEST_F(SceneEditorRunEngineTest, ResumeAfterTheGameUnderThePauseMenuWasRemovedRe
     EXPECT_EQ(Stack(), std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(CurrentSceneName, "MainMenu");
     EXPECT_TRUE(TraceHas("Nothing Under the Pause Menu: Back to MainMenu"));
+}
+
+TEST_F(SceneEditorRunEngineTest, SavingASceneBeingPlayedAsksFirstAndSaysTheRunsStateWillBeWritten)
+{
+    const std::string question =
+        "MVP is being played: the run's state (spawned entities, spent actions) will be written into its file.";
+    const std::string before = workspace->ReadText("Data/scn_MVP.json");
+    // The run goes on a little before the pause.
+    Run(2);
+    Escape();
+    editor->SetVisible(true);
+    Pick("Scenes", "MVP");
+    Click("Save Current Scene");
+    EXPECT_TRUE(Shown(question));
+    EXPECT_EQ(workspace->ReadText("Data/scn_MVP.json"), before);
+    Click("Cancel", 0, question);
+    EXPECT_EQ(workspace->ReadText("Data/scn_MVP.json"), before);
+    EXPECT_FALSE(TraceHas("Serilzation of File: MVP.json"));
+
+    Click("Save Active Scene");
+    EXPECT_TRUE(Shown(question)) << "every save of the scene asks";
+    Click("Save Anyway");
+    EXPECT_TRUE(TraceHas("Serilzation of File: MVP.json"));
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved scn_MVP.json");
+}
+
+TEST_F(SceneEditorRunEngineTest, ASceneBuiltInTheEditorIsBeingPlayedOnceGameTimeRunsOnIt)
+{
+    const std::string question =
+        "Level is being played: the run's state (spawned entities, spent actions) will be written into its file.";
+    editor->SetVisible(true);
+    Pick("Scene Files", "scn_Level.json");
+    Click("Build Scene");
+    Click("Finish And Add");
+    Pick("Scenes", "Level");
+    Click("Save Current Scene");
+    EXPECT_FALSE(Shown(question)) << "no game time has run on it yet";
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved scn_Level.json");
+    Run(1);
+    Click("Save Current Scene");
+    EXPECT_TRUE(Shown(question));
+    Click("Cancel", 0, question);
 }
