@@ -25,6 +25,10 @@ public:
     }
     // Changes whenever SetName runs, so that a remembered look-up by name knows when to look again.
     static unsigned Renames() { return renames; }
+    // The data file the object was read from or last saved to (a clone's is its source's); empty for one made
+    // in the running game. The editor asks before a save replaces any other file.
+    const std::string& GetSourceFile() const { return sourceFile; }
+    void SetSourceFile(const std::string& fileName) { sourceFile = fileName; }
 
     // A number of this object's own, given the first time something that may outlive it (a script's handle)
     // asks, and never reused: that holder asks Exists whether the object is still there.
@@ -35,10 +39,11 @@ public:
 
 protected:
     // A copy is another object: it gets a serial of its own when asked.
-    Object(const Object& other) : name(other.name) {}
+    Object(const Object& other) : name(other.name), sourceFile(other.sourceFile) {}
     Object& operator=(const Object& other)
     {
         name = other.name;
+        sourceFile = other.sourceFile;
         return *this;
     }
 
@@ -49,4 +54,5 @@ private:
     static inline unsigned lastSerial = 0;
     static inline unsigned deletions = 0;
     mutable unsigned serial = 0;
+    std::string sourceFile;
 };

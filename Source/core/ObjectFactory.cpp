@@ -120,7 +120,10 @@ Object* ObjectFactory::BuildFromFile(const std::string& type, const std::string&
             Object* object = found->second();
             Trace::Print("Building Object From File: %s", type.c_str());
             if (object)
+            {
                 object->Read(stream);
+                object->SetSourceFile(fileName);
+            }
             auto* archetype = dynamic_cast<Entity*>(object);
             if (archetype && cachesEntity)
             {

@@ -34,6 +34,9 @@ public:
     unsigned long long GetSerial() const { return serial; }
     // Makes every entity live at once, for a scene the editor built without broadcasting their ids.
     void RegisterEntities() const;
+    // Whether game time has run while the scene was on the stack: its entities then hold a run's state.
+    bool HasBeenPlayed() const { return played; }
+    void MarkPlayed() { played = true; }
 
     // What a scene asks of the folders above core; the game's assembly installs them. Without them a scene keeps
     // its background to itself.
@@ -68,4 +71,5 @@ private:
     // and a scene without them writes none.
     std::optional<glm::vec4> backgroundColor;
     std::optional<std::string> backgroundTexture;
+    bool played = false;
 };

@@ -18,6 +18,7 @@ constexpr float kQuitDelay = 0.6f;
 
 const std::string kSplashScene = "SplashScreen";
 const std::string kPauseScene = "Pause";
+const std::string kMainMenu = "MainMenu";
 const std::string kQuitDialog = "Verdix";
 const std::string kTransitioner = "Transitioner";
 } // namespace
@@ -219,6 +220,11 @@ void SceneSystem::Update(float dt)
     }
 
     PurgeDestroyed();
+    if (dt > 0.0f)
+    {
+        for (Scene* scene : scenes)
+            scene->MarkPlayed();
+    }
 }
 
 void SceneSystem::Mark(StackMark& mark) const
@@ -343,6 +349,14 @@ bool SceneSystem::HandleMessage(Message* message)
             StartTransition(transition);
             MessageSystem::QueueMessage(new SwitchScene(""), kQuitDelay);
             SetTimeScale(1.0f);
+        }
+        else if (remove->sceneName == kPauseScene && scenes.size() == 1 && IndexOf(kPauseScene) == 0)
+        {
+            // Nothing is under the pause menu (the editor removed the game): going on would empty the stack and
+            // stop the game, so the main menu takes the pause menu's place.
+            Trace::Print("Nothing Under the Pause Menu: Back to %s", kMainMenu.c_str());
+            ReplaceScene(kMainMenu, kPauseScene);
+            NameCurrentScene(kMainMenu);
         }
         else
         {

@@ -1,5 +1,7 @@
 #include "editor/EditorFiles.h"
 
+#include <filesystem>
+
 #include <imgui_internal.h>
 
 #include "core/Object.h"
@@ -36,7 +38,13 @@ bool EditorFiles::SaveButton(const char* label, float width, unsigned long long 
 {
     const bool clicked = EditorWidgets::Button(label, width);
     const ImGuiID id = ImGui::GetItemID();
+    const bool answered = !clicked && id == questionOrigin && !question.empty() && Ask();
     if (clicked)
+    {
+        question.clear();
+        approved.clear();
+    }
+    if (clicked || answered)
     {
         // A click that saves nothing (an empty list) leaves no result to show.
         lastOrigin = id;
@@ -49,7 +57,62 @@ bool EditorFiles::SaveButton(const char* label, float width, unsigned long long 
         const ImVec4 colour = lastSucceeded ? ImVec4(0.6f, 1.0f, 0.6f, 1.0f) : ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
         EditorWidgets::Note(lastResult, colour);
     }
-    return clicked;
+    return clicked || answered;
+}
+
+bool EditorFiles::Ask()
+{
+    const char* title = "Save Anyway?";
+    if (!ImGui::IsPopupOpen(title))
+        ImGui::OpenPopup(title);
+    if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return false;
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 36.0f);
+    EditorWidgets::Note(question, ImVec4(1.0f, 0.8f, 0.4f, 1.0f));
+    ImGui::PopTextWrapPos();
+    bool saveAnyway = false;
+    if (EditorWidgets::Button("Save Anyway"))
+    {
+        approved = questionFile + "\n" + question;
+        saveAnyway = true;
+    }
+    ImGui::SameLine();
+    const bool cancel = EditorWidgets::Button("Cancel");
+    if (saveAnyway || cancel)
+    {
+        if (cancel)
+            Fail("Not saved, the file is kept: " + questionFile);
+        question.clear();
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+    return saveAnyway;
+}
+
+bool EditorFiles::Confirm(const std::string& fileName, const std::vector<std::string>& warnings)
+{
+    std::string text;
+    for (const std::string& warning : warnings)
+        text += (text.empty() ? "" : "\n") + warning;
+    if (text.empty())
+        return true;
+    const bool agreed = approved == fileName + "\n" + text;
+    approved.clear();
+    if (agreed)
+        return true;
+    questionFile = fileName;
+    question = text;
+    questionOrigin = lastOrigin;
+    lastResult.clear();
+    return false;
+}
+
+std::string EditorFiles::OverwriteWarning(const Object& object, const std::string& fileName)
+{
+    std::error_code error;
+    if (fileName == object.GetSourceFile() || !std::filesystem::exists("./Data/" + fileName, error))
+        return std::string();
+    return fileName + " already exists and was not read into this: saving replaces it.";
 }
 
 bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const std::string& shownName)
@@ -59,6 +122,9 @@ bool EditorFiles::SaveObject(Object& object, const std::string& fileName, const 
     stream.NewDocument();
     object.Write(stream);
     const bool saved = stream.WriteFile();
+    // The file now holds this object, so saving it there again replaces nothing else.
+    if (saved)
+        object.SetSourceFile(fileName);
     Report(saved, fileName, "./Data/" + fileName);
     return saved;
 }

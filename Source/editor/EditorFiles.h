@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -18,7 +19,13 @@ public:
 
     // A button whose click starts a save of the subject (a key of the object it would save now: a scene's serial,
     // an entity's id); from the next frame on, the outcome stands beside it while that object is the one it saves.
+    // A question its save asked (see Confirm) opens as a modal here; "Save Anyway" makes it report a click again.
     static bool SaveButton(const char* label, float width = 0.0f, unsigned long long subject = 0);
+    // True when the save of fileName may go on: nothing to warn of, or the developer answered "Save Anyway" to
+    // these very warnings. Otherwise the button that started the save asks, and nothing is written yet.
+    static bool Confirm(const std::string& fileName, const std::vector<std::string>& warnings);
+    // The warning for a save over an existing file other than the one the object was read from.
+    static std::string OverwriteWarning(const Object& object, const std::string& fileName);
 
     // Saves the object as fileName in ./Data/ with the trace line "Serilzation of File: " + shownName + ".json".
     // A failed write leaves the old file whole; either way the outcome becomes LastResult.
@@ -44,4 +51,10 @@ private:
     // The save button whose click the last result answers; 0 for a save no button asked for.
     static inline ImGuiID lastOrigin = 0;
     static inline unsigned long long lastSubject = 0;
+    // The open question: the file, its warnings, the button that asks it; and the answer "Save Anyway" gave.
+    static bool Ask();
+    static inline std::string questionFile;
+    static inline std::string question;
+    static inline ImGuiID questionOrigin = 0;
+    static inline std::string approved;
 };

@@ -63,8 +63,12 @@ template <class T, class Draw> void ComponentSection(const char* label, Componen
 void EntityEditor::SaveEntity(Entity& entity)
 {
     const std::string baseName = entity.GetBaseName();
-    if (EditorFiles::AcceptName(baseName, "Entity"))
-        EditorFiles::SaveObject(entity, "ent_" + baseName + ".json", entity.GetName());
+    if (!EditorFiles::AcceptName(baseName, "Entity"))
+        return;
+    const std::string fileName = "ent_" + baseName + ".json";
+    const std::string warning = EditorFiles::OverwriteWarning(entity, fileName);
+    if (EditorFiles::Confirm(fileName, warning.empty() ? std::vector<std::string>() : std::vector{warning}))
+        EditorFiles::SaveObject(entity, fileName, entity.GetName());
 }
 
 Action* EntityEditor::MakeAction(const std::string& scriptName, ActionList& list)

@@ -53,8 +53,18 @@ SceneEditor::~SceneEditor()
 
 void SceneEditor::SaveScene(Scene& scene)
 {
-    if (EditorFiles::AcceptName(scene.GetName(), "Scene"))
-        EditorFiles::SaveObject(scene, "scn_" + scene.GetName() + ".json", scene.GetName());
+    if (!EditorFiles::AcceptName(scene.GetName(), "Scene"))
+        return;
+    const std::string fileName = "scn_" + scene.GetName() + ".json";
+    std::vector<std::string> warnings;
+    if (std::string warning = EditorFiles::OverwriteWarning(scene, fileName); !warning.empty())
+        warnings.push_back(warning);
+    // The editor writes the running game as it is; a scene in play holds what the run did to it.
+    if (scene.HasBeenPlayed())
+        warnings.push_back(scene.GetName() + " is being played: the run's state (spawned entities, spent actions) "
+                                             "will be written into its file.");
+    if (EditorFiles::Confirm(fileName, warnings))
+        EditorFiles::SaveObject(scene, fileName, scene.GetName());
 }
 
 void SceneEditor::ShowSceneEditor(int flags)

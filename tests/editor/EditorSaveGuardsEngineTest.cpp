@@ -65,3 +65,72 @@ TEST_F(EditorSaveGuardsEngineTest, AFileWhoseModeForbidsWritingIsRefusedAndLeftA
         fs::permissions(workspace->Root() / c.file, readOnly | fs::perms::owner_write);
     }
 }
+
+TEST_F(EditorSaveGuardsEngineTest, ASaveOverAnotherExistingFileAsksFirstAndCancelLeavesItAsItWas)
+{
+    struct Case
+    {
+        std::string file;
+        std::function<void()> prepare;
+        std::string saveButton;
+    };
+    const Case cases[] = {
+        // A new scene given the name of an existing one.
+        {"Data/scn_Tutorial.json",
+         [this]
+         {
+             Click("Create New Scene");
+             Type("Scene Name", "Tutorial", false);
+             Click("Add Scene Front");
+             Pick("Scenes", "Tutorial");
+         },
+         "Save Current Scene"},
+        // An entity of a scene renamed after an archetype it was not read from.
+        {"Data/ent_Bomber.json",
+         [this]
+         {
+             Pick("Scenes", "SplashScreen");
+             Type("Entity Name", "Bomber");
+         },
+         "Save Entity"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string fileName = fs::path(c.file).filename().string();
+        const std::string question = fileName + " already exists and was not read into this: saving replaces it.";
+        const std::string before = Read(c.file);
+        c.prepare();
+        Click(c.saveButton);
+        EXPECT_TRUE(Shown(question));
+        EXPECT_EQ(Read(c.file), before);
+        Click("Cancel", 0, question);
+        EXPECT_FALSE(Shown(question));
+        EXPECT_EQ(Read(c.file), before) << "byte for byte";
+        EXPECT_EQ(EditorFiles::LastResult(), "Not saved, the file is kept: " + fileName);
+
+        Click(c.saveButton);
+        Click("Save Anyway");
+        EXPECT_FALSE(Shown(question));
+        EXPECT_EQ(EditorFiles::LastResult(), "Saved " + fileName);
+        EXPECT_NE(Read(c.file), before);
+        // The file now holds what was saved, so saving there again asks nothing.
+        Click(c.saveButton);
+        EXPECT_FALSE(Shown(question));
+        EXPECT_EQ(EditorFiles::LastResult(), "Saved " + fileName);
+    }
+}
+
+TEST_F(EditorSaveGuardsEngineTest, ASceneOrArchetypeSavedToTheFileItWasReadFromAsksNothing)
+{
+    Click("Save Current Scene");
+    EXPECT_FALSE(Shown("Save Anyway"));
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved scn_SplashScreen.json");
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    Click("Finish And Add");
+    Pick("Scenes", "Tutorial");
+    Click("Save Current Scene");
+    EXPECT_FALSE(Shown("Save Anyway"));
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved scn_Tutorial.json");
+}
