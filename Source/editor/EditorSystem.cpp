@@ -261,7 +261,10 @@ void EditorSystem::OpenSelectedFile()
         return;
     // The file's text replaces whatever was typed into the empty box.
     fileText.clear();
-    std::ifstream file(*path);
+    // A pipe or a device among the data files would block the game or never end.
+    std::ifstream file;
+    if (FileDirectory::IsReadableFile(*path))
+        file.open(*path);
     while (file && std::getline(file, lineBuffer))
         fileText += lineBuffer + "\n";
     // A file that cannot be read still counts as loaded, so Clear is needed before trying again.
