@@ -156,6 +156,12 @@ bool UIButton::PressBeganHere(const InputSystem* input) const
            shownFor >= kPressDelay;
 }
 
+bool UIButton::Act(const UIAction& action, unsigned self)
+{
+    action(this);
+    return Object::Exists(self);
+}
+
 void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
     if (!enabled)
@@ -170,10 +176,12 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
     if (seenAtPoll && frame)
         shownFor += frame->dt;
     const InputSystem* input = InputSystem::InstanceIfCreated();
+    // An action may remove the button's scene, and the button with it.
+    const unsigned self = GetSerial();
     if (TestHover())
     {
-        if (onHover)
-            onHover(this);
+        if (onHover && !Act(onHover, self))
+            return;
         if (!hovered)
             ApplyHoverLook();
         const bool leftDown = input && input->IsClicked(MouseButton::Left);
@@ -183,19 +191,19 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
             {
                 MessageSystem::QueueMessage(new FmodSoundMsg("buttonClick", false), 0.0f);
                 clicked = true;
-                if (onClick)
-                    onClick(this);
+                if (onClick && !Act(onClick, self))
+                    return;
             }
-            else if (clicked && onHold)
+            else if (clicked && onHold && !Act(onHold, self))
             {
-                onHold(this);
+                return;
             }
         }
         else if (clicked)
         {
             clicked = false;
-            if (onRelease)
-                onRelease(this);
+            if (onRelease && !Act(onRelease, self))
+                return;
         }
     }
     else
@@ -208,7 +216,6 @@ void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
     if (input)
         seenAtPoll = input->GetPollCount();
 
-    CallUpdate(dt);
-    if (enabled)
+    if (CallUpdate(dt) && enabled)
         UpdateChildren(dt, parentOffset, parentScale);
 }

@@ -57,6 +57,8 @@ public:
     UIAction onRelease = nullptr;
 
 private:
+    // Runs a hover, click, hold or release action; false when it deleted this button (self is its serial).
+    bool Act(const UIAction& action, unsigned self);
     // The mouse over the placed rectangle (edges inside), or the controller's highlight; never while a rebind,
     // its popup or a scene transition is on screen, nor while the editor has the pointer.
     bool TestHover();

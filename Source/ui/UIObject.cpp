@@ -151,9 +151,11 @@ bool UIObject::GetPlacement(glm::mat4& matrix) const
     return true;
 }
 
-void UIObject::CallUpdate(float dt) const
+bool UIObject::CallUpdate(float dt) const
 {
+    const unsigned self = GetSerial();
     update.Call({dt});
+    return Object::Exists(self);
 }
 
 void UIObject::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 parentOffset, glm::vec2 parentScale)
@@ -173,17 +175,22 @@ void UIObject::RenderChildren(const glm::mat4& view, const glm::mat4& ortho, glm
 void UIObject::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
     // A disabled node still runs its own script, so a script can bring its subtree back.
-    CallUpdate(dt);
-    if (!enabled)
+    if (!CallUpdate(dt) || !enabled)
         return;
     UpdateChildren(dt, parentOffset, parentScale);
 }
 
 void UIObject::UpdateChildren(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)
 {
-    // By index: an action or script may add children while the walk runs.
+    // By index: an action or script may add children while the walk runs. One may also delete the tree (its scene
+    // removed), and then the walk ends.
+    const unsigned self = GetSerial();
     for (std::size_t i = 0; i < children.size(); ++i)
+    {
         children[i]->Update(dt, parentOffset, parentScale);
+        if (!Object::Exists(self))
+            return;
+    }
 }
 
 void UIObject::Read(Stream& stream)

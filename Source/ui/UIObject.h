@@ -80,7 +80,8 @@ protected:
     void ReadBody(Stream& stream);
     void WriteBody(Stream& stream);
     // Runs the script's "update"; its errors are traced once each.
-    void CallUpdate(float dt) const;
+    // False when the script deleted this node (its scene removed): nothing of it may be touched then.
+    bool CallUpdate(float dt) const;
     void UpdateChildren(float dt, glm::vec2 parentOffset, glm::vec2 parentScale);
     void RenderChildren(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 parentOffset, glm::vec2 parentScale);
 

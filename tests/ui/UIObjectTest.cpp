@@ -13,6 +13,7 @@
 #include "core/Stream.h"
 #include "core/Transform.h"
 #include "gameplay/Script.h"
+#include "scripting/LuaTable.h"
 #include "support/JsonIo.h"
 #include "support/ScriptWorld.h"
 #include "ui/UIButton.h"
@@ -156,6 +157,38 @@ TEST_F(UIObjectTest, ADisabledNodeRunsItsScriptButNotItsChildren)
     root->SetEnabled(true);
     root->Update(0.25f, glm::vec2(0.0f), glm::vec2(1.0f));
     EXPECT_EQ(world.Take(), (Texts{"root update", "child update"}));
+}
+
+// A node's script may delete the node's whole tree (a UI script that removes its own scene): the walk ends there,
+// without reading the deleted node or its children again. It read freed memory, which the sanitizer reports.
+TEST_F(UIObjectTest, AScriptThatDeletesItsTreeEndsTheWalk)
+{
+    world.workspace.WriteText("Data/script/us_leaver.lua", R"(
+function update(dt)
+    record("leaver update")
+    deleteTree()
+end
+)");
+    for (const char* leaver : {"root", "first child"})
+    {
+        SCOPED_TRACE(leaver);
+        const std::string rootScript = std::string(leaver) == "root" ? "leaver" : "probe";
+        const std::string childScript = std::string(leaver) == "root" ? "probe" : "leaver";
+        std::unique_ptr<UIObject> root = Build("uiObject", R"({"uiObject": {"script": ")" + rootScript +
+                                                               R"(", "constructor": ["root"], "children": [
+            {"uiObject": {"script": ")" + childScript + R"(", "constructor": ["first"]}},
+            {"uiObject": {"script": "probe", "constructor": ["second"]}}]}})");
+        ASSERT_NE(root, nullptr);
+        LuaTable::Globals(world.State()).Function("deleteTree", [&root] { root.reset(); });
+        world.Take();
+
+        UIObject* node = root.get();
+        node->Update(0.25f, glm::vec2(0.0f), glm::vec2(1.0f));
+        EXPECT_EQ(root, nullptr);
+        const Texts expected =
+            std::string(leaver) == "root" ? Texts{"leaver update"} : Texts{"root update", "leaver update"};
+        EXPECT_EQ(world.Take(), expected);
+    }
 }
 
 TEST_F(UIObjectTest, ACopyLoadsEveryScriptAgainAndRepeatsTheConstructors)
