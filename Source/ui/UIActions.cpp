@@ -138,6 +138,12 @@ void UIActions::StartTutorial(UIButton*)
 
 void UIActions::HighScores(UIButton*)
 {
+    // The breakdown's Continue goes on only once the breakdown is made: before it, the time, health and win bonuses
+    // are not in the score yet, and the lower score would be the one saved.
+    const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    const ScoreSystem* scores = ScoreSystem::InstanceIfCreated();
+    if (scenes && scores && scenes->GetScene("ScoreBreakdown") && !scores->breakdownMade)
+        return;
     SwitchAndPush("HighScores");
 }
 

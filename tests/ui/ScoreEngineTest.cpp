@@ -225,6 +225,32 @@ TEST_F(ScoreEngineTest, AFinishedRunTypesItsBreakdownLineAfterLineAndSkipShowsIt
     }
 }
 
+// Continue on the breakdown goes on only once the breakdown is made: a click in its first moment skipped the time,
+// health and win bonuses, and the lower score was the one saved.
+TEST_F(ScoreEngineTest, ContinueBeforeTheBreakdownIsMadeDoesNothing)
+{
+    for (const std::string name : {"ScoreBreakdown", "HighScores"})
+        workspace->WriteText("Data/scn_" + name + ".json", R"({"scene": {"name": ")" + name + R"(", "container": []}})");
+    Start();
+    SceneSystem* scenes = SceneSystem::GetInstance();
+    MessageSystem::PostMessage(new SwitchScene("ScoreBreakdown"));
+    Frame();
+    ASSERT_NE(scenes->GetScene("ScoreBreakdown"), nullptr);
+    ASSERT_FALSE(scores->breakdownMade);
+
+    UIActions::HighScores(nullptr);
+    Frame();
+    Frame();
+    EXPECT_NE(scenes->GetScene("ScoreBreakdown"), nullptr);
+    EXPECT_EQ(scenes->GetScene("HighScores"), nullptr);
+
+    ScoreSystem::CreateBreakdown();
+    UIActions::HighScores(nullptr);
+    Frame();
+    Frame();
+    EXPECT_NE(scenes->GetScene("HighScores"), nullptr);
+}
+
 TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARestart)
 {
     fs::create_directories(workspace->SaveFolder());
