@@ -859,7 +859,7 @@ GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initia
         return shader;
     }
     // The log names lines, not files: say which file they are in.
-    Trace::Print("Shader failed to compile: %s", path.c_str());
+    Trace::Print("Shader did not compile: %s", path.c_str());
     PrintShader(shader);
     glDeleteShader(shader);
     return 0;

@@ -263,6 +263,8 @@ TEST_F(SpritePassEngineTest, ShaderThatFailsToCompileIsTracedAndDrawsNothing)
     for (const std::string& line : lines)
         compileLog = compileLog || line.find("syntax error") != std::string::npos;
     EXPECT_TRUE(compileLog) << "the fragment shader's info log is not in the trace";
+    // The log names lines only: the file is named before it.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Shader did not compile: Source/shaders/solid.frag"), lines.end());
     EXPECT_FALSE(AssetLibrary::GetInstance()->GetRenderer("SolidRender")->IsReady());
 }
 
