@@ -95,7 +95,7 @@ std::vector<HostileFile> Rows()
                     .damage =
                         [](const std::string& text)
                     {
-                        return Replace(Replace(text, "\"charLimit\": 34", "\"charLimit\": 1"), "\"lineLimit\": 2",
+                        return Replace(Replace(text, "\"charLimit\": 46", "\"charLimit\": 1"), "\"lineLimit\": 2",
                                        "\"lineLimit\": 2147483647");
                     },
                     .traced = "DialogueSystem: sys_DialogueSystem.json lineLimit 2147483647 is not between",
@@ -103,7 +103,7 @@ std::vector<HostileFile> Rows()
     rows.push_back(
         {.what = "dialogue lines of one character",
          .file = "Data/sys_DialogueSystem.json",
-         .damage = [](const std::string& text) { return Replace(text, "\"charLimit\": 34", "\"charLimit\": 1"); },
+         .damage = [](const std::string& text) { return Replace(text, "\"charLimit\": 46", "\"charLimit\": 1"); },
          .traced = "DialogueSystem: sys_DialogueSystem.json charLimit 1 is below 8",
          .dialogue = true,
          .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 30); }});
@@ -239,7 +239,7 @@ end
                     .file = "Data/sys_DialogueSystem.json",
                     .damage = [](const std::string& text) { return kByteOrderMark + text; },
                     .untraced = "sys_DialogueSystem.json",
-                    .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 34); }});
+                    .verify = [] { EXPECT_EQ(DialogueSystem::InstanceIfCreated()->charLimit, 46); }});
     // A pipe blocked the game (at the start for a save file), a link to /dev/zero was read until memory ran out.
     const auto pipe = [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
     const auto zero = [](const fs::path& path) { fs::create_symlink("/dev/zero", path); };

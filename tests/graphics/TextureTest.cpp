@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Texture.h"
+#include "support/TempWorkspace.h"
 
 TEST(TextureFormatTest, ChannelCountsGetMatchingPixelFormats)
 {
@@ -77,13 +78,14 @@ TEST(TextureOpacityTest, OnlyImagesWithoutASeeThroughTexelAreOpaque)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Texture::AllOpaque(c.pixels.data(), c.width, c.height, c.channels), c.opaque);
     }
-    // Loaded from files, without a window: the decoded image decides.
+    // Loaded from files, without a window: the decoded image decides. Images load from inside ./Data/ only.
+    TempWorkspace workspace("render");
     for (const auto& [file, opaque] : {std::pair{"grayalpha.png", false}, std::pair{"rgba.png", true},
                                        std::pair{"gray.png", true}, std::pair{"none.png", false}})
     {
         SCOPED_TRACE(file);
         Texture texture;
-        texture.LoadImage(std::string(QUARRELWICK_FIXTURES) + "/render/Data/images/" + file, true);
+        texture.LoadImage(std::string("Data/images/") + file, true);
         EXPECT_EQ(texture.IsOpaque(), opaque);
     }
 }

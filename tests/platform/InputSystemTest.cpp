@@ -776,7 +776,8 @@ TEST_F(InputSystemTest, FirstRunWritesTheDefaultsAtExit)
         "Key": 44,
         "Button": 1
     }
-})";
+}
+)";
     EXPECT_EQ(SavedFile(), expected);
 }
 

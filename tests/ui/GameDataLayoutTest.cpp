@@ -12,6 +12,7 @@
 #include "graphics/CameraSystem.h"
 #include "graphics/Font.h"
 #include "support/DataJson.h"
+#include "support/TempWorkspace.h"
 
 namespace
 {
@@ -146,10 +147,13 @@ std::unique_ptr<Font> CatalogueFont(const std::string& name)
     const rapidjson::Document catalogue = ReadDataJson("AssetLibrary.json");
     const auto& entry = catalogue["fonts"][name.c_str()];
     auto font = std::make_unique<Font>();
-    const std::filesystem::path source(QUARRELWICK_SOURCE_DIR);
-    font->path = (source / entry["path"].GetString()).string();
+    // Fonts load from inside ./Data/ only: a folder of this call's own, the game's Data/ linked into it.
+    TempWorkspace workspace;
+    std::filesystem::create_directory_symlink(std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data",
+                                              workspace.Root() / "Data");
+    font->path = entry["path"].GetString();
     if (entry.HasMember("figures"))
-        font->figures = (source / entry["figures"].GetString()).string();
+        font->figures = entry["figures"].GetString();
     font->size = entry["size"].GetInt();
     font->LoadGlyphs();
     return font;

@@ -139,9 +139,18 @@ std::vector<std::string> LinesOf(const std::string& chunk)
 // counted step shows its count there; every line of every page fits in the box, measured in the box's font.
 TEST_F(TutorialTextEngineTest, ThePageThatStaysNamesTheKeyWholeAndEveryLineFitsTheBox)
 {
+    // Fonts load from inside ./Data/ only.
+    const std::filesystem::path fonts = workspace->Root() / "Data" / "fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* file : {"GoudyBookletter1911.otf", "LinLibertine_R.otf"})
+    {
+        if (!std::filesystem::exists(fonts / file))
+            std::filesystem::create_symlink(std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / file,
+                                            fonts / file);
+    }
     Font font;
-    font.path = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "GoudyBookletter1911.otf").string();
-    font.figures = (std::filesystem::path(QUARRELWICK_SOURCE_DIR) / "Data" / "fonts" / "LinLibertine_R.otf").string();
+    font.path = "Data/fonts/GoudyBookletter1911.otf";
+    font.figures = "Data/fonts/LinLibertine_R.otf";
     font.size = 64;
     font.LoadGlyphs();
     ASSERT_GT(font.GetGlyph('W').advance, 0u);
