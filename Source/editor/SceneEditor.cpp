@@ -214,6 +214,9 @@ void SceneEditor::ShowBuildScene()
         EditorWidgets::List("Current Scenes", NamesOf(stack), buildTarget, 200.0f);
         const bool insert = EditorWidgets::Button("Finish And Insert") && !stack.empty();
         const bool add = EditorWidgets::Button("Finish And Add");
+        // Saved as it waits, as read and edited: once live, its own scripts start changing it.
+        if (EditorFiles::SaveButton("Save Scene", 0.0f, sceneBeingBuilt->GetSerial()))
+            SaveScene(*sceneBeingBuilt);
         if (insert || add)
         {
             sceneBeingBuilt->RegisterEntities();

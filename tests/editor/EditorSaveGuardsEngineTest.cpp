@@ -49,6 +49,16 @@ TEST_F(EditorSaveGuardsEngineTest, AFileWhoseModeForbidsWritingIsRefusedAndLeftA
              Click("File Editor");
          },
          "Save failed, the file is read-only: " + notes},
+        // A scene built from its file and saved while it waits.
+        {"Data/scn_Tutorial.json",
+         [this]
+         {
+             Pick("Scene Files", "scn_Tutorial.json");
+             Click("Build Scene");
+             Click("Save Scene");
+             Click("Cancel", 0, "Save Scene");
+         },
+         "Save failed, the file is read-only: scn_Tutorial.json"},
     };
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     for (const Case& c : cases)
@@ -93,6 +103,15 @@ TEST_F(EditorSaveGuardsEngineTest, ASaveOverAnotherExistingFileAsksFirstAndCance
              Type("Entity Name", "Bomber");
          },
          "Save Entity"},
+        // A scene built from a file and given the name of another before it is saved; the modal stays open.
+        {"Data/scn_Workshop.json",
+         [this]
+         {
+             Pick("Scene Files", "scn_Tutorial.json");
+             Click("Build Scene");
+             Type("Scene Name", "Workshop", false);
+         },
+         "Save Scene"},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "core/ObjectFactory.h"
 #include "core/Scene.h"
 #include "core/Transform.h"
+#include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
@@ -166,6 +167,55 @@ TEST_F(SceneEditorEngineTest, ASceneBuiltFromAFileWaitsOffTheLiveListUntilFinish
     const Entity* guide = scenes->GetEntityByName("Guide");
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->GetId(), guideId);
+    EXPECT_TRUE(IsLive(guideId));
+}
+
+TEST_F(SceneEditorEngineTest, ASceneBuiltFromAFileIsSavedAsItWaitsAndGoesOnWaiting)
+{
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    const int guideId = Entity::LastId();
+    Pick("Entity Files", "ent_Bomber.json", 0, "Scene Name");
+    Click("Build Entity", 0, "Scene Name");
+    const int bomberId = Entity::LastId();
+    ASSERT_GT(bomberId, guideId);
+    // The second Transform after the editor's "Build Entity" is the new entity's, in the modal over the scene's.
+    Click("Transform", 1, "Build Entity");
+    Type("Position", "200", false, 0, "Build Entity", 0.1f);
+    Type("Position", "100", false, 0, "Build Entity", 0.45f);
+    Click("Finish Entity");
+    workspace->WriteText("Data/scn_Tutorial.json", "{}");
+
+    Click("Save Scene");
+    EXPECT_TRUE(TraceHas("Serilzation of File: Tutorial.json"));
+    EXPECT_EQ(EditorFiles::LastResult(), "Saved scn_Tutorial.json");
+    EXPECT_NE(Find("Saved scn_Tutorial.json", 0, "Save Scene"), nullptr) << "the outcome stands beside the button";
+    EXPECT_FALSE(Shown("Save Anyway")) << "its own file, and a scene that never ran";
+    // Still waiting: in the modal, off the stack, its entities off the live list.
+    EXPECT_TRUE(Shown("Finish And Add"));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"SplashScreen"}));
+    EXPECT_FALSE(IsLive(guideId));
+
+    std::unique_ptr<Object> reloaded(ObjectFactory::GetInstance()->BuildFromFile("scene", "scn_Tutorial.json"));
+    auto* scene = dynamic_cast<Scene*>(reloaded.get());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetName(), "Tutorial");
+    ASSERT_EQ(scene->GetEntities().entities.size(), 2u);
+    const Entity* guideRead = scene->GetEntities().FindEntity("Guide");
+    const Entity* bomberRead = scene->GetEntities().FindEntity("Bomber");
+    ASSERT_NE(guideRead, nullptr);
+    ASSERT_NE(bomberRead, nullptr);
+    const Transform* guide = components->Get<Transform>(guideRead->GetId());
+    const Transform* bomber = components->Get<Transform>(bomberRead->GetId());
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(bomber, nullptr);
+    EXPECT_EQ(guide->position, glm::vec4(3.0f, 4.0f, 0.0f, 1.0f));
+    EXPECT_EQ(bomber->position, glm::vec4(200.0f, 100.0f, 0.0f, 1.0f));
+    EXPECT_EQ(bomber->scale, glm::vec4(32.0f, 32.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(bomber->rotation, 15.0f);
+
+    Click("Finish And Add");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Tutorial", "SplashScreen"}));
     EXPECT_TRUE(IsLive(guideId));
 }
 

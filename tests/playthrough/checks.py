@@ -767,14 +767,16 @@ SCENE_FILES_LIST = (100, 370)
 SCENE_FILE_MVP = (100, 479)  # the sixth entry of the open "Scene Files" list
 BUILD_SCENE = (339, 370)
 # In the "SceneFileBuild" modal: its entity editor's "Build Entity", with ent_CandleProp.json chosen first.
-BUILD_ENTITY = (787, 473)
+BUILD_ENTITY = (787, 461)
 # In the "New From File" modal over it: the Transform header, then the Position's x field below it.
 TRANSFORM_HEADER = (560, 358)
 POSITION_X = (555, 381)
 FINISH_ENTITY = (544, 496)
-FINISH_AND_ADD = (498, 542)
-# The Scene Editor's "Save" beside the "Scenes" list, whose first entry is the scene added on top.
-SAVE_SCENE = (338, 146)
+# Back in the "SceneFileBuild" modal: the waiting scene's "Save Scene", then "Cancel".
+SAVE_BUILT_SCENE = (484, 553)
+CANCEL_BUILD = (470, 576)
+# Where the check places the candle, in world units.
+CANDLE_PLACE = (200.0, 100.0)
 
 
 def editor_click(game, point):
@@ -790,11 +792,54 @@ def scene_container(path):
         return json.load(source)["scene"]["container"]
 
 
+def flame(r, g, b):
+    """A candle's flame, orange to gold, as it stands out from the grey floor."""
+    return r > 200 and 90 < g < 220 and b < 110 and r > g + 30
+
+
+def candle_sighting(game, place):
+    """Where on screen, in world units from Wick (the camera keeps him at the centre of the screen), the flame of
+    a candle near that place is: the middle of the flame's pixels within 22 units of it; None when fewer than 20
+    are seen."""
+    raw = game.server.pixels()
+    stride = harness.WIDTH * 4
+    scale = Hands.PIXELS_PER_UNIT
+    centre_x, centre_y = harness.WIDTH / 2 + place[0] * scale, harness.HEIGHT / 2 - place[1] * scale
+    reach = 22 * scale
+    found = []
+    for y in range(max(0, int(centre_y - reach)), min(harness.HEIGHT, int(centre_y + reach))):
+        row = raw[y * stride:(y + 1) * stride]
+        for x in range(max(0, int(centre_x - reach)), min(harness.WIDTH, int(centre_x + reach))):
+            # Xvfb keeps its pixels as blue, green, red, unused.
+            if flame(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
+                found.append(((x - harness.WIDTH / 2) / scale, (harness.HEIGHT / 2 - y) / scale))
+    if len(found) < 20:
+        return None
+    return (sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found))
+
+
+def hud_icons_drawn(game, places):
+    """Which HUD icon places (in UI units) show an icon: its light glyph fills the middle of its dark square."""
+    raw = game.server.pixels()
+    stride = harness.WIDTH * 4
+    shown = []
+    for place in places:
+        x0, y0 = harness.pixel(*place)
+        bright = 0
+        for y in range(y0 - 12, y0 + 13):
+            for x in range(max(0, x0 - 12), x0 + 13):
+                if max(raw[y * stride + 4 * x:y * stride + 4 * x + 3]) >= 150:
+                    bright += 1
+        shown.append(bright >= 50)
+    return shown
+
+
 def check_editor_save(binary, source):
     """Over the main menu: Ctrl+I, Build Scene scn_MVP.json, a CandleProp built from its archetype file and placed
-    at (200, 100), Finish Entity, Finish And Add, Save. The saved level keeps its walls where they stood, its HUD
-    icons with their places and actions, and has the new candle at (200, 100); the next start plays a run of it
-    up to its first wave."""
+    at (200, 100), Finish Entity, then Save Scene while the scene waits and Cancel, as a designer editing the
+    level's file leaves the menu as it was. The saved level keeps its walls where they stood, its HUD icons with
+    their places and actions, and has the new candle at (200, 100); the next start plays a run of it in which the
+    candle burns there and the four icons show, up to its first wave."""
     data = os.path.join(source, "Data")
     kept = tempfile.mkdtemp(prefix="quarrelwick-editor-save-")
     try:
@@ -810,23 +855,30 @@ def check_editor_save(binary, source):
             game.mark()
             editor_click(game, BUILD_SCENE)
             game.wait_for(r"^Building Object From File: scene$", STEP_TIMEOUT, "the scene built from scn_MVP.json")
+            # The scene's own candles read the archetype too: only a line after them is the click's.
+            game.mark()
             editor_click(game, BUILD_ENTITY)
             game.wait_for(r"^Loading Entity Archetype: ent_CandleProp.json$", STEP_TIMEOUT, "the candle built")
             editor_click(game, TRANSFORM_HEADER)
             editor_click(game, POSITION_X)
             game.key("ctrl+a")
-            game.type("200")
+            game.type("%g" % CANDLE_PLACE[0])
             game.key("Tab")
             game.wait_frames(3)
             game.key("ctrl+a")
-            game.type("100")
+            game.type("%g" % CANDLE_PLACE[1])
             game.key("Return")
             game.wait_frames(3)
             editor_click(game, FINISH_ENTITY)
-            editor_click(game, FINISH_AND_ADD)
-            editor_click(game, SAVE_SCENE)
+            game.mark()
+            editor_click(game, SAVE_BUILT_SCENE)
+            # Written only once no question stands in the way.
             game.wait_for(r"^Serilzation of File: MVP\.json$", STEP_TIMEOUT, "the save of MVP")
             game.wait_frames(5)
+            editor_click(game, CANCEL_BUILD)
+            game.wait_frames(5)
+            if game.seen_lately(r"^QW: scene MVP$"):
+                game.fail("the level went live over the main menu")
             game.quit()
             shutil.copytree(os.path.join(game.work, "Data"), os.path.join(kept, "Data"))
 
@@ -867,7 +919,7 @@ def check_editor_save(binary, source):
         else:
             location = placed[0].get("location") or \
                 placed[0].get("entity", {}).get("components", {}).get("transform", {}).get("position")
-            if not location or location[:2] != [200.0, 100.0]:
+            if not location or location[:2] != list(CANDLE_PLACE):
                 problems.append("the new candle is saved at %r, not (200, 100)" % (location,))
         if problems:
             raise harness.CheckFailed("editor_save: " + "; ".join(problems))
@@ -875,6 +927,19 @@ def check_editor_save(binary, source):
         with harness.Game("editor_save", binary, source, data=os.path.join(kept, "Data")) as game:
             boot_to_menu(game)
             start_run(game)
+            game.settle()
+            # Wick stands at the origin as the run begins; no other candle is that near him.
+            seen = candle_sighting(game, CANDLE_PLACE)
+            if seen is None:
+                game.fail("no candle burns at (200, 100) in the run")
+            game.log("the new candle's flame seen at (%.1f, %.1f)" % seen)
+            # The flame sits in the top half of the candle's 24 units.
+            if abs(seen[0] - CANDLE_PLACE[0]) > 6 or not CANDLE_PLACE[1] <= seen[1] <= CANDLE_PLACE[1] + 12:
+                game.fail("the new candle burns at (%.1f, %.1f), not at (200, 100)" % seen)
+            places = [tuple(item["location"][:2]) for item in original if item.get("entityFile") == "HudAbility"]
+            shown = hud_icons_drawn(game, places)
+            if len(places) != 4 or not all(shown):
+                game.fail("HUD icons shown at %r: %r" % (places, shown))
             game.wait_for(r"^QW: wave 1$", 120.0, "the first wave")
             game.quit()
     finally:
