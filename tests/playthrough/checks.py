@@ -483,6 +483,33 @@ class Hands:
             return min(found, key=lambda p: p[0] * p[0] + p[1] * p[1])
         return (sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found))
 
+    def walls_seen(self, step=4):
+        """Where on screen, in units from Wick, the walls seen above the dialogue box are (their middle), and how
+        many of the pixels looked at were wall."""
+        raw = self.game.server.pixels()
+        stride = harness.WIDTH * 4
+        sum_x = sum_y = 0.0
+        count = 0
+        for y in range(0, 540, step):
+            row = raw[y * stride:(y + 1) * stride]
+            for x in range(230 if y < 60 else 80, harness.WIDTH, step):
+                if wall(row[4 * x + 2], row[4 * x + 1], row[4 * x]):
+                    sum_x += (x - harness.WIDTH / 2) / self.PIXELS_PER_UNIT
+                    sum_y += (harness.HEIGHT / 2 - y) / self.PIXELS_PER_UNIT
+                    count += 1
+        if count == 0:
+            return None, 0
+        return (sum_x / count, sum_y / count), count
+
+    def towards_middle(self, seconds=0.3):
+        """A walk towards the middle of the courtyard, where the dummy stands, as a person finds it: away from the
+        walls in sight. With none in sight, Wick is in the courtyard's lower half, the dummy above the view."""
+        middle, count = self.walls_seen()
+        if middle is None or count < 200:
+            self.walk_towards(0.0, 1.0, seconds)
+        else:
+            self.walk_towards(-middle[0], -middle[1], seconds)
+
     def walk_towards(self, dx, dy, seconds):
         """Holds the walking keys nearest the direction for that long."""
         keys = []
@@ -519,6 +546,17 @@ class Hands:
 def soot(r, g, b):
     """The crimson chasers and the orange bombers as a person tells them from the grey floor."""
     return r > 130 and g < 140 and b < 70 and r > g + 60
+
+
+def crimson(r, g, b):
+    """The chasers and the dummy's red mark, and not the candles burning in the courtyard's corners, whose
+    flicker dims them to the orange of a bomber's shade: red with little green."""
+    return r > 130 and b < 70 and g < 0.45 * r
+
+
+def wall(r, g, b):
+    """The courtyard's walls and what lies beyond them: violet-grey stone, where the floor is a warm grey."""
+    return b > r + 3 and b > g + 5 and r < 130
 
 
 def ranger(r, g, b):
@@ -602,15 +640,20 @@ def check_tutorial_keys(binary, source):
 
         # The dummy (its red mark) and then the two crimson chasers: walk up to the nearest and swing at it. After
         # a few swings at the dummy, a step away from it, which stands up again, to meet the chasers in the open.
+        # The chasers come to Wick within a few seconds of the dummy breaking; while none does, the dummy still
+        # stands, and he goes back to it.
         swings = []
+        waited = []
 
         def attack():
-            seen = hands.sighting(soot, nearest=True)
+            seen = hands.sighting(crimson, nearest=True)
+            if len(swings) > 9 and len(waited) >= 30:
+                del swings[:], waited[:]
             if seen is None:
-                # Out of sight: the dummy stands in the middle, left of where the dashes went.
                 if len(swings) < 9:
-                    hands.walk_towards(-1.0, 0.5, 0.3)
+                    hands.towards_middle()
                 else:
+                    waited.append(1)
                     hands.wait(0.2)
                 return
             distance = (seen[0] ** 2 + seen[1] ** 2) ** 0.5
@@ -619,13 +662,15 @@ def check_tutorial_keys(binary, source):
                 hands.walk_towards(-seen[0], -seen[1], 1.0)
             elif distance <= 26.0:
                 swings.append(1)
+                del waited[:]
                 hands.aim(*seen)
                 hands.press()
                 hands.wait(0.25)
             elif len(swings) < 9:
                 hands.walk_towards(seen[0], seen[1], min(0.3, (distance - 18.0) / 110.0))
             else:
-                hands.wait(0.1)
+                waited.append(1)
+                hands.wait(0.2)
         hands.until("attack", attack, 120.0)
         hands.shot("attack")
 
@@ -636,8 +681,10 @@ def check_tutorial_keys(binary, source):
         def stop_and_strike():
             seen = hands.sighting(ranger)
             if seen is None:
-                dummy = hands.sighting(soot, bottom=harness.HEIGHT)
-                if dummy is not None and (dummy[0] ** 2 + dummy[1] ** 2) ** 0.5 > 40.0:
+                dummy = hands.sighting(crimson)
+                if dummy is None:
+                    hands.towards_middle()
+                elif (dummy[0] ** 2 + dummy[1] ** 2) ** 0.5 > 40.0:
                     hands.walk_towards(dummy[0], dummy[1], 0.3)
                 else:
                     hands.wait(0.5)
