@@ -1,6 +1,7 @@
 #include "core/FileDirectory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -18,6 +19,15 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 FileDirectory::FileDirectory() : folders{"Data", "script"}
 {
+}
+
+bool FileDirectory::SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 bool FileDirectory::IsReadableFile(const std::filesystem::path& path)

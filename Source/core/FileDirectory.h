@@ -29,6 +29,8 @@ public:
     // Whether an asset path from the catalogue stays inside ./Data/ ("Data/..." without ".." or a root) and can be
     // read; traces why not, naming the file.
     static bool IsReadableAsset(const std::string& path);
+    // Whether two file names are the same but for the case of their ASCII letters.
+    static bool SameIgnoringCase(const std::string& a, const std::string& b);
 
     // The file editor's folder choices: "Data" and "script".
     std::vector<std::string> folders;

@@ -65,7 +65,11 @@ void EntityEditor::SaveEntity(Entity& entity)
     const std::string baseName = entity.GetBaseName();
     if (!EditorFiles::AcceptName(baseName, "Entity"))
         return;
-    const std::string fileName = "ent_" + baseName + ".json";
+    std::string fileName = "ent_" + baseName + ".json";
+    // An entity named "waveSpawner" read from "ent_WaveSpawner.json" goes back to that file, not into a second one
+    // beside it that no scene reads.
+    if (FileDirectory::SameIgnoringCase(fileName, entity.GetSourceFile()))
+        fileName = entity.GetSourceFile();
     const std::string warning = EditorFiles::OverwriteWarning(entity, fileName);
     if (EditorFiles::Confirm(fileName, warning.empty() ? std::vector<std::string>() : std::vector{warning}))
         EditorFiles::SaveObject(entity, fileName, entity.GetName());

@@ -1,7 +1,6 @@
 #include "graphics/Renderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +25,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
-}
-
 // Walks the path one part at a time, taking a part in another letter case when the exact one is missing.
 fs::path ResolveIgnoringCase(const fs::path& path)
 {
@@ -51,7 +41,7 @@ fs::path ResolveIgnoringCase(const fs::path& path)
         bool found = false;
         for (fs::directory_iterator it(resolved, error), end; !error && it != end; it.increment(error))
         {
-            if (SameIgnoringCase(it->path().filename().string(), part.string()))
+            if (FileDirectory::SameIgnoringCase(it->path().filename().string(), part.string()))
             {
                 resolved = it->path();
                 found = true;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "core/ObjectFactory.h"
 #include "core/Scene.h"
 #include "core/Transform.h"
+#include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
@@ -21,6 +23,8 @@
 #include "gameplay/Script.h"
 #include "graphics/Animation.h"
 #include "graphics/ParticleEmitter.h"
+
+namespace fs = std::filesystem;
 
 // The Scene Editor on the base scene with "Crate" (box collider, attachment, health, physics) selected.
 class EntityEditorEngineTest : public EditorHarness
@@ -65,6 +69,27 @@ TEST_F(EntityEditorEngineTest, SavingAnEntityWritesItsArchetypeFile)
     const std::string saved = workspace->ReadText("Data/ent_Crate.json");
     EXPECT_NE(saved.find("\"name\": \"Crate\""), std::string::npos);
     EXPECT_NE(saved.find("boxCollider"), std::string::npos);
+}
+
+TEST_F(EntityEditorEngineTest, AnArchetypeWhoseNameDiffersFromItsFileInCaseIsSavedToThatFile)
+{
+    // As the game's wave spawner: "waveSpawner" in ent_WaveSpawner.json. Names are case-exact here, so a second
+    // file, ent_waveSpawner.json, would take the edits and no scene would read them.
+    workspace->WriteText("Data/ent_WaveSpawner.json",
+                         R"({"entity": {"name": "waveSpawner", "components": {"transform": {}}}})");
+    auto* spawner = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_WaveSpawner.json"));
+    ASSERT_NE(spawner, nullptr);
+    Entities().push_back(spawner);
+    components->Get<Transform>(spawner->GetId())->SetPosition(12.0f, 34.0f);
+    Frame();
+    Pick("Entities", spawner->GetName());
+    Click("Save Entity");
+    EXPECT_TRUE(EditorFiles::LastSucceeded()) << EditorFiles::LastResult();
+    EXPECT_FALSE(fs::exists(workspace->Root() / "Data/ent_waveSpawner.json"));
+    const std::string saved = workspace->ReadText("Data/ent_WaveSpawner.json");
+    EXPECT_NE(saved.find("\"name\": \"waveSpawner\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("12.0"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("34.0"), std::string::npos) << saved;
 }
 
 TEST_F(EntityEditorEngineTest, AnyTypedEntityNameIsTakenAndOnlyItsSaveIsRefused)
