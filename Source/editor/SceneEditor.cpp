@@ -32,6 +32,15 @@ std::vector<std::string> NamesOf(const std::vector<Scene*>& scenes)
     return names;
 }
 
+// The scenes' serials, which no later scene reuses: the keys that keep a list's choice on its scene.
+std::vector<unsigned long long> SerialsOf(const std::vector<Scene*>& scenes)
+{
+    std::vector<unsigned long long> serials;
+    for (const Scene* scene : scenes)
+        serials.push_back(scene->GetSerial());
+    return serials;
+}
+
 // Back to the entry before, never below the first.
 void StepBack(int& index)
 {
@@ -71,9 +80,7 @@ void SceneEditor::ShowSceneEditor(int flags)
 {
     ImGui::BeginChild("Scene Editor", ImVec2(0.0f, editor.PanelHeight()), false, flags);
     std::vector<Scene*> stack = SceneStack();
-    std::vector<unsigned long long> keys;
-    for (const Scene* scene : stack)
-        keys.push_back(scene->GetSerial());
+    const std::vector<unsigned long long> keys = SerialsOf(stack);
     int selected = EditorWidgets::ObjectList("Scenes", NamesOf(stack), keys, chosenScene, 200.0f);
     ImGui::SameLine();
     // The engine stops once the stack is empty, so the last scene stays: removing it would lose unsaved work.
@@ -148,17 +155,20 @@ Scene* SceneEditor::NewScene() const
 void SceneEditor::ShowCreateScene()
 {
     if (EditorWidgets::Button("Create New Scene"))
+    {
+        createTarget = EditorWidgets::Chosen();
         ImGui::OpenPopup("New Scene");
+    }
     if (!EditorWidgets::BeginModal("New Scene", ImGuiWindowFlags_AlwaysAutoResize))
         return;
     EditorWidgets::Text("Scene Name", sceneNameToCreate);
     const std::vector<Scene*> stack = SceneStack();
-    EditorWidgets::List("Scenes", NamesOf(stack), createTarget, 200.0f);
-    if (EditorWidgets::Button("Insert Scene") && !stack.empty())
+    const int target = EditorWidgets::ObjectList("Scenes", NamesOf(stack), SerialsOf(stack), createTarget, 200.0f);
+    if (EditorWidgets::Button("Insert Scene") && target >= 0)
     {
         Scene* scene = NewScene();
         // The stack refuses a target it no longer holds; the scene is then nobody's.
-        if (!SceneSystem::GetInstance()->InsertScene(scene, stack[createTarget]->GetName()))
+        if (!SceneSystem::GetInstance()->InsertScene(scene, stack[target]->GetName()))
             delete scene;
         ImGui::CloseCurrentPopup();
     }
@@ -189,6 +199,7 @@ void SceneEditor::ShowBuildScene()
     if (EditorWidgets::Button("Build Scene") && !files.empty())
     {
         CancelBuild();
+        buildTarget = EditorWidgets::Chosen();
         backgroundBeforeBuild = Scene::ShowingBackground();
         Object* built = ObjectFactory::GetInstance()->BuildFromFile("scene", files[selectedSceneFile]);
         sceneBeingBuilt = dynamic_cast<Scene*>(built);
@@ -211,8 +222,9 @@ void SceneEditor::ShowBuildScene()
             sceneBeingBuilt->SetName(builtSceneName);
         editor.ShowEntityEditor(&sceneBeingBuilt->GetEntities());
         const std::vector<Scene*> stack = SceneStack();
-        EditorWidgets::List("Current Scenes", NamesOf(stack), buildTarget, 200.0f);
-        const bool insert = EditorWidgets::Button("Finish And Insert") && !stack.empty();
+        const int target =
+            EditorWidgets::ObjectList("Current Scenes", NamesOf(stack), SerialsOf(stack), buildTarget, 200.0f);
+        const bool insert = EditorWidgets::Button("Finish And Insert") && target >= 0;
         const bool add = EditorWidgets::Button("Finish And Add");
         // Saved as it waits, as read and edited: once live, its own scripts start changing it.
         if (EditorFiles::SaveButton("Save Scene", 0.0f, sceneBeingBuilt->GetSerial()))
@@ -221,7 +233,7 @@ void SceneEditor::ShowBuildScene()
         {
             sceneBeingBuilt->RegisterEntities();
             SceneSystem* scenes = SceneSystem::GetInstance();
-            if (insert && !scenes->InsertScene(sceneBeingBuilt, stack[buildTarget]->GetName()))
+            if (insert && !scenes->InsertScene(sceneBeingBuilt, stack[target]->GetName()))
                 delete sceneBeingBuilt;
             else if (add)
                 scenes->AddScene(sceneBeingBuilt);

@@ -40,11 +40,12 @@ private:
     // Its place in the cache's order may change when others are cached.
     EditorWidgets::Chosen chosenArchetype;
     std::string sceneNameToCreate;
-    int createTarget = 0;
+    // The scene a new one goes in front of: it stays chosen while scenes above it come and go.
+    EditorWidgets::Chosen createTarget;
     int selectedSceneFile = 0;
     Scene* sceneBeingBuilt = nullptr;
     // What showed before the waiting scene read its background into the game; put back when it is dropped.
     Scene::Background backgroundBeforeBuild;
     std::string builtSceneName;
-    int buildTarget = 0;
+    EditorWidgets::Chosen buildTarget;
 };

@@ -82,6 +82,34 @@ TEST_F(SceneEditorEngineTest, NewScenesGoOnTopAndAreRemovedByName)
     EXPECT_EQ(Stack(), (std::vector<std::string>{"Pause", "SplashScreen"}));
 }
 
+// The game goes on under the editor's modals: a scene it puts on top while one is open moves the others down the
+// list, and the new scene still goes in front of the one picked.
+TEST_F(SceneEditorEngineTest, TheSceneChosenToInsertBeforeStaysChosenWhileTheGameAddsScenesAbove)
+{
+    AddSceneFront("Pause");
+    const auto gameAddsAScene = [this](const std::string& name)
+    {
+        Scene* scene = Scene::Create();
+        scene->SetName(name);
+        scenes->AddScene(scene);
+        Frame();
+    };
+
+    Click("Create New Scene");
+    Pick("Scenes", "SplashScreen", 0, "Scene Name");
+    Type("Scene Name", "Hud", false);
+    gameAddsAScene("Banner");
+    Click("Insert Scene");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Banner", "Pause", "Hud", "SplashScreen"}));
+
+    Pick("Scene Files", "scn_Tutorial.json");
+    Click("Build Scene");
+    Pick("Current Scenes", "Pause", 0, "Scene Name");
+    gameAddsAScene("Fade");
+    Click("Finish And Insert");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Fade", "Banner", "Tutorial", "Pause", "Hud", "SplashScreen"}));
+}
+
 TEST_F(SceneEditorEngineTest, AnyTypedSceneNameMakesASceneAndOnlyASaveUnderANameThatCannotBeAFileIsRefused)
 {
     struct Case
