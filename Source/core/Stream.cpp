@@ -360,7 +360,13 @@ bool Stream::ReplaceFile(const std::string& path, const std::string& text)
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
     const std::string temporary = path + ".tmp";
-    if (!WriteWhole(temporary, text.data(), text.size()) || std::rename(temporary.c_str(), path.c_str()) != 0)
+    // The new file takes the old one's mode: a file shared with a group stays writable by it.
+    struct stat before = {};
+    const bool replacing = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+    const bool written = WriteWhole(temporary, text.data(), text.size());
+    if (written && replacing)
+        ::chmod(temporary.c_str(), before.st_mode & 07777);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;

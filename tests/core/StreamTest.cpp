@@ -804,6 +804,33 @@ TEST_F(FailedWriteTest, AFileWhoseModeForbidsWritingIsLeftAsItWasEvenForRoot)
     }
 }
 
+class ReplacedFileTest : public FailedWriteTest
+{
+};
+
+TEST_F(ReplacedFileTest, TheNewContentKeepsTheModeTheFileHad)
+{
+    namespace fs = std::filesystem;
+    const fs::perms modes[] = {
+        fs::perms::owner_read | fs::perms::owner_write,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+            fs::perms::others_read,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+    };
+    for (const fs::perms mode : modes)
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        WritePrevious();
+        fs::permissions(Target(), mode);
+        Stream stream("scores.json", false);
+        FillLarge(stream);
+        ASSERT_TRUE(stream.WriteFile());
+        EXPECT_NE(ReadText(Target()), previous);
+        EXPECT_EQ(fs::status(Target()).permissions(), mode);
+        fs::permissions(Target(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 TEST_F(FailedWriteTest, AMissingFolderFailsToOpen)
 {
     TraceCapture trace(folder);
