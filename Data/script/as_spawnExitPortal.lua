@@ -5,8 +5,11 @@
 
 local qw = dofile("./Data/script/qw_util.lua")
 local C = dofile("./Data/script/qw_combat.lua")
+local tutorial = dofile("./Data/script/qw_tutorial.lua")
 
 local reach = 16
+-- Half the portal's width: in the tutorial, all of it stays above Tallow's box while the box is up.
+local portalRadius = 20
 portalX, portalY = nil, nil
 portalId = 0
 seen = false
@@ -39,6 +42,14 @@ function update(dt)
     elseif seen then
         finish()
         return
+    end
+    -- Opened towards the middle, the portal can fall where Tallow's farewell box hides it.
+    if seen and getEntityId("TutorialDirector") ~= 0 then
+        local p = tutorial.keepAboveBox(portalId, portalRadius)
+        if p ~= nil and (p.x ~= portalX or p.y ~= portalY) then
+            portalX, portalY = p.x, p.y
+            qw.goal = vec2(portalX, portalY)
+        end
     end
     local px, py = C.position(C.playerId())
     if px == nil or C.length(px - portalX, py - portalY) > reach then

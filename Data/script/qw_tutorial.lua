@@ -456,6 +456,29 @@ local function tenths(value)
     return tostring(math.floor(value * 10 + 0.5) / 10)
 end
 
+-- Moves the entity up to stand just above the box when it would stand behind it; margin is how far its edge
+-- reaches from its middle. Its position as it stands then, or nil when it has none.
+local function liftAboveBox(area, id, margin)
+    local transform = compManager:getTransform(id)
+    if transform == nil then
+        return nil
+    end
+    local p = transform:getPosition()
+    local gap = clearance + margin
+    if p.x > area.left - gap and p.x < area.right + gap and p.y < area.top + gap then
+        transform:setPosition(p.x, area.top + gap)
+        p = transform:getPosition()
+    end
+    return p
+end
+
+-- The same for something that is not an enemy (the exit portal) while the box is up. Its position, or nil when
+-- no box is up or the entity has no transform.
+function tutorial.keepAboveBox(id, margin)
+    local area = boxArea()
+    return area ~= nil and liftAboveBox(area, id, margin or 0) or nil
+end
+
 local function keepInSight(s, dt)
     local area = boxArea()
     if area == nil then
@@ -463,13 +486,8 @@ local function keepInSight(s, dt)
     end
     local seen = ""
     for _, id in ipairs(s.enemies) do
-        local transform = tutorial.alive(id) and compManager:getTransform(id) or nil
-        if transform ~= nil then
-            local p = transform:getPosition()
-            if p.x > area.left - clearance and p.x < area.right + clearance and p.y < area.top + clearance then
-                transform:setPosition(p.x, area.top + clearance)
-                p = transform:getPosition()
-            end
+        local p = tutorial.alive(id) and liftAboveBox(area, id, 0) or nil
+        if p ~= nil then
             seen = seen .. " " .. tenths(p.x) .. "," .. tenths(p.y)
         end
     end

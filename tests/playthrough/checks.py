@@ -727,11 +727,13 @@ def check_tutorial_keys(binary, source):
         hands.until("kronoStrike", strike, 240.0)
         hands.shot("kronoStrike")
 
-        # The portal, a ring of dawn light, opens 100 u from Wick: walk into it.
+        # The portal, a ring of dawn light, opens 100 u from Wick towards the middle, above Tallow's box: walk into
+        # it. Lost from sight (Wick fell to the wave that comes to those who linger, and wandered), it is looked for
+        # towards the middle, on the whole screen once the box has gone.
         def to_portal():
-            seen = hands.sighting(portal)
+            seen = hands.sighting(portal, bottom=harness.HEIGHT)
             if seen is None:
-                hands.wait(0.3)
+                hands.towards_middle()
                 return
             hands.walk_towards(seen[0], seen[1], 0.15)
         # As long as the steps before it: on a loaded machine the game draws few frames a second, and its clock's

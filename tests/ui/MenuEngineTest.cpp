@@ -29,14 +29,18 @@
 #include "editor/EditorWidgets.h"
 #include "gameplay/Action.h"
 #include "gameplay/ActionList.h"
+#include "gameplay/BehaviorSystem.h"
 #include "gameplay/Script.h"
 #include "graphics/BackgroundSystem.h"
+#include "graphics/CameraSystem.h"
 #include "graphics/RenderFixture.h"
 #include "platform/InputCodes.h"
 #include "platform/InputRecorder.h"
 #include "platform/InputSystem.h"
 #include "platform/PlatformSystem.h"
+#include "scripting/LuaState.h"
 #include "support/HookErrorLine.h"
+#include "support/LuaChunk.h"
 #include "support/PrivateDisplay.h"
 #include "support/PushedEvents.h"
 #include "support/VirtualPad.h"
@@ -456,6 +460,52 @@ TEST_F(MenuEngineTest, PanelsCoverTheDialogueBoxAndDimWhatLiesUnderThem)
     const Pixel covered = At(x - 50, y);
     EXPECT_FALSE(Near(covered, rowAlone, 30));
     EXPECT_TRUE(Near(covered, At(640 - 250, 360), 6)) << "the popup's panel, opaque";
+}
+} // namespace
+
+namespace
+{
+// Tallow's box covers the view from a little below Wick down. Opened towards the courtyard's middle from above it,
+// the exit portal would stand behind the box, and "step into the portal" would name one the player cannot see.
+TEST_F(MenuEngineTest, TheTutorialsPortalStandsWhollyAboveTallowsBox)
+{
+    ReachMainMenu();
+    MessageSystem::QueueMessage(new SwitchScene("Tutorial"), 0.0f);
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
+    ASSERT_TRUE(FrameUntil([scenes] { return scenes->GetEntityByName("DialogueBox") != nullptr; }))
+        << "Tallow never spoke";
+    const Entity* wick = scenes->GetEntityByName("Player");
+    ASSERT_NE(wick, nullptr);
+    // Above the dummy, with the middle straight below: the portal opens 100 u down.
+    components->Get<Transform>(wick->GetId())->SetPosition(0.0f, 100.0f);
+    Frame(40);
+    lua_State* lua = BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState();
+    const LuaResult opened = RunChunk(lua, "local list = compManager:getActionList(getEntityId('TutorialDirector')) "
+                                           "list:pushFront(Action.spawnExitPortal(list))");
+    ASSERT_TRUE(opened) << opened.message;
+    ASSERT_TRUE(FrameUntil([scenes] { return scenes->GetEntityByName("ExitPortal") != nullptr; }, 20));
+    Frame(5);
+
+    const Entity* box = scenes->GetEntityByName("DialogueBox");
+    const Entity* portal = scenes->GetEntityByName("ExitPortal");
+    ASSERT_NE(box, nullptr) << "the box is still up";
+    ASSERT_NE(portal, nullptr);
+    const Transform* boxTransform = components->Get<Transform>(box->GetId());
+    const Transform* portalTransform = components->Get<Transform>(portal->GetId());
+    // The box stands in UI units (405 to the view's height); the view is twice the zoom high, in world units.
+    const CameraSystem* camera = CameraSystem::InstanceIfCreated();
+    const float unit = camera->GetZoom() / 202.5f;
+    const float boxTop = camera->GetPosition().y +
+                         (boxTransform->GetPosition().y + boxTransform->GetScale().y / 2.0f) * unit;
+    const float portalBottom = portalTransform->GetPosition().y - portalTransform->GetScale().y / 2.0f;
+    EXPECT_GE(portalBottom, boxTop);
+    EXPECT_LT(portalTransform->GetPosition().y, 100.0f) << "still between Wick and the middle";
+    for (const std::string& line : workspace->TraceLines())
+    {
+        EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_FALSE(IsHookErrorLine(line)) << line;
+    }
 }
 } // namespace
 
