@@ -220,8 +220,9 @@ TEST_F(EditorSaveRoundTripEngineTest, EveryArchetypeOfTheGameSavesAndLoadsBackTh
         EditorSystem::GetInstance()->SaveEntity(*archetype);
         EXPECT_TRUE(EditorFiles::LastSucceeded()) << EditorFiles::LastResult();
 
-        // Read from the saved file itself: the factory would hand out its cached archetype again.
-        Stream saved("ent_" + archetype->GetBaseName() + ".json", true);
+        // Read from the saved file itself, the one the archetype came from: the factory would hand out its cached
+        // archetype again.
+        Stream saved(file, true);
         ASSERT_TRUE(saved.ReadFile());
         auto* reloaded = dynamic_cast<Entity*>(factory->BuildFromStream("entity", saved));
         ASSERT_NE(reloaded, nullptr);
