@@ -1,5 +1,6 @@
 #include "editor/EditorSystem.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -81,8 +82,31 @@ void EditorSystem::ReleaseBackends()
 
 void EditorSystem::ForwardEvent(const SDL_Event& event)
 {
-    const EditorSystem* editor = InstanceIfCreated();
-    if (editor && editor->backendsRunning)
+    EditorSystem* editor = InstanceIfCreated();
+    if (!editor || !editor->backendsRunning)
+        return;
+    // ImGui looks at a key once a frame: a quick tap on a slow frame, pressed and let go in one poll, would never
+    // be seen down. Its release waits for the end of the frame.
+    std::vector<int>& pressed = editor->keysPressedThisPoll;
+    if (event.type == SDL_KEYDOWN)
+        pressed.push_back(event.key.keysym.scancode);
+    else if (event.type == SDL_KEYUP &&
+             std::find(pressed.begin(), pressed.end(), event.key.keysym.scancode) != pressed.end())
+    {
+        editor->keyReleasesHeld.push_back(event);
+        return;
+    }
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void EditorSystem::GiveHeldKeyReleases()
+{
+    keysPressedThisPoll.clear();
+    std::vector<SDL_Event> held;
+    held.swap(keyReleasesHeld);
+    if (!backendsRunning)
+        return;
+    for (SDL_Event& event : held)
         ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
@@ -142,6 +166,7 @@ void EditorSystem::Render()
         DrawOverlay();
     else
         overlayHovered = false;
+    GiveHeldKeyReleases();
     // Everything drawn this frame is handed on for showing here, overlay or not.
     if (PlatformSystem* platform = PlatformSystem::InstanceIfCreated())
         platform->QueuePresent();

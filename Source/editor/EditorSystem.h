@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_video.h>
@@ -87,6 +88,8 @@ private:
     // Between the back end's frame and ImGui's: a press that comes in the frame the pointer moved reaches ImGui a
     // frame later, at the same place.
     void HoldPressesThatMoved();
+    // After the frame: the key releases held back in ForwardEvent reach ImGui, and the next poll starts afresh.
+    void GiveHeldKeyReleases();
 
     SDL_Window* window = nullptr;
     std::string lineBuffer;
@@ -115,4 +118,7 @@ private:
     float pointerGivenY = 0.0f;
     bool buttonsGiven[3] = {};
     bool pressesHeld[3] = {};
+    // Keys pressed in the poll being read, and releases of those keys held back until a frame has seen them down.
+    std::vector<int> keysPressedThisPoll;
+    std::vector<SDL_Event> keyReleasesHeld;
 };

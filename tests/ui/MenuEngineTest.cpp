@@ -19,6 +19,7 @@
 #include "core/ComponentManager.h"
 #include "core/Engine.h"
 #include "core/Entity.h"
+#include "core/EntityContainer.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
 #include "core/Scene.h"
@@ -772,6 +773,51 @@ TEST_F(EditorOverGameEngineTest, KeysTypedIntoAnEditorFieldMoveNobodyAndEscapeTh
     EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Received{'k', SDL_SCANCODE_ESCAPE, InputState::Pressed}),
               0);
     EXPECT_NE(SceneSystem::InstanceIfCreated()->GetScene("MVP"), nullptr);
+}
+
+// On a slow frame a quick tap's press and release are read in one poll; Dear ImGui looks at each key once a frame.
+TEST_F(EditorOverGameEngineTest, AKeyLetGoInThePollThatPressedItStillReachesTheField)
+{
+    ReachMainMenu();
+    ShowEditor();
+    const auto names = []
+    {
+        std::vector<std::string> all;
+        for (const Scene* scene : SceneSystem::InstanceIfCreated()->GetScenes())
+            for (const Entity* entity : scene->GetEntities().entities)
+                all.push_back(entity->GetName());
+        return all;
+    };
+    const std::vector<std::string> before = names();
+    ClickEditor("Entity Name", true);
+    ASSERT_TRUE(EditorSystem::WantsKeyboard());
+    Key(SDL_SCANCODE_END, true);
+    Frame(2);
+    Key(SDL_SCANCODE_END, false);
+    Frame(2);
+    for (int tap = 0; tap < 2; ++tap)
+    {
+        Key(SDL_SCANCODE_BACKSPACE, true);
+        Key(SDL_SCANCODE_BACKSPACE, false);
+        Frame(3);
+    }
+    // The name is taken on Enter.
+    Key(SDL_SCANCODE_RETURN, true);
+    Frame(2);
+    Key(SDL_SCANCODE_RETURN, false);
+    Frame(2);
+    const std::vector<std::string> after = names();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        if (after[i] == before[i])
+            continue;
+        ++changed;
+        ASSERT_GE(before[i].size(), 2u);
+        EXPECT_EQ(after[i], before[i].substr(0, before[i].size() - 2)) << "both taps took a letter";
+    }
+    EXPECT_EQ(changed, 1);
 }
 
 TEST_F(EditorOverGameEngineTest, AHeaderWithACloseButtonTakesAClickWhoseMoveCameInTheSamePoll)
