@@ -36,6 +36,12 @@ public:
     static bool Exists(unsigned serial);
     // Changes whenever an object that was given a serial is deleted.
     static const unsigned& DeletionCount() { return deletions; }
+    // Whether the object of serial outlived a call, given DeletionCount() as read before it: when nothing was
+    // deleted in between, without a look-up (per-frame walks ask this after every script call).
+    static bool Survived(unsigned serial, unsigned deletionsBefore)
+    {
+        return deletions == deletionsBefore || Exists(serial);
+    }
 
 protected:
     // A copy is another object: it gets a serial of its own when asked.

@@ -158,8 +158,9 @@ bool UIButton::PressBeganHere(const InputSystem* input) const
 
 bool UIButton::Act(const UIAction& action, unsigned self)
 {
+    const unsigned deletions = Object::DeletionCount();
     action(this);
-    return Object::Exists(self);
+    return Object::Survived(self, deletions);
 }
 
 void UIButton::Update(float dt, glm::vec2 parentOffset, glm::vec2 parentScale)

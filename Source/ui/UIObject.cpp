@@ -154,8 +154,9 @@ bool UIObject::GetPlacement(glm::mat4& matrix) const
 bool UIObject::CallUpdate(float dt) const
 {
     const unsigned self = GetSerial();
+    const unsigned deletions = Object::DeletionCount();
     update.Call({dt});
-    return Object::Exists(self);
+    return Object::Survived(self, deletions);
 }
 
 void UIObject::Render(const glm::mat4& view, const glm::mat4& ortho, glm::vec2 parentOffset, glm::vec2 parentScale)
@@ -187,8 +188,9 @@ void UIObject::UpdateChildren(float dt, glm::vec2 parentOffset, glm::vec2 parent
     const unsigned self = GetSerial();
     for (std::size_t i = 0; i < children.size(); ++i)
     {
+        const unsigned deletions = Object::DeletionCount();
         children[i]->Update(dt, parentOffset, parentScale);
-        if (!Object::Exists(self))
+        if (!Object::Survived(self, deletions))
             return;
     }
 }
