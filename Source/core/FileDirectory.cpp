@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/SaveFolder.h"
 #include "core/Trace.h"
@@ -30,7 +34,7 @@ bool FileDirectory::SameIgnoringCase(const std::string& a, const std::string& b)
                                               });
 }
 
-bool FileDirectory::IsReadableFile(const std::filesystem::path& path)
+bool FileDirectory::IsReadableFile(const std::filesystem::path& path, std::uintmax_t limit)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -42,12 +46,63 @@ bool FileDirectory::IsReadableFile(const std::filesystem::path& path)
         return false;
     }
     const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (!error && bytes > MaxFileBytes)
+    if (!error && bytes > limit)
     {
-        Trace::Print("Refused File Larger Than %ju Bytes: %s (%ju bytes)", MaxFileBytes, path.string().c_str(), bytes);
+        Trace::Print("Refused File Larger Than %ju Bytes: %s (%ju bytes)", limit, path.string().c_str(), bytes);
         return false;
     }
     return true;
+}
+
+FileDirectory::ReadResult FileDirectory::ReadWholeFile(const std::filesystem::path& path, std::string& text,
+                                                       std::uintmax_t limit)
+{
+    text.clear();
+    if (!IsReadableFile(path, limit))
+        return ReadResult::Refused;
+    // Opened without waiting, and checked again once open: a pipe put in the file's place since the check would
+    // block the open itself.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return ReadResult::NotOpened;
+    struct stat info = {};
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(file);
+        Trace::Print("Refused File That Is Not a Regular File: %s", path.string().c_str());
+        return ReadResult::Refused;
+    }
+    // Read a block at a time until the end or past the limit, so a file that grew beyond it costs at most one
+    // block more than the limit.
+    text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), limit)));
+    char block[64 * 1024];
+    bool failed = false;
+    while (text.size() <= limit)
+    {
+        const ssize_t got = ::read(file, block, sizeof(block));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            failed = got < 0;
+            break;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    if (failed)
+    {
+        text.clear();
+        return ReadResult::NotOpened;
+    }
+    if (text.size() > limit)
+    {
+        text.clear();
+        text.shrink_to_fit();
+        Trace::Print("Refused File Larger Than %ju Bytes: %s (it grew while read)", limit, path.string().c_str());
+        return ReadResult::Refused;
+    }
+    return ReadResult::Read;
 }
 
 bool FileDirectory::IsReadableAsset(const std::string& path)
@@ -56,6 +111,9 @@ bool FileDirectory::IsReadableAsset(const std::string& path)
         return true; // nothing to open: the caller's load fails as for a missing file
     const std::filesystem::path asset(path);
     auto part = asset.begin();
+    // "./Data/..." is the same folder; the engine writes its own paths that way.
+    while (part != asset.end() && *part == ".")
+        ++part;
     bool inside = !asset.has_root_path() && part != asset.end() && *part == "Data";
     for (; inside && part != asset.end(); ++part)
         inside = *part != "..";

@@ -24,10 +24,21 @@ public:
     // No game file comes near this size; a larger one is refused rather than read into memory.
     static constexpr std::uintmax_t MaxFileBytes = 256u * 1024u * 1024u;
     // Whether path can be read as a game file: a regular file (a pipe or a device would block or never end) of at
-    // most MaxFileBytes. Traces why not, naming the file.
-    static bool IsReadableFile(const std::filesystem::path& path);
-    // Whether an asset path from the catalogue stays inside ./Data/ ("Data/..." without ".." or a root) and can be
-    // read; traces why not, naming the file.
+    // most limit bytes. Traces why not, naming the file.
+    static bool IsReadableFile(const std::filesystem::path& path, std::uintmax_t limit = MaxFileBytes);
+    // What ReadWholeFile made of a file.
+    enum class ReadResult
+    {
+        Read,
+        NotOpened, // missing, or the open or a read failed: the caller says what it was reading
+        Refused,   // not a regular file, or larger than the limit, even if it grew while read; traced here
+    };
+    // Reads a game file whole into text (emptied unless Read), as IsReadableFile allows, and never more than limit
+    // bytes of it: a file that grows past the limit while it is read is refused, not followed.
+    static ReadResult ReadWholeFile(const std::filesystem::path& path, std::string& text,
+                                    std::uintmax_t limit = MaxFileBytes);
+    // Whether an asset path from the catalogue stays inside ./Data/ ("Data/..." or "./Data/...", without ".." or a
+    // root) and can be read; traces why not, naming the file.
     static bool IsReadableAsset(const std::string& path);
     // Whether two file names are the same but for the case of their ASCII letters.
     static bool SameIgnoringCase(const std::string& a, const std::string& b);

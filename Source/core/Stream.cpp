@@ -8,9 +8,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,30 +254,23 @@ bool Stream::ReadFile()
         return false;
 
     std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_directory(*path, error))
-    {
-        // Traced below as a file that cannot be opened.
-    }
-    else if (!FileDirectory::IsReadableFile(*path))
+    std::string text;
+    // A folder is traced as a file that cannot be opened.
+    const FileDirectory::ReadResult read = std::filesystem::is_directory(*path, error)
+                                               ? FileDirectory::ReadResult::NotOpened
+                                               : FileDirectory::ReadWholeFile(*path, text);
+    if (read == FileDirectory::ReadResult::Refused)
         return false;
-    else
-        file.open(*path, std::ios::binary);
-    if (!file.is_open())
+    if (read == FileDirectory::ReadResult::NotOpened)
     {
         Trace::Print("Failed to Open File to Read: %s", fileName.c_str());
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    const std::string text = contents.str();
-    const bool readFailed = file.bad();
-    file.close();
 
     // Parsed into a document of its own so that a failure leaves the root as it was, and so that the
     // previous document's memory goes with it when the new one takes its place.
     rapidjson::Document parsed;
-    if (readFailed || Parse(text, parsed).IsError())
+    if (Parse(text, parsed).IsError())
     {
         Trace::Print("Failed to Parse JSON File: %s", fileName.c_str());
         return false;

@@ -1,8 +1,8 @@
 #include "editor/EditorSystem.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include <backends/imgui_impl_opengl3.h>
@@ -52,6 +52,16 @@ bool EditorSystem::Initialize()
     // This ImGui has no docking, so only the two navigation switches are set.
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui::StyleColorsDark();
+    // The layout file is read here, as every game file is (a regular file of bounded size), rather than by ImGui
+    // at its first frame; marked as loaded even when there is none to read, so ImGui does not read it again. One
+    // that was refused is not written either: writing into a pipe would block the game's exit.
+    if (io.IniFilename && !ImGui::GetCurrentContext()->SettingsLoaded)
+    {
+        std::string layout;
+        if (FileDirectory::ReadWholeFile(io.IniFilename, layout) == FileDirectory::ReadResult::Refused)
+            io.IniFilename = nullptr;
+        ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
+    }
 
     const PlatformSystem* platform = PlatformSystem::InstanceIfCreated();
     if (platform && platform->GetWindow() && platform->GetGLContext())
@@ -287,11 +297,13 @@ void EditorSystem::OpenSelectedFile()
     // The file's text replaces whatever was typed into the empty box.
     fileText.clear();
     // A pipe or a device among the data files would block the game or never end.
-    std::ifstream file;
-    if (FileDirectory::IsReadableFile(*path))
-        file.open(*path);
-    while (file && std::getline(file, lineBuffer))
-        fileText += lineBuffer + "\n";
+    std::string text;
+    if (FileDirectory::ReadWholeFile(*path, text) == FileDirectory::ReadResult::Read)
+    {
+        std::istringstream lines(text);
+        while (std::getline(lines, lineBuffer))
+            fileText += lineBuffer + "\n";
+    }
     // A file that cannot be read still counts as loaded, so Clear is needed before trying again.
     ++fileLoaded;
 }

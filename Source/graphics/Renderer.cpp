@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <SDL2/SDL_video.h>
@@ -810,21 +808,10 @@ void Renderer::PrintShader(GLuint id)
 
 std::string Renderer::ReadSource(const std::string& path)
 {
-    std::string found = path;
-    std::ifstream file;
-    if (FileDirectory::IsReadableFile(found))
-        file.open(found, std::ios::binary);
-    if (!file)
-    {
-        found = ResolveIgnoringCase(path);
-        if (FileDirectory::IsReadableFile(found))
-            file.open(found, std::ios::binary);
-    }
-    if (!file)
-        return "";
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string text;
+    if (FileDirectory::ReadWholeFile(path, text) == FileDirectory::ReadResult::NotOpened)
+        FileDirectory::ReadWholeFile(ResolveIgnoringCase(path), text);
+    return text;
 }
 
 GLuint Renderer::CompileShader(GLenum kind, const std::string& path, std::initializer_list<GLuint> programs,

@@ -1,12 +1,13 @@
 #include "scripting/LuaState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <lua.hpp>
 #include <string>
+#include <string_view>
 
+#include "core/FileDirectory.h"
 #include "core/ObjectFactory.h"
 #include "core/Trace.h"
 #include "gameplay/Script.h"
@@ -32,12 +33,74 @@ template <int ModeIndex> int LoadTextOnly(lua_State* state)
     return lua_gettop(state);
 }
 
+// Compiles a script's text as Lua compiles a file: a UTF-8 byte-order mark and a first line starting with "#"
+// are skipped (the line's end kept, so line numbers stay true, unless a precompiled chunk follows, which is then
+// refused as such); text only, named "@path" in messages.
+int LoadSource(lua_State* state, const std::string& source, const char* path)
+{
+    std::string_view text(source);
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (text.starts_with('#'))
+    {
+        text.remove_prefix(std::min(text.find('\n'), text.size()));
+        if (text.size() > 1 && text[1] == LUA_SIGNATURE[0])
+            text.remove_prefix(1);
+    }
+    const std::string chunkName = std::string("@") + path;
+    return luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t");
+}
+
+// The message of a script file that was not read, pushed as Lua's own loader words it.
+int PushUnreadable(lua_State* state, const char* path, FileDirectory::ReadResult read)
+{
+    if (read == FileDirectory::ReadResult::Refused)
+        lua_pushfstring(state, "cannot read %s: refused (not a regular file, or too large)", path);
+    else
+        lua_pushfstring(state, "cannot open %s", path);
+    return LUA_ERRFILE;
+}
+
+// Loads a script file, read as every game file is: a regular file of bounded size, however it grows meanwhile.
+int LoadTextFile(lua_State* state, const char* path)
+{
+    std::string source;
+    const FileDirectory::ReadResult read = FileDirectory::ReadWholeFile(path, source);
+    if (read != FileDirectory::ReadResult::Read)
+        return PushUnreadable(state, path, read);
+    return LoadSource(state, source, path);
+}
+
+// loadfile, reading text only through LoadTextFile. Upvalue: Lua's own, which reads standard input when no file
+// is named.
+int LoadFileTextOnly(lua_State* state)
+{
+    if (lua_isnoneornil(state, 1))
+        return LoadTextOnly<2>(state);
+    const char* name = luaL_checkstring(state, 1);
+    const bool hasEnvironment = !lua_isnone(state, 3);
+    if (LoadTextFile(state, name) != LUA_OK)
+    {
+        luaL_pushfail(state);
+        lua_insert(state, -2);
+        return 2;
+    }
+    if (hasEnvironment)
+    {
+        // As Lua's loadfile does: the environment becomes the chunk's first upvalue, its _ENV.
+        lua_pushvalue(state, 3);
+        if (!lua_setupvalue(state, -2, 1))
+            lua_pop(state, 1);
+    }
+    return 1;
+}
+
 // dofile, reading text only.
 int DoFileTextOnly(lua_State* state)
 {
     const char* name = luaL_optstring(state, 1, nullptr);
     lua_settop(state, 1);
-    if (luaL_loadfilex(state, name, "t") != LUA_OK)
+    if ((name ? LoadTextFile(state, name) : luaL_loadfilex(state, nullptr, "t")) != LUA_OK)
         return lua_error(state);
     lua_call(state, 0, LUA_MULTRET);
     return lua_gettop(state) - 1;
@@ -58,7 +121,7 @@ int SearchLuaTextOnly(lua_State* state)
         return 1;
     lua_pop(state, 1);
     const char* file = lua_tostring(state, -1);
-    if (luaL_loadfilex(state, file, "t") != LUA_OK)
+    if (LoadTextFile(state, file) != LUA_OK)
         return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", name, file,
                           lua_tostring(state, -1));
     lua_insert(state, -2);
@@ -132,7 +195,7 @@ void LuaState::BindingAll()
     }
     lua_pushglobaltable(state);
     ReplaceFunction(state, -1, "load", &LoadTextOnly<3>);
-    ReplaceFunction(state, -1, "loadfile", &LoadTextOnly<2>);
+    ReplaceFunction(state, -1, "loadfile", &LoadFileTextOnly);
     lua_pushcfunction(state, &DoFileTextOnly);
     lua_setfield(state, -2, "dofile");
     lua_getfield(state, -1, LUA_LOADLIBNAME);
@@ -223,13 +286,12 @@ int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledS
         lua_pushfstring(state, "cannot read %s: not a file", path.c_str());
         return LUA_ERRFILE;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (file)
-        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    const bool readable = file.is_open() && !file.bad();
+    const FileDirectory::ReadResult read = FileDirectory::ReadWholeFile(path, source);
+    if (read != FileDirectory::ReadResult::Read)
+        return PushUnreadable(state, path.c_str(), read);
     *entry = nullptr;
     auto cached = compiled.find(name);
-    if (readable && cached != compiled.end() && cached->second.source == source && !cached->second.running &&
+    if (cached != compiled.end() && cached->second.source == source && !cached->second.running &&
         cached->second.chunk.GetState())
     {
         cached->second.chunk.Push(state);
@@ -237,11 +299,10 @@ int LuaState::PushChunk(const std::string& name, int environmentIndex, CompiledS
     }
     else
     {
-        // Read by Lua itself, which skips a first "#" line; text only.
-        const int loaded = luaL_loadfilex(state, path.c_str(), "t");
+        const int loaded = LoadSource(state, source, path.c_str());
         if (loaded != LUA_OK)
             return loaded;
-        if (readable && (cached == compiled.end() || !cached->second.running))
+        if (cached == compiled.end() || !cached->second.running)
         {
             CompiledScript& fresh = compiled[name];
             fresh.source = std::move(source);

@@ -280,6 +280,43 @@ TEST_F(AssetLibraryEngineTest, AssetFilesOutsideTheDataFolderOrNotPlainFilesAreR
     }
 }
 
+// The engine writes its own paths as "./Data/...": the same folder, so the same files load; a "./" in front does
+// not open a way out of it.
+TEST_F(AssetLibraryEngineTest, AssetPathsWrittenFromTheWorkingFolderLoadAndStillStayInside)
+{
+    workspace->WriteText("Data/AssetLibrary.json", R"({"spriteSources": {
+        "dotted": {"rows": 1, "cols": 1, "linear": false, "texture": "./Data/images/rgba.png"},
+        "twiceDotted": {"rows": 1, "cols": 1, "linear": false, "texture": "././Data/images/rgba.png"},
+        "dottedText": {"rows": 1, "cols": 1, "fontPath": "./Data/fonts/DejaVuSans-Bold.ttf", "text": "HI",
+                       "fontColor": [1.0, 1.0, 1.0, 1.0]},
+        "dottedUpward": {"rows": 1, "cols": 1, "texture": "./Data/../../etc/passwd"},
+        "dottedAbove": {"rows": 1, "cols": 1, "texture": "./../Data/images/rgba.png"}},
+        "fonts": {"dotted": {"path": "./Data/fonts/DejaVuSans-Bold.ttf", "size": 16, "color": [1.0, 1.0, 1.0, 1.0]}},
+        "sounds": {}})");
+    StartWindowed();
+    AssetLibrary* assets = AssetLibrary::GetInstance();
+    const struct
+    {
+        const char* name;
+        bool loads;
+    } cases[] = {
+        {"dotted", true}, {"twiceDotted", true}, {"dottedText", true}, {"dottedUpward", false}, {"dottedAbove", false}};
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.name);
+        const SpriteSource* source = assets->GetSpriteSource(each.name);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->GetTexture()->GetWidth() > 0, each.loads);
+    }
+    const Font* font = assets->GetFont("dotted");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->glyphs.empty());
+    EXPECT_EQ(TraceCount("Refused File Outside the Data Folder: ./Data/images/"), 0);
+    EXPECT_EQ(TraceCount("Refused File Outside the Data Folder: ./Data/fonts/"), 0);
+    EXPECT_EQ(TraceCount("Refused File Outside the Data Folder: ./Data/../../etc/passwd"), 1);
+    EXPECT_EQ(TraceCount("Refused File Outside the Data Folder: ./../Data/images/rgba.png"), 1);
+}
+
 TEST_F(AssetLibraryEngineTest, FontsRasteriseTheirGlyphsInTheirColour)
 {
     StartWindowed();

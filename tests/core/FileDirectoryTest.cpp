@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/FileDirectory.h"
 #include "support/TempWorkspace.h"
@@ -125,6 +126,51 @@ TEST_F(FileDirectoryTest, MissingFoldersStopStartUpWithOneTraceLine)
         const Names lines = trace.Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind(c.tracePrefix, 0), 0u) << lines[0];
+    }
+}
+
+// A game file is read whole up to the limit and refused past it, even when its size said less; a pipe in a file's
+// place is refused without blocking, and a missing file is left to its caller to name.
+TEST_F(FileDirectoryTest, AGameFileIsReadWholeButNeverPastTheLimit)
+{
+    using Result = FileDirectory::ReadResult;
+    const std::filesystem::path data = folder.Root() / "Data";
+    std::filesystem::create_directories(data);
+    folder.WriteText(data / "exact.json", std::string(64, 'x'));
+    folder.WriteText(data / "over.json", std::string(65, 'x'));
+    ASSERT_EQ(mkfifo((data / "pipe.json").c_str(), 0644), 0);
+    struct Case
+    {
+        const char* what;
+        std::filesystem::path path;
+        Result result;
+        std::size_t bytes;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"at the limit", data / "exact.json", Result::Read, 64, nullptr},
+        {"one byte over", data / "over.json", Result::Refused, 0, "Refused File Larger Than 64 Bytes: "},
+        // Says it is empty, then reads on: as a file that grows between the check and the read.
+        {"grows while read", "/proc/self/status", Result::Refused, 0,
+         "Refused File Larger Than 64 Bytes: /proc/self/status (it grew while read)"},
+        {"a pipe", data / "pipe.json", Result::Refused, 0, "Refused File That Is Not a Regular File: "},
+        {"missing", data / "none.json", Result::NotOpened, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TraceCapture trace(folder);
+        std::string text = "left over";
+        EXPECT_EQ(FileDirectory::ReadWholeFile(c.path, text, 64), c.result);
+        EXPECT_EQ(text.size(), c.bytes);
+        const Names lines = trace.Lines();
+        if (!c.traced)
+        {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.traced, 0), 0u) << lines[0];
     }
 }
 

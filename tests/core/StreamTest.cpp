@@ -612,6 +612,20 @@ TEST_F(StreamTest, MissingFilesFailToOpen)
                                                        "Failed to Open File to Read: folder.json"}));
 }
 
+// A file is read to the size limit and no further, whatever its size said when it was checked: a scene file that
+// grew while read took the game to gigabytes. The kernel's page map stands in for it: it says it is empty and
+// reads on for gigabytes.
+TEST_F(StreamTest, AFileThatGrowsPastTheLimitWhileReadIsRefused)
+{
+    std::filesystem::create_symlink("/proc/self/pagemap", DataFile("scn_Endless.json"));
+    TraceCapture trace(folder);
+    Stream endless("scn_Endless.json", true);
+    EXPECT_FALSE(endless.ReadFile());
+    EXPECT_EQ(endless.GetStackDepth(), 0u);
+    EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"Refused File Larger Than 268435456 Bytes: "
+                                                       "./Data/scn_Endless.json (it grew while read)"}));
+}
+
 TEST_F(StreamTest, AByteOrderMarkAtTheStartIsSkipped)
 {
     const std::unique_ptr<Stream> stream = Load("\xEF\xBB\xBF{\"score\": 5}");

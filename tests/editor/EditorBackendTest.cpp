@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+#include <sys/stat.h>
 
 #include "core/MessageSystem.h"
 #include "editor/EditorSystem.h"
@@ -49,4 +54,36 @@ TEST_F(EditorBackendTest, BackEndsDrawTheOverlayAndShutDownBeforeThePlatformClos
     EXPECT_EQ(ImGui::GetIO().BackendPlatformUserData, nullptr);
     // With the window gone the editor neither draws nor swaps.
     editor->Render();
+}
+
+// The editor's layout file is read as every game file is: a kept layout comes back, and a pipe in its place is
+// refused with a line instead of blocking the first frame (ImGui would open it itself) and the exit.
+TEST_F(EditorBackendTest, TheLayoutFileIsReadAsEveryGameFileIs)
+{
+    TraceCapture trace(*workspace);
+    PlatformSystem* platform = PlatformSystem::GetInstance();
+    ASSERT_TRUE(platform->Initialize());
+    EditorSystem* editor = EditorSystem::GetInstance();
+
+    workspace->WriteText("imgui.ini", "[Window][Kept]\nPos=123,45\nSize=321,234\nCollapsed=0\n");
+    ASSERT_TRUE(editor->Initialize());
+    ASSERT_STREQ(ImGui::GetIO().IniFilename, "imgui.ini");
+    editor->SetVisible(true);
+    editor->Render();
+    const ImGuiWindowSettings* kept = ImGui::FindWindowSettings(ImHashStr("Kept"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Pos.x, 123);
+    EXPECT_EQ(kept->Pos.y, 45);
+    delete editor;
+
+    std::filesystem::remove(workspace->Root() / "imgui.ini");
+    ASSERT_EQ(mkfifo((workspace->Root() / "imgui.ini").c_str(), 0644), 0);
+    editor = EditorSystem::GetInstance();
+    ASSERT_TRUE(editor->Initialize());
+    EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+    editor->SetVisible(true);
+    editor->Render();
+    delete editor;
+    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Refused File That Is Not a Regular File: imgui.ini"), 1);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileDirectory.h"
 #include "gameplay/Action.h"
 #include "gameplay/CircleCollider.h"
 #include "gameplay/Health.h"
@@ -229,7 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedScript{"a folder",
                                     [](TempWorkspace& workspace, const std::string& path)
                                     { std::filesystem::create_directories(workspace.Root() / path); },
-                                    "Script Is Not a File: ./Data/script/as_odd.lua"}),
+                                    "Script Is Not a File: ./Data/script/as_odd.lua"},
+                      // Scripts are held to the size of any game file, before a byte is read.
+                      RefusedScript{"larger than any game file",
+                                    [](TempWorkspace& workspace, const std::string& path)
+                                    {
+                                        workspace.WriteText(path, "");
+                                        std::filesystem::resize_file(workspace.Root() / path,
+                                                                     FileDirectory::MaxFileBytes + 1);
+                                    },
+                                    "Refused File Larger Than 268435456 Bytes: ./Data/script/as_odd.lua ("},
+                      // A file whose size says nothing of what it holds, as one that grows while read: the
+                      // kernel's page map says it is empty and reads on for gigabytes. The read stops at the limit.
+                      RefusedScript{"growing past the limit while read",
+                                    [](TempWorkspace& workspace, const std::string& path)
+                                    {
+                                        std::filesystem::create_directories((workspace.Root() / path).parent_path());
+                                        std::filesystem::create_symlink("/proc/self/pagemap", workspace.Root() / path);
+                                    },
+                                    "Refused File Larger Than 268435456 Bytes: ./Data/script/as_odd.lua (it grew "
+                                    "while read)"}),
     CaseName());
 
 // Nor can a script reach precompiled code another way: load, loadfile, dofile and require read text only.
@@ -237,6 +257,7 @@ TEST_F(RunawayScriptTest, NoLoaderRunsPrecompiledCode)
 {
     world.workspace.WriteText("Data/script/compiled.lua", Precompiled());
     world.workspace.WriteText("Data/script/plain.lua", "record('plain') return 4");
+    world.workspace.WriteText("Data/script/global.lua", "#!/usr/bin/lua\nset = 5 return set");
     const LuaResult result = world.Run(R"(
 package.path = './Data/script/?.lua'
 local file = io.open('./Data/script/compiled.lua', 'rb')
@@ -253,6 +274,9 @@ assert(dofile('./Data/script/plain.lua') == 4)
 assert(loadfile('./Data/script/plain.lua')() == 4)
 assert(require('plain') == 4)
 assert(load('return ...', 'x', 't', {})(7) == 7)
+local environment = {}
+assert(loadfile('./Data/script/global.lua', 't', environment)() == 5)
+assert(environment.set == 5 and set == nil)
 )");
     EXPECT_TRUE(result) << result.message;
     const Texts recorded = world.Take();
