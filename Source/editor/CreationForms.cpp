@@ -67,7 +67,7 @@ void CreationForms::ShowCreateEntity(EntityContainer* container)
     if (EditorWidgets::FixedSection("Transform"))
     {
         EditorWidgets::Float2("Position", &position.x);
-        EditorWidgets::Float2("Scale", &scale.x, EditorWidgets::Range::NotNegative);
+        EditorWidgets::Float2("Scale", &scale.x);
         EditorWidgets::Float("Rotation", rotation);
     }
     ImGui::PopID();

@@ -5,16 +5,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void EditorWidgets::SetProbe(Probe newProbe)
 {
     probe = std::move(newProbe);
 }
 
-void EditorWidgets::Record(const std::string& label)
+void EditorWidgets::Record(const std::string& label, Range range, std::vector<double> values)
 {
     if (probe)
-        probe(Drawn{label, ImGui::GetItemID(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+        probe(Drawn{label, ImGui::GetItemID(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), range,
+                    std::move(values)});
+}
+
+std::string EditorWidgets::Refusal(double value, Range range)
+{
+    // An infinite or NaN value spreads through physics and drawing and no later edit brings it back.
+    if (!std::isfinite(value))
+        return "Not taken: not a finite number";
+    if (range == Range::NotNegative && value < 0)
+        return "Not taken: must not be below 0";
+    return {};
 }
 
 int EditorWidgets::Combo(const char* label, const std::vector<std::string>& entries, int selected, float width,
@@ -113,17 +125,14 @@ bool EditorWidgets::Numbers(const char* label, T* values, int count, Range range
     T before[4];
     std::copy(values, values + count, before);
     bool changed = draw();
-    Record(label);
     if (changed)
     {
         std::string refusal;
+        // Compared bit for bit: a NaN the field already held is not a change.
         for (int i = 0; i < count && refusal.empty(); ++i)
         {
-            // An infinite or NaN value spreads through physics and drawing and no later edit brings it back.
-            if (!std::isfinite(static_cast<double>(values[i])))
-                refusal = "Not taken: not a finite number";
-            else if (range == Range::NotNegative && values[i] < 0)
-                refusal = "Not taken: must not be below 0";
+            if (std::memcmp(&values[i], &before[i], sizeof(T)) != 0)
+                refusal = Refusal(static_cast<double>(values[i]), range);
         }
         if (refusal.empty())
             refusals.erase(id);
@@ -134,6 +143,7 @@ bool EditorWidgets::Numbers(const char* label, T* values, int count, Range range
             refusals[id] = refusal;
         }
     }
+    Record(label, range, probe ? std::vector<double>(values, values + count) : std::vector<double>());
     const auto refused = refusals.find(id);
     if (refused != refusals.end())
     {

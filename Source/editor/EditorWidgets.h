@@ -13,13 +13,29 @@
 class EditorWidgets
 {
 public:
-    // One drawn widget: its label (a list entry's text for a list entry), its ImGui id and its screen rectangle.
+    // What a number field takes. Every field refuses a value that is not finite; one whose value cannot be negative
+    // by what it means (a radius, a box's dimensions, a text size) also refuses one below 0. A scale is not such a
+    // field: below 0 it mirrors. An edit is judged by the values it changed, so a value the field already held
+    // stops no edit of another. A refused edit leaves the old values, and a note beside the field says why until
+    // the field takes a value again.
+    enum class Range
+    {
+        Any,
+        NotNegative
+    };
+    // Why a field of that range refuses value; empty when it takes it.
+    static std::string Refusal(double value, Range range);
+
+    // One drawn widget: its label (a list entry's text for a list entry), its ImGui id and its screen rectangle;
+    // for a number field also its range and the values it shows.
     struct Drawn
     {
         std::string label;
         ImGuiID id = 0;
         ImVec2 min;
         ImVec2 max;
+        Range range = Range::Any;
+        std::vector<double> values{};
     };
     using Probe = std::function<void(const Drawn&)>;
     // Null (the default) records nothing.
@@ -52,14 +68,6 @@ public:
     // A width of 0 fits the label.
     static bool Button(const char* label, float width = 0.0f);
     static bool Check(const char* label, bool& value);
-    // What a number field takes. Every field refuses a value that is not finite; a size, radius or scale also
-    // refuses one below 0. A refused edit leaves the old value, and a note beside the field says why until the
-    // field takes a value again.
-    enum class Range
-    {
-        Any,
-        NotNegative
-    };
     static bool Int(const char* label, int& value, Range range = Range::Any);
     // No step buttons unless steps are given; format "%.3f".
     static bool Float(const char* label, float& value, float step = 0.0f, float fastStep = 0.0f,
@@ -88,7 +96,7 @@ public:
     static void Note(const std::string& text, const ImVec4& colour);
 
 private:
-    static void Record(const std::string& label);
+    static void Record(const std::string& label, Range range = Range::Any, std::vector<double> values = {});
     // The combo box of the lists: one selectable per entry; a selected place of -1 marks none and shows an empty
     // preview. The place picked this frame, or -1.
     static int Combo(const char* label, const std::vector<std::string>& entries, int selected, float width,

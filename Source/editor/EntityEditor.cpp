@@ -196,7 +196,7 @@ void EntityEditor::ShowTransform(Transform& transform)
     EditorWidgets::Float2("Position", position);
     transform.position = glm::vec4(position[0], position[1], 0.0f, 1.0f);
     float scale[2] = {transform.scale.x, transform.scale.y};
-    EditorWidgets::Float2("Scale", scale, EditorWidgets::Range::NotNegative);
+    EditorWidgets::Float2("Scale", scale);
     transform.scale = glm::vec4(scale[0], scale[1], 0.0f, 0.0f);
     EditorWidgets::Float("Rotation", transform.rotation);
     transform.dirty = true;
@@ -463,7 +463,7 @@ void EntityEditor::ShowEmitterMotion(ParticleEmitter& emitter)
     EditorWidgets::Float("LowerParticleDurationVar", emitter.lowerParticleDurationVar);
     EditorWidgets::Float("UpperParticleDurationVar", emitter.upperParticleDurationVar);
     EditorWidgets::Float4("ParticleAcceleration", &emitter.particleAcceleration.x);
-    EditorWidgets::Float4("ParticleScale", &emitter.particleScale.x, EditorWidgets::Range::NotNegative);
+    EditorWidgets::Float4("ParticleScale", &emitter.particleScale.x);
     EditorWidgets::Float("LineVelocityX", emitter.lineVelocityX);
     EditorWidgets::Float("LineVelocityY", emitter.lineVelocityY);
     EditorWidgets::Float("X-DisplacementMin", emitter.xDisplacementMin);

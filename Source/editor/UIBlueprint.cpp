@@ -47,7 +47,7 @@ template <class Record> void UIBlueprint<Record>::Edit()
     EditorWidgets::List("UI Type", uiTypes, uiType);
     EditorWidgets::Text("Script", script);
     EditorWidgets::Float3("Position Offset", &posOffset.x);
-    EditorWidgets::Float3("Scale Offset", &scaleOffset.x, EditorWidgets::Range::NotNegative);
+    EditorWidgets::Float3("Scale Offset", &scaleOffset.x);
     EditorWidgets::Check("Enabled", enabled);
     if (KindName() == "Button")
         ShowButtonFields();

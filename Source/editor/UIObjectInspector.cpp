@@ -127,7 +127,7 @@ void UIObjectInspector::Show(UIObject& node)
     if (!isText)
     {
         glm::vec3 scale = node.GetScaleOffset();
-        if (EditorWidgets::Float2("Scale Offset", &scale.x, EditorWidgets::Range::NotNegative))
+        if (EditorWidgets::Float2("Scale Offset", &scale.x))
             node.SetScaleOffset(scale.x, scale.y);
     }
     if (type == UITYPE::Button)

@@ -29,6 +29,7 @@ protected:
             previousDriver = driver;
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         EngineFixture::SetUp();
+        BeforeStart();
         StartEngine();
         editor = EditorSystem::GetInstance();
         scenes = SceneSystem::GetInstance();
@@ -48,6 +49,9 @@ protected:
             io.KeyMap[key] = key + 1;
         EditorWidgets::SetProbe([this](const EditorWidgets::Drawn& drawn) { drawnNow.push_back(drawn); });
     }
+
+    // What a test puts into the working directory before the engine starts and reads it.
+    virtual void BeforeStart() {}
 
     void TearDown() override
     {

@@ -107,7 +107,7 @@ TEST_F(EditorPanelsEngineTest, NumberFieldsRefuseWhatIsNotFiniteAndSizesBelowZer
         {"Radius", "-3", 0.5f, &circle->radius, 2.0f, negative.c_str()},
         {"Radius", "3", 0.5f, &circle->radius, 3.0f, nullptr},
         {"Mass", "-1e39", 0.5f, &physics->mass, physics->mass, notFinite.c_str()},
-        {"Scale", "-2", 0.1f, &transform->scale.x, transform->scale.x, negative.c_str()},
+        {"Scale", "-2", 0.1f, &transform->scale.x, -2.0f, nullptr},
         {"Position", "-2", 0.1f, &transform->position.x, -2.0f, nullptr},
         {"Velocity", "-4", 0.1f, &physics->velocity.x, -4.0f, nullptr},
     };

@@ -27,6 +27,7 @@
 #include "graphics/BackgroundSystem.h"
 #include "graphics/Sprite.h"
 #include "support/EngineFixture.h"
+#include "support/GameDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,7 @@ protected:
             previousDriver = driver;
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         EngineFixture::SetUp();
-        for (const fs::directory_entry& entry : fs::directory_iterator(SourceData()))
-            fs::copy(entry.path(), workspace->Root() / "Data" / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CopyGameData(workspace->Root());
         StartEngine();
     }
 
@@ -61,22 +60,6 @@ protected:
             unsetenv("SDL_VIDEODRIVER");
         else
             setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
-    }
-
-    static fs::path SourceData() { return fs::path(QUARRELWICK_SOURCE_DIR) / "Data"; }
-
-    // The game's own files of one kind, in name order.
-    static std::vector<std::string> DataFiles(const std::string& prefix)
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(SourceData()))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(prefix) && name.ends_with(".json"))
-                names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     EntityValues ValuesOf(const Entity& entity) const
@@ -160,7 +143,7 @@ private:
 
 TEST_F(EditorSaveRoundTripEngineTest, EverySceneOfTheGameSavesAndLoadsBackTheSameEntitiesInTheSameForm)
 {
-    const std::vector<std::string> files = DataFiles("scn_");
+    const std::vector<std::string> files = GameDataFiles("scn_");
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
     {
@@ -174,7 +157,7 @@ TEST_F(EditorSaveRoundTripEngineTest, EverySceneOfTheGameSavesAndLoadsBackTheSam
         std::unique_ptr<Scene> reloaded = SaveAndReload(*scene);
         ASSERT_NE(reloaded, nullptr);
 
-        const rapidjson::Document original = Parsed(SourceData() / file);
+        const rapidjson::Document original = Parsed(GameDataFolder() / file);
         const rapidjson::Document saved = Parsed(fs::path("Data") / file);
         const rapidjson::Value& was = original["scene"];
         const rapidjson::Value& is = saved["scene"];
@@ -206,7 +189,7 @@ TEST_F(EditorSaveRoundTripEngineTest, EverySceneOfTheGameSavesAndLoadsBackTheSam
 
 TEST_F(EditorSaveRoundTripEngineTest, EveryArchetypeOfTheGameSavesAndLoadsBackTheSameValues)
 {
-    const std::vector<std::string> files = DataFiles("ent_");
+    const std::vector<std::string> files = GameDataFiles("ent_");
     ASSERT_FALSE(files.empty());
     ObjectFactory* factory = ObjectFactory::GetInstance();
     for (const std::string& file : files)

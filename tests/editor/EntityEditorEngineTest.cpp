@@ -150,6 +150,84 @@ TEST_F(EntityEditorEngineTest, SectionsSharingALabelEditTheirOwnComponent)
     EXPECT_EQ(box->GetColliderTag(), "wall");
 }
 
+// A negative x scale mirrors a sprite: the game's WallArt is drawn that way, and scripts turn a fighter round so.
+TEST_F(EntityEditorEngineTest, AMirroredSpriteIsTakenAndItsHeightChangesWhileItStaysMirrored)
+{
+    // As the game's own WallArt is read.
+    workspace->WriteText("Data/ent_WallArt.json", R"({"entity": {"name": "WallArt", "components": {
+        "transform": {"position": [-604.0, 0.0, 0.0, 1.0], "scale": [-272.0, 600.0, 0.0, 0.0], "rotation": 0.0},
+        "sprite": {"color": [1.0, 1.0, 1.0, 1.0]}}}})");
+    auto* wallArt = dynamic_cast<Entity*>(ObjectFactory::GetInstance()->BuildFromFile("entity", "ent_WallArt.json"));
+    ASSERT_NE(wallArt, nullptr);
+    Entities().push_back(wallArt);
+    const Entity* player = scenes->GetEntityByName("Player");
+    ASSERT_NE(player, nullptr);
+    Frame();
+    Click("Transform", 0, "Entity Name");
+    struct Case
+    {
+        const Entity* entity;
+        const char* typed;
+        // Where in the field: x lies in its left half, y in its right.
+        float fraction;
+        glm::vec2 scale;
+    };
+    const std::vector<Case> cases{
+        {player, "-48", 0.1f, {-48.0f, 48.0f}},
+        {wallArt, "300", 0.75f, {-272.0f, 300.0f}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.entity->GetName() + " " + test.typed);
+        Pick("Entities", test.entity->GetName());
+        Type("Scale", test.typed, false, 0, "Transform", test.fraction);
+        const glm::vec4 scale = components->Get<Transform>(test.entity->GetId())->GetScale();
+        EXPECT_EQ(glm::vec2(scale), test.scale);
+        EXPECT_FALSE(Shown("Not taken: must not be below 0"));
+    }
+}
+
+// A field over several values judges the values an edit changed; one it already held stops no edit of another.
+TEST_F(EntityEditorEngineTest, AFieldOfSeveralValuesJudgesOnlyTheValueAnEditChanged)
+{
+    Click("Collider");
+    Click("Physics");
+    auto* box = static_cast<BoxCollider*>(components->Get<Collider>(crateId));
+    auto* physics = components->Get<Physics>(crateId);
+    struct Case
+    {
+        const char* field;
+        float* held;
+        float heldValue;
+        const char* typed;
+        float* edited;
+        float kept;
+        const char* note;
+    };
+    const std::vector<Case> cases{
+        {"Dimensions", &box->dimensions.x, -1.0f, "3", &box->dimensions.y, 3.0f, nullptr},
+        {"Dimensions", &box->dimensions.x, -1.0f, "-3", &box->dimensions.y, 3.0f, "Not taken: must not be below 0"},
+        {"Velocity", &physics->velocity.x, std::nanf(""), "4", &physics->velocity.y, 4.0f, nullptr},
+        // A float2 takes no exponent: only digits carry it past the largest float.
+        {"Velocity", &physics->velocity.x, std::nanf(""), "9999999999999999999999999999999999999999",
+         &physics->velocity.y, 4.0f, "Not taken: not a finite number"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.field) + " " + test.typed);
+        *test.held = test.heldValue;
+        // The middle of the second value: the second third of a float3, the right half of a float2.
+        Type(test.field, test.typed, false, 0, "", test.field == std::string("Dimensions") ? 0.5f : 0.75f);
+        EXPECT_FLOAT_EQ(*test.edited, test.kept);
+        // The note stands right after its field; another field's note may stand elsewhere.
+        const auto field =
+            std::find_if(drawn.begin(), drawn.end(), [&](const auto& d) { return d.label == test.field; });
+        ASSERT_NE(field, drawn.end());
+        const bool noted = field + 1 != drawn.end() && (field + 1)->label.starts_with("Not taken");
+        EXPECT_EQ(noted ? (field + 1)->label : "", test.note ? test.note : "");
+    }
+}
+
 TEST_F(EntityEditorEngineTest, PhysicsFieldsAreEditedLive)
 {
     Click("Physics");
