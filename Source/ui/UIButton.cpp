@@ -1,5 +1,7 @@
 #include "ui/UIButton.h"
 
+#include <cmath>
+
 #include "core/ComponentManager.h"
 #include "core/MessageSystem.h"
 #include "core/Messages.h"
@@ -109,8 +111,9 @@ bool UIButton::TestHover()
     const glm::vec4 scale = transform->GetScale();
     const float cx = position.x + posOffset.x;
     const float cy = position.y + posOffset.y;
-    const float w = scale.x * scaleOffset.x;
-    const float h = scale.y * scaleOffset.y;
+    // A negative scale mirrors the button's picture; the area it covers on screen is the same.
+    const float w = std::abs(scale.x * scaleOffset.x);
+    const float h = std::abs(scale.y * scaleOffset.y);
     const glm::vec2 ndc = input ? input->GetMouseNDC() : glm::vec2(-1.0f, 1.0f);
     const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     const float halfHeight = camera ? camera->GetOrthoHalfHeight() : 360.0f;

@@ -96,6 +96,34 @@ TEST_F(UIRenderEngineTest, AHoveredButtonShowsItsBrighterColourAndTheOldOneAfter
     EXPECT_TRUE(Near(At(centreX + 55, 360), {0, 0, 0}));
 }
 
+// A negative scale, which the editor takes, mirrors a button's picture: it is still hovered where it is drawn.
+TEST_F(UIRenderEngineTest, AMirroredButtonIsHoveredWhereItIsDrawn)
+{
+    StartWindowed();
+    auto* button = new UIButton();
+    button->color = glm::vec4(0.4f, 0.2f, 0.2f, 1.0f);
+    button->changeScale = false;
+    button->SetScaleOffset(-button->GetScaleOffset().x, button->GetScaleOffset().y);
+    AddRoot(button, 100.0f, 0.0f, 60.0f, -40.0f);
+    Step(2);
+    DrawUI();
+    // 60 by 40 units are 107 by 71 pixels.
+    const int centreX = 640 + static_cast<int>(100.0f * 1280.0f / 720.0f);
+    const int nearCornerX = centreX + 45;
+    const int nearCornerY = 360 + 28;
+    EXPECT_TRUE(Near(At(nearCornerX, nearCornerY), {102, 51, 51}));
+
+    PushedEvents::Motion(nearCornerX, nearCornerY);
+    Step(2);
+    EXPECT_TRUE(button->IsHovered());
+    PushedEvents::Motion(centreX - 45, 360 - 28);
+    Step(2);
+    EXPECT_TRUE(button->IsHovered());
+    PushedEvents::Motion(centreX + 70, 360);
+    Step(2);
+    EXPECT_FALSE(button->IsHovered());
+}
+
 TEST_F(UIRenderEngineTest, TextAlignmentPlacesTheLineAgainstItsCentrePoint)
 {
     StartWindowed();
