@@ -537,7 +537,9 @@ def heart_frame(full):
                 image[y][x] = color
     if full:
         disc(image, 5, 5, 1.2, (255, 180, 180, 255))
-    return outlined(image)
+    # An opaque outline: the HUD's hearts stand over the courtyard, and a bright flame behind a soft one tinted it
+    # until the heart looked to be behind the flame.
+    return outlined(image, (34, 24, 40, 255))
 
 
 def ability_icon(kind):

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include "core/AssetLibrary.h"
 #include "core/ComponentManager.h"
@@ -210,6 +211,26 @@ TEST_F(GameDataTest, SpriteSheetsAreSingleRowsWhoseImagesMatchTheirCells)
         ASSERT_GT(cols, 0);
         EXPECT_EQ(width % cols, 0) << "cells of equal width";
     }
+}
+
+// The HUD's hearts stand over the courtyard: a pixel of a heart is drawn whole or not at all. A half-clear outline
+// let a candle's flame behind it tint the heart's edge, and the heart looked to be behind the candle.
+TEST_F(GameDataTest, TheHudsHeartsHideWhateverIsBehindThem)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels =
+        stbi_load((workspace.Root() / "Data/images/heart.png").c_str(), &width, &height, &channels, STBI_rgb_alpha);
+    ASSERT_NE(pixels, nullptr);
+    int seeThrough = 0;
+    for (int i = 0; i < width * height; ++i)
+    {
+        const int alpha = pixels[i * 4 + 3];
+        seeThrough += alpha != 0 && alpha != 255 ? 1 : 0;
+    }
+    stbi_image_free(pixels);
+    EXPECT_EQ(seeThrough, 0);
 }
 
 TEST_F(GameDataTest, CombatArchetypesCarryTheirCollidersHealthAndScripts)
