@@ -30,6 +30,7 @@ function update(dt)
         this.isDone = true
         return
     end
+    tutorial.keepDummyAboveBox()
     elapsed = elapsed + dt
     if not waved and (elapsed >= linger or dummyHits() >= dummyHitsForWave) then
         waved = true

@@ -479,7 +479,18 @@ function tutorial.keepAboveBox(id, margin)
     return area ~= nil and liftAboveBox(area, id, margin or 0) or nil
 end
 
+-- The practice dummy stands where it was put, in the middle, and does not move by itself: from the north half of the
+-- courtyard the box would hide it. While the box is up it is kept wholly above it, as the enemies are.
+function tutorial.keepDummyAboveBox()
+    local id = dummyId()
+    local transform = id ~= nil and tutorial.alive(id) and compManager:getTransform(id) or nil
+    if transform ~= nil then
+        tutorial.keepAboveBox(id, math.abs(transform:getScale().y) / 2)
+    end
+end
+
 local function keepInSight(s, dt)
+    tutorial.keepDummyAboveBox()
     local area = boxArea()
     if area == nil then
         return

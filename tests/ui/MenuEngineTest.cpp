@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <glad/gl.h>
+#include <glm/glm.hpp>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <rapidjson/document.h>
@@ -46,6 +49,7 @@
 #include "support/PushedEvents.h"
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
+#include "ui/DialogueSystem.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
 #include "ui/UIButton.h"
@@ -217,6 +221,15 @@ protected:
         ASSERT_TRUE(FrameUntil([] { return Stack() == Names{"MainMenu"}; })) << "the splash never moved on";
         Frame(2);
         ExpectMenu({"MainMenu"}, "MainMenu", {});
+    }
+
+    // From the main menu into the tutorial, until Tallow speaks.
+    void EnterTutorial()
+    {
+        ReachMainMenu();
+        MessageSystem::QueueMessage(new SwitchScene("Tutorial"), 0.0f);
+        ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetEntityByName("DialogueBox"); }))
+            << "Tallow never spoke";
     }
 
     // The platform's clear and the UI pass alone, not swapped.
@@ -470,12 +483,9 @@ namespace
 // the exit portal would stand behind the box, and "step into the portal" would name one the player cannot see.
 TEST_F(MenuEngineTest, TheTutorialsPortalStandsWhollyAboveTallowsBox)
 {
-    ReachMainMenu();
-    MessageSystem::QueueMessage(new SwitchScene("Tutorial"), 0.0f);
+    EnterTutorial();
     SceneSystem* scenes = SceneSystem::InstanceIfCreated();
     ComponentManager* components = ComponentManager::InstanceIfCreated();
-    ASSERT_TRUE(FrameUntil([scenes] { return scenes->GetEntityByName("DialogueBox") != nullptr; }))
-        << "Tallow never spoke";
     const Entity* wick = scenes->GetEntityByName("Player");
     ASSERT_NE(wick, nullptr);
     // Above the dummy, with the middle straight below: the portal opens 100 u down.
@@ -497,8 +507,8 @@ TEST_F(MenuEngineTest, TheTutorialsPortalStandsWhollyAboveTallowsBox)
     // The box stands in UI units (405 to the view's height); the view is twice the zoom high, in world units.
     const CameraSystem* camera = CameraSystem::InstanceIfCreated();
     const float unit = camera->GetZoom() / 202.5f;
-    const float boxTop = camera->GetPosition().y +
-                         (boxTransform->GetPosition().y + boxTransform->GetScale().y / 2.0f) * unit;
+    const float boxTop =
+        camera->GetPosition().y + (boxTransform->GetPosition().y + boxTransform->GetScale().y / 2.0f) * unit;
     const float portalBottom = portalTransform->GetPosition().y - portalTransform->GetScale().y / 2.0f;
     EXPECT_GE(portalBottom, boxTop);
     EXPECT_LT(portalTransform->GetPosition().y, 100.0f) << "still between Wick and the middle";
@@ -508,6 +518,191 @@ TEST_F(MenuEngineTest, TheTutorialsPortalStandsWhollyAboveTallowsBox)
         EXPECT_FALSE(IsHookErrorLine(line)) << line;
     }
 }
+} // namespace
+
+namespace
+{
+// The practice dummy stands in the courtyard's middle, where it was put. From the courtyard's north half Tallow's box
+// would hide it: a player who dashed north found "Break that old dummy" with only its top showing, and the dummy
+// stayed behind the box in the steps after.
+struct WickAt
+{
+    const char* name;
+    float x;
+    float y;
+    // Whether the box would hide the dummy where it was put.
+    bool hidden;
+};
+
+class TutorialDummyEngineTest : public MenuEngineTest, public ::testing::WithParamInterface<WickAt>
+{
+protected:
+    lua_State* Lua() const { return BehaviorSystem::InstanceIfCreated()->GetLuaState()->GetState(); }
+
+    // The step the tutorial teaches, or "" before the first.
+    std::string Step() const
+    {
+        const LuaResult read =
+            RunChunk(Lua(), "testSeenStep = qw ~= nil and qw.tutorial ~= nil and qw.tutorial.step or ''");
+        EXPECT_TRUE(read) << read.message;
+        lua_getglobal(Lua(), "testSeenStep");
+        const char* step = lua_tostring(Lua(), -1);
+        std::string name = step ? step : "";
+        lua_pop(Lua(), 1);
+        return name;
+    }
+
+    void Run(const std::string& code) const
+    {
+        const LuaResult ran = RunChunk(Lua(), code);
+        EXPECT_TRUE(ran) << ran.message;
+    }
+
+    // While the box is up and the dummy stands, notes for the step whether any of the dummy stood behind the box,
+    // and whether it moved further than the view since it was first seen over the box.
+    void LookAtTheDummy(const std::string& step)
+    {
+        const SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+        ComponentManager* components = ComponentManager::InstanceIfCreated();
+        const Entity* box = scenes->GetEntityByName("DialogueBox");
+        const Entity* dummy = scenes->GetEntityByName("dummy");
+        if (!DialogueSystem::InstanceIfCreated()->GetActive() || !box || !dummy)
+            return;
+        const Transform* boxTransform = components->Get<Transform>(box->GetId());
+        const Transform* dummyTransform = components->Get<Transform>(dummy->GetId());
+        // The box stands in UI units (405 to the view's height); the view is twice the zoom high, in world units.
+        const CameraSystem* camera = CameraSystem::InstanceIfCreated();
+        const float unit = camera->GetZoom() / 202.5f;
+        const glm::vec4 boxAt = boxTransform->GetPosition();
+        const glm::vec4 boxSize = boxTransform->GetScale();
+        const float boxTop = camera->GetPosition().y + (boxAt.y + boxSize.y / 2.0f) * unit;
+        const float boxLeft = camera->GetPosition().x + (boxAt.x - boxSize.x / 2.0f) * unit;
+        const float boxRight = camera->GetPosition().x + (boxAt.x + boxSize.x / 2.0f) * unit;
+        const glm::vec4 at = dummyTransform->GetPosition();
+        const glm::vec4 half = glm::abs(dummyTransform->GetScale()) / 2.0f;
+        if (at.x + half.x <= boxLeft || at.x - half.x >= boxRight)
+            return;
+        Sight& sight = seen[step];
+        ++sight.frames;
+        if (at.y - half.y < boxTop && sight.hidden.empty())
+            sight.hidden = "the dummy at " + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                           " stood behind the box, whose top was at " + std::to_string(boxTop);
+        // It goes no further than the view, and the box with it, went.
+        const glm::vec2 view(camera->GetPosition());
+        if (!firstSeen)
+        {
+            firstSeen = at;
+            firstView = view;
+        }
+        else if (glm::length(glm::vec2(at) - glm::vec2(*firstSeen)) > glm::length(view - firstView) + 0.5f &&
+                 sight.moved.empty())
+            sight.moved = "the dummy moved to " + std::to_string(at.x) + ", " + std::to_string(at.y);
+    }
+
+    struct Sight
+    {
+        int frames = 0;
+        std::string hidden;
+        std::string moved;
+    };
+    std::map<std::string, Sight> seen;
+    std::optional<glm::vec4> firstSeen;
+    glm::vec2 firstView{0.0f};
+};
+
+// Each step's task is done for Wick, who stands where the dash step left him: the dummy counts as broken (it stays
+// standing), the enemies go as they come and each ability counts as used once they have come.
+constexpr const char* kDoTheTask = R"(
+    local t = qw.tutorial
+    if t.step == 'attack' and (qw.dummyBreaks or 0) == 0 then qw.dummyBreaks = 1 end
+    if t.step == 'timeStop' and t.ranger ~= nil then qw.stats.timeStops = qw.stats.timeStops + 1 end
+    if t.step == 'kronoStrike' and t.arrived then qw.stats.aoes = qw.stats.aoes + 1 end
+    for _, id in ipairs(t.enemies) do
+        local enemy = Scene.getEntity(id)
+        if enemy ~= nil then enemy:destroy() end
+    end
+)";
+
+TEST_P(TutorialDummyEngineTest, WhereverWickEndsTheDashTheDummyStandsWhollyAboveTallowsBox)
+{
+    const WickAt wickAt = GetParam();
+    EnterTutorial();
+    SceneSystem* scenes = SceneSystem::InstanceIfCreated();
+    ComponentManager* components = ComponentManager::InstanceIfCreated();
+    const glm::vec4 home = components->Get<Transform>(scenes->GetEntityByName("dummy")->GetId())->GetPosition();
+
+    // The greeting waits for any key; the walk is counted done.
+    for (int i = 0; i < 100 && Step().empty(); ++i)
+    {
+        Key(SDL_SCANCODE_RETURN, true);
+        Frame();
+        Key(SDL_SCANCODE_RETURN, false);
+        Frame(4);
+    }
+    ASSERT_EQ(Step(), "move");
+    ASSERT_TRUE(FrameUntil(
+        [this]
+        {
+            Run("qw.stats.distance = qw.stats.distance + 20");
+            return Step() == "dash";
+        },
+        300));
+
+    // Wick ends his dashes there; the camera comes after him.
+    const Entity* wick = scenes->GetEntityByName("Player");
+    ASSERT_NE(wick, nullptr);
+    components->Get<Transform>(wick->GetId())->SetPosition(wickAt.x, wickAt.y);
+    Frame(30);
+    Run("qw.stats.dashes = qw.stats.dashes + 3");
+    ASSERT_TRUE(FrameUntil([this] { return Step() == "attack"; }, 300)) << "the dash step never ended";
+
+    // The last step ends in Tallow's farewell, beside the portal.
+    const auto farewell = [scenes] { return scenes->GetEntityByName("ExitPortal") != nullptr; };
+    const std::vector<std::string> later = {"attack", "timeStop", "kronoStrike"};
+    for (const std::string& step : later)
+    {
+        ASSERT_TRUE(FrameUntil(
+            [&]
+            {
+                LookAtTheDummy(step);
+                Run(kDoTheTask);
+                return Step() != step || farewell();
+            },
+            600))
+            << "the " << step << " step never ended";
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        LookAtTheDummy("farewell");
+        Frame();
+    }
+
+    for (const char* step : {"attack", "timeStop", "kronoStrike", "farewell"})
+    {
+        const Sight& sight = seen[step];
+        EXPECT_GT(sight.frames, 0) << "the dummy was never seen over the box in the " << step << " step";
+        EXPECT_EQ(sight.hidden, "") << "in the " << step << " step";
+        EXPECT_EQ(sight.moved, "") << "in the " << step << " step, further than the view";
+    }
+    ASSERT_TRUE(firstSeen);
+    const float moved = glm::length(glm::vec2(*firstSeen) - glm::vec2(home));
+    if (wickAt.hidden)
+        EXPECT_GT(moved, 1.0f) << "the dummy did not stand where it was put";
+    else
+        EXPECT_LT(moved, 0.01f) << "the box did not hide the dummy: it stays where it was put";
+    for (const std::string& line : workspace->TraceLines())
+    {
+        EXPECT_EQ(line.find("QW-ERR"), std::string::npos) << line;
+        EXPECT_FALSE(IsHookErrorLine(line)) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuEngineTest, TutorialDummyEngineTest,
+                         ::testing::Values(WickAt{"North", 0.0f, 185.0f, true},
+                                           WickAt{"NorthEast", 110.0f, 180.0f, true},
+                                           WickAt{"NorthWest", -110.0f, 180.0f, true},
+                                           WickAt{"Middle", 0.0f, 0.0f, false}),
+                         [](const ::testing::TestParamInfo<WickAt>& info) { return std::string(info.param.name); });
 } // namespace
 
 namespace
