@@ -123,6 +123,7 @@ class XServer:
         if not shutil.which("Xvfb"):
             raise RuntimeError("Xvfb is not installed (Debian package xvfb)")
         self.screen = os.path.join(scratch, "Xvfb_screen0")
+        self.width = width
         # Two servers started at once may pick the same free number; the loser exits at once and tries the next.
         for _ in range(20):
             number = free_display()
@@ -158,12 +159,15 @@ class XServer:
         with open(self.screen, "rb") as dump:
             return dump.read()
 
-    def pixels(self):
-        """The screen's raw pixel bytes as they are now (may be caught mid-frame): quick to compare."""
+    def pixels(self, top=0, bottom=None):
+        """The screen's raw pixel bytes as they are now (may be caught mid-frame): quick to compare. With top and
+        bottom, only those rows (bottom not included), quicker still: a whole screen takes tens of milliseconds to
+        read on a loaded machine."""
         with open(self.screen, "rb") as dump:
-            data = dump.read()
-        header_size, colors = struct.unpack(">I", data[:4])[0], struct.unpack(">I", data[76:80])[0]
-        return data[header_size + colors * 12:]
+            header = dump.read(100)
+            header_size, colors = struct.unpack(">I", header[:4])[0], struct.unpack(">I", header[76:80])[0]
+            dump.seek(header_size + colors * 12 + top * self.width * 4)
+            return dump.read() if bottom is None else dump.read((bottom - top) * self.width * 4)
 
     def stop(self):
         if self.process.poll() is None:
@@ -252,13 +256,15 @@ class XInput:
             raise ValueError("no key for %r" % name)
         return code
 
-    def _key_event(self, code, down):
+    def _key_event(self, code, down, settle=True):
         self.xtst.XTestFakeKeyEvent(self.connection, code, 1 if down else 0, 0)
         self.x11.XFlush(self.connection)
-        self.pause()
+        if settle:
+            self.pause()
 
-    def key_down(self, name):
-        self._key_event(self._code(name), True)
+    def key_down(self, name, settle=True):
+        """Holds the key down; without settle, the next event (or look at the screen) follows at once."""
+        self._key_event(self._code(name), True, settle)
 
     def key_up(self, name):
         self._key_event(self._code(name), False)

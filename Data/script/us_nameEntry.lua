@@ -8,7 +8,7 @@ local qw = dofile("./Data/script/qw_util.lua")
 
 local maxLength = 12
 local blinkTime = 0.5
--- The name "startLevel" gives a run when the field is empty.
+-- The name "startLevel" gives a run when nothing is typed, whether the cursor shows or not.
 local defaultName = "pVum"
 -- SDL's scancodes of Return and of the keypad's Enter.
 local enterKeys = { 40, 88 }

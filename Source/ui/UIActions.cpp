@@ -119,12 +119,13 @@ void UIActions::StartLevel(UIButton*)
         const UIObject* window = root ? root->GetChild(0) : nullptr;
         const auto* field = dynamic_cast<const UIText*>(window ? window->GetChild(0) : nullptr);
         std::string name = field ? field->GetText() : std::string();
+        // The blinking text cursor is not part of the name; it goes before the default applies, so a run begun
+        // with nothing typed has the same name whether the cursor was showing or not.
+        if (!name.empty() && name.back() == '|')
+            name.pop_back();
         if (name.empty())
             name = "pVum";
         ScoreSystem::ResetScore();
-        // The blinking text cursor is not part of the name.
-        if (name.back() == '|')
-            name.pop_back();
         if (ScoreSystem* scores = ScoreSystem::GetInstance())
             scores->playerName = name;
     }

@@ -287,16 +287,28 @@ def high_scores_continue(game):
     return (0.0, -185.0, abs(width) * 0.2, abs(height) * 0.05)
 
 
-def end_of_run(game, outcome, name):
-    """After "run end": the breakdown, the high-score table with the run saved under its name, and the result
-    scene; returns the score saved."""
+def saved_to_main_menu(game, outcome, saved=None):
+    """After "run end": the breakdown, Save on the high-score table, the result scene and back to the main menu.
+    With saved (a function of the game), the table's Continue waits until saved says the run is in the file, and
+    fails when that does not come."""
     game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
     game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
     save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
     game.wait_frames(10)
     game.click("HighScores", "SaveScore", "Save", rect=save)
+    deadline = time.monotonic() + STEP_TIMEOUT * game.patience
+    while saved is not None and not saved(game):
+        if time.monotonic() > deadline:
+            game.fail("the run was not saved: %r" % score_rows(game))
+        game.wait_frames(2)
     game.click("HighScores", "HighScores", "Continue", to=outcome, rect=high_scores_continue(game), timeout=120.0)
     game.click(outcome, outcome + "Back", "Main Menu", to="MainMenu", timeout=120.0)
+
+
+def end_of_run(game, outcome, name):
+    """After "run end": the breakdown, the high-score table with the run saved under its name, and the result
+    scene; returns the score saved."""
+    saved_to_main_menu(game, outcome)
     quit_through_verdix(game)
     entries = saved_scores(game)
     if name not in entries:
@@ -398,6 +410,141 @@ def check_escape_scores(binary, source):
         quit_through_verdix(game)
         if score_rows(game) != expected:
             game.fail("the table written at exit is %r, not %r" % (score_rows(game), expected))
+
+
+# Moments of the name field's blink at which Enter begins a run with nothing typed: the cursor drawn or not, and
+# how long after it turned, as the screen shows it.
+BLINK_MOMENTS = ((True, 0.0), (False, 0.0), (True, 0.2), (False, 0.2))
+# The cursor is drawn and hidden half a second each of the game's clock, which never runs ahead of the wall's: two
+# looks at the screen closer than that, less a slow frame, see every turn between them.
+BLINK_GAP = 0.4
+# How often the screen is looked at while the blink is timed: the screen file, not the trace, which a loaded
+# machine reads too slowly for it.
+BLINK_LOOK = 0.005
+
+
+def name_cursor_box(game):
+    """The window pixels (x0, y0, x1, y1) around the name field's cursor with nothing typed: the field's text
+    starts at its offset from the "Selection" entity, left-aligned and centred on its line."""
+    with open(os.path.join(game.data, "scn_EnterName.json")) as source:
+        container = json.load(source)["scene"]["container"]
+    for item in container:
+        body = item.get("entity", item)
+        if body.get("name") == "Selection":
+            components = body["components"]
+            position = components["transform"]["position"]
+            text = components["uiObject"]["children"][0]["uiWindow"]["children"][0]["uiText"]
+            x, y = harness.pixel(position[0] + text["posOffset"][0], position[1] + text["posOffset"][1])
+            reach = round(text["size"] * harness.UNIT_PIXELS)
+            return x - 4, y - reach, x + reach // 2, y + reach
+    game.fail("no Selection in scn_EnterName.json")
+
+
+def name_cursor_drawn(band, box, dimmed=1.0):
+    """Whether the name field's light cursor shows on its dark panel in the band of the screen's rows around it,
+    whose light a fade-out has dimmed to that share."""
+    stride = harness.WIDTH * 4
+    x0, y0, x1, y1 = box
+    light = 0
+    for y in range(0, y1 - y0):
+        row = band[y * stride:(y + 1) * stride]
+        for x in range(x0, x1):
+            if min(row[4 * x:4 * x + 3]) >= 160 * dimmed:
+                light += 1
+    return light >= 20
+
+
+def band_light(band):
+    """The blue of every sixteenth pixel of every fourth row of the band, summed: it falls as a scene fades out to
+    black. The cursor stands between the pixels looked at."""
+    stride = harness.WIDTH * 4
+    return sum(sum(band[y * stride:(y + 1) * stride:64]) for y in range(0, len(band) // stride, 4))
+
+
+def enter_at_blink(game, box, drawn, after):
+    """On the name screen with nothing typed, presses Enter that many seconds after the cursor turned drawn (or
+    hidden), as the screen shows it. Returns whether the screen is sure the cursor was so when the game took the
+    key. The run's fade-out shows that the key was taken; if every look from the cursor's turn to that frame saw it
+    the same, each within BLINK_GAP of the one before, it did not turn in between."""
+    game.settle()
+    game.mark()
+    deadline = time.monotonic() + STEP_TIMEOUT * game.patience
+    otherwise = False
+    while True:
+        looked = time.monotonic()
+        if name_cursor_drawn(game.server.pixels(box[1], box[3]), box) != drawn:
+            otherwise = True
+        elif otherwise:
+            break
+        if looked > deadline:
+            game.fail("the name field's cursor never turned %s" % ("on" if drawn else "off"))
+        time.sleep(BLINK_LOOK)
+    turned = last = looked
+    steady, longest, pressed = True, 0.0, None
+    while True:
+        time.sleep(BLINK_LOOK)
+        looked = time.monotonic()
+        if looked > deadline:
+            game.fail("Enter on the name screen did not begin the run")
+        band = game.server.pixels(box[1], box[3])
+        longest, last = max(longest, looked - last), looked
+        if pressed is None:
+            steady = steady and name_cursor_drawn(band, box) == drawn
+            if looked - turned >= after:
+                light = band_light(band)
+                game.input.key_down("Return", settle=False)
+                pressed = time.monotonic()
+            continue
+        dimmed = band_light(band) / light
+        steady = steady and name_cursor_drawn(band, box, min(1.0, dimmed)) == drawn
+        if dimmed < 0.97:
+            break
+    game.input.key_up("Return")
+    sure = steady and longest < BLINK_GAP
+    game.log("Enter %.1f s after the cursor turned %s; the run's fade showed %.2f s later, the cursor %s all along "
+             "(looks at most %.2f s apart)%s" % (after, "on" if drawn else "off", looked - pressed,
+                                                  "the same" if steady else "not", longest,
+                                                  "" if sure else ": not sure"))
+    return sure
+
+
+def check_nameless_runs(binary, source):
+    """Runs begun by Enter with no name typed, at moments of the cursor's blink when it is drawn and when it is
+    not (read from the screen), each standing still until it is lost, against a table of five rows it cannot
+    beat: each run has the name "pVum", is offered a place and saved (the file holds it while the game still
+    runs), and the table written at exit holds every run. A press whose moment the screen could not be sure of
+    still counts as a run, and one more of its kind is played, twice at most."""
+    table = [("R%d" % n, 900000) for n in range(1, 6)]
+    with harness.Game("nameless_runs", binary, source) as game:
+        game.save_json("sys_HighScores.json", {"highScores": [{"name": n, "score": s} for n, s in table]})
+        box = name_cursor_box(game)
+        boot_to_menu(game)
+        expected = list(table)
+        moments = list(BLINK_MOMENTS)
+        sure = {True: 0, False: 0}
+        spare = 2
+        while moments:
+            drawn, after = moments.pop(0)
+            game.click("MainMenu", "MainButtons", "Play", to="EnterName")
+            if enter_at_blink(game, box, drawn, after):
+                sure[drawn] += 1
+            elif spare:
+                spare -= 1
+                moments.append((drawn, 0.0))
+            moment = "Enter %.1f s after the cursor turned %s" % (after, "on" if drawn else "off")
+            game.wait_for(game.scene("MVP"), BOOT_TIMEOUT, "the run")
+            end = game.wait_for(RUN_END, 600.0, "the run's end")
+            if end.group(1) != "lose":
+                game.fail("a run with no input ended with a %s" % end.group(1))
+            game.log("%s: the run of %s is to be saved as pVum" % (moment, end.group(2)))
+            expected.append(("pVum", int(end.group(2))))
+            saved_to_main_menu(game, "Lose", lambda played: sorted(score_rows(played)) == sorted(expected))
+        quit_through_verdix(game)
+        if sorted(score_rows(game)) != sorted(expected):
+            game.fail("the table written at exit is %r, not %r" % (score_rows(game), expected))
+        if not sure[True] or not sure[False]:
+            game.fail("Enter was surely taken %d times with the cursor drawn and %d with it hidden: both are needed"
+                      % (sure[True], sure[False]))
 
 
 TUTORIAL_STEPS = ("greeting", "move", "dash", "attack", "timeStop", "kronoStrike", "end")
@@ -1004,6 +1151,7 @@ CHECKS = {
     "failed_start": check_failed_start,
     "loss": check_loss,
     "escape_scores": check_escape_scores,
+    "nameless_runs": check_nameless_runs,
     "tutorial": check_tutorial,
     "tutorial_keys": check_tutorial_keys,
     "win": check_win,

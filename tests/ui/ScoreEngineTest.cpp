@@ -251,6 +251,48 @@ TEST_F(ScoreEngineTest, ContinueBeforeTheBreakdownIsMadeDoesNothing)
     EXPECT_NE(scenes->GetScene("HighScores"), nullptr);
 }
 
+// Begin takes the name field as it is drawn, its blinking cursor or not: a field showing only the cursor gave an
+// empty name, which a run that beats no row is never offered a place for, while the same field a moment later
+// gave "pVum". Without the name field the run keeps the name it had.
+TEST_F(ScoreEngineTest, BeginNamesTheRunTheSameWhetherTheCursorIsDrawnOrNot)
+{
+    struct Case
+    {
+        const char* field;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"abc|", "abc"},
+        {"abc", "abc"},
+        {"|", "pVum"},
+        {"", "pVum"},
+    };
+    Start();
+    Entity* selection = SceneSystem::GetInstance()->GetEntityByName("Selection");
+    ASSERT_NE(selection, nullptr);
+    const UIObject* root = ComponentManager::GetInstance()->Get<UIObject>(selection->GetId());
+    ASSERT_NE(root, nullptr);
+    auto* field = dynamic_cast<UIText*>(root->GetChild(0) ? root->GetChild(0)->GetChild(0) : nullptr);
+    ASSERT_NE(field, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("field \"") + c.field + "\"");
+        field->SetText(c.field);
+        scores->playerName = "Old";
+        scores->score = 50;
+        UIActions::StartLevel(nullptr);
+        EXPECT_EQ(scores->playerName, c.name);
+        EXPECT_EQ(scores->score, 0) << "a new run";
+    }
+
+    selection->Destroy();
+    Frame();
+    ASSERT_EQ(SceneSystem::GetInstance()->GetEntityByName("Selection"), nullptr);
+    scores->playerName = "Old";
+    UIActions::StartLevel(nullptr);
+    EXPECT_EQ(scores->playerName, "Old");
+}
+
 TEST_F(ScoreEngineTest, ARankedRunOpensTheDialogAndTheSavedNameIsThereAfterARestart)
 {
     fs::create_directories(workspace->SaveFolder());
