@@ -1,6 +1,6 @@
 -- The name field of "Selection": typed characters that the field's font draws (letters with their accents,
--- digits, spaces and punctuation; at most 12 of them, however many bytes each takes in UTF-8), backspace, and a
--- blinking "|" that "startLevel" strips again. Enter begins the run as Begin does. The name is also kept in
+-- digits, spaces and punctuation but the cursor's own "|"; at most 12 of them, however many bytes each takes in
+-- UTF-8), backspace, and a blinking "|" that "startLevel" strips again. Enter begins the run as Begin does. The name is also kept in
 -- qw.playerName for the Win and Lose screens, which come after the score system has forgotten it.
 
 local flow = dofile("./Data/script/qw_flow.lua")
@@ -42,7 +42,7 @@ local function readKeys(text)
         local key = getNextKey()
         if key == "\b" then
             characters[#characters] = nil
-        elseif #characters < maxLength and text ~= nil and text:canDraw(key) then
+        elseif #characters < maxLength and text ~= nil and key ~= "|" and text:canDraw(key) then
             characters[#characters + 1] = key
         end
     end

@@ -1229,7 +1229,7 @@ std::string NameField()
 }
 
 // The name takes every character the menu font draws, accented letters too, up to 12 characters however many
-// bytes each takes; one the font cannot draw, or a broken byte, is refused; Backspace takes a whole character
+// bytes each takes; one the font cannot draw, a broken byte or the cursor's "|" is refused; Backspace takes a whole character
 // away; Enter begins the run as Begin does, with that name.
 TEST_F(MenuEngineTest, TheNameTakesWhatTheMenuFontDrawsAndEnterBeginsTheRun)
 {
@@ -1242,10 +1242,12 @@ TEST_F(MenuEngineTest, TheNameTakesWhatTheMenuFontDrawsAndEnterBeginsTheRun)
     EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
                            "ez");
 
-    // An eth (not in the menu font), a broken byte and a control character are refused.
+    // An eth (not in the menu font), a broken byte and a control character are refused; so is the cursor's own
+    // mark, which Begin takes off the end of the name: typed last, the name would depend on the cursor's blink.
     PushedEvents::Text("\xC3\xB0");
     PushedEvents::Text("\xC3");
     PushedEvents::Text("\x7F");
+    PushedEvents::Text("|");
     Frame(2);
     EXPECT_EQ(NameField(), "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
                            "ez");
