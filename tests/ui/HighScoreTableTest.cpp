@@ -430,6 +430,32 @@ TEST_F(HighScoreTableTest, GamesSavingAtOnceKeepEveryRunOnceAndEveryOtherRow)
     }
 }
 
+// Ninety-nine tables set aside before, each the only copy of someone's scores: the next unreadable one goes to a
+// name of its own and every earlier one stays as it was.
+TEST_F(HighScoreTableTest, AnUnreadableTableGoesAsideUnderAFreeNameAndNoEarlierOneIsReplaced)
+{
+    const std::string aside = std::string(HighScoreTable::FileName) + ".unreadable";
+    std::vector<std::string> names = {aside};
+    for (int n = 2; n <= 99; ++n)
+        names.push_back(aside + std::to_string(n));
+    for (const std::string& name : names)
+        workspace.WriteText(workspace.SaveFolder() / name, "the table once set aside as " + name);
+    const std::string broken = R"({"highScores": [{"name": "Ann", "score": 300}, )";
+    WriteFile(broken);
+
+    HighScoreTable table;
+    table.Read();
+    EXPECT_EQ(table.entries, HighScoreTable::Entries{}) << "nothing could be read";
+    EXPECT_EQ(ReadFile(aside + "100"), broken);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(name), "the table once set aside as " + name);
+    // A second one goes aside beside it.
+    WriteFile(broken + "again");
+    table.Read();
+    EXPECT_EQ(ReadFile(aside + "101"), broken + "again");
+    EXPECT_EQ(ReadFile(aside + "100"), broken);
+}
+
 // A lock that cannot be had (here its file is a link to itself; a file system without locks is met the same way)
 // costs one trace line and not the save.
 TEST_F(HighScoreTableTest, ALockThatCannotBeHadIsTracedAndTheTableIsWrittenWithoutIt)
