@@ -1,6 +1,10 @@
 #include "core/SaveFolder.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 
 #include "core/Trace.h"
 
@@ -35,15 +39,20 @@ bool SaveFolder::SetAsideUnreadable(const std::string& fileName)
     std::error_code error;
     if (!folder || !std::filesystem::exists(*folder / fileName, error))
         return true;
-    // An earlier unreadable file is kept as well: each one may be all the user has.
-    std::filesystem::path aside = *folder / (fileName + UnreadableSuffix);
-    for (int n = 2; std::filesystem::exists(aside, error) && n < 100; ++n)
-        aside = *folder / (fileName + UnreadableSuffix + std::to_string(n));
-    std::filesystem::rename(*folder / fileName, aside, error);
-    if (error)
+    // An earlier unreadable file is kept as well: each one may be all the user has. The rename refuses to replace,
+    // so a name another game took at the same moment is passed over too.
+    const std::filesystem::path unreadable = *folder / fileName;
+    std::filesystem::path aside;
+    for (unsigned long n = 1;; ++n)
     {
-        Trace::Print("Could not move the unreadable %s aside: %s", fileName.c_str(), error.message().c_str());
-        return false;
+        aside = *folder / (fileName + UnreadableSuffix + (n == 1 ? std::string() : std::to_string(n)));
+        if (::renameat2(AT_FDCWD, unreadable.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            break;
+        if (errno != EEXIST)
+        {
+            Trace::Print("Could not move the unreadable %s aside: %s", fileName.c_str(), std::strerror(errno));
+            return false;
+        }
     }
     Trace::Print("Unreadable %s moved to %s", fileName.c_str(), aside.filename().string().c_str());
     return true;

@@ -1,6 +1,8 @@
 #include "core/Stream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -214,17 +216,42 @@ public:
     }
 };
 
-// Writes the whole text to a fresh file and reports whether every byte reached it.
-bool WriteWhole(const std::string& path, const char* text, std::size_t size)
+// Opens a new file of this process's own beside path, named path + ".tmp" and a number, for a replacement to be
+// written into: games on one save folder write at the same moment, and a shared name mixed their bytes. Made
+// with the mode a new file gets (0666 less the umask). -1 when none can be made.
+int CreateTemporary(const std::string& path, std::string& temporary)
 {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(text, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
+    static std::atomic<unsigned> next{0};
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // One left behind by a process that had this number before is passed over.
+        if (file >= 0 || errno != EEXIST)
+            return file;
+    }
+    return -1;
+}
+
+// Writes the whole text to the file, closes it and reports whether every byte reached the disk.
+bool WriteWhole(int file, const char* text, std::size_t size)
+{
+    bool ok = true;
+    while (ok && size > 0)
+    {
+        const ssize_t written = ::write(file, text, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
+        {
+            text += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
     // Some file systems report a full disk only when the data is forced out.
-    ok = ::fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
+    ok = ::fsync(file) == 0 && ok;
+    ok = ::close(file) == 0 && ok;
     return ok;
 }
 } // namespace
@@ -350,14 +377,15 @@ bool Stream::ReplaceFile(const std::string& path, const std::string& text)
         return false;
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
-    const std::string temporary = path + ".tmp";
+    std::string temporary;
+    const int file = CreateTemporary(path, temporary);
+    if (file < 0)
+        return false;
     // The new file takes the old one's mode: a file shared with a group stays writable by it.
     struct stat before = {};
-    const bool replacing = ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode);
-    const bool written = WriteWhole(temporary, text.data(), text.size());
-    if (written && replacing)
-        ::chmod(temporary.c_str(), before.st_mode & 07777);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode))
+        ::fchmod(file, before.st_mode & 07777);
+    if (!WriteWhole(file, text.data(), text.size()) || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
         std::remove(temporary.c_str());
         return false;

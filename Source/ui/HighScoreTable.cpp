@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/SaveFileLock.h"
 #include "core/SaveFolder.h"
 #include "core/Stream.h"
 #include "core/Trace.h"
@@ -111,6 +112,8 @@ HighScoreTable::FileState HighScoreTable::Load(Entries& rows)
 
 void HighScoreTable::Read()
 {
+    // Another game may be replacing the file or setting it aside just now.
+    const SaveFileLock lock(FileName);
     writable = true;
     known.clear();
     if (Load(entries) == FileState::Unreadable)
@@ -126,6 +129,8 @@ bool HighScoreTable::Write()
 {
     if (!writable)
         return false;
+    // From reading the file to replacing it no other game may write it, or the rows it saves meanwhile are lost.
+    const SaveFileLock lock(FileName);
     // Entries set from outside may come in any order; the file is highest first.
     std::stable_sort(entries.begin(), entries.end(), Higher);
     Entries current;

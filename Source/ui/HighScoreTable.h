@@ -28,7 +28,8 @@ public:
     void Read();
     // Reads the file again and writes it back with this game's changes since it last read or wrote it (runs
     // entered, rows that left the table), so that a game beside it on the same save folder loses nothing;
-    // written through the Stream's replace-by-rename. False when nothing was written.
+    // written through the Stream's replace-by-rename. Read and Write each hold the file's lock (SaveFileLock)
+    // throughout, so games saving at once take turns. False when nothing was written.
     bool Write();
 
     // A run earns a row when it beats a row the leaderboard shows, or when fewer than ten rows are taken and the

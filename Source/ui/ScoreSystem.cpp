@@ -34,6 +34,9 @@ constexpr float ScoreTextTypeRate = 0.02f;
 constexpr float LeaderboardTopY = 120.0f;
 constexpr float LeaderboardRowStep = 30.0f;
 constexpr float LeaderboardNameX = 210.0f;
+// Under the board's title, above its first row.
+constexpr float SaveFailedY = 136.0f;
+constexpr unsigned SaveFailedSize = 12;
 constexpr std::string_view EmptyBoardScore = "00000";
 // The breakdown's block: its left edge, the highest its first line may stand (under the title), the height its
 // middle keeps (halfway between the title and the Continue button), and the spacing of its lines.
@@ -557,8 +560,13 @@ void ScoreSystem::SaveScore()
 
     MessageSystem::QueueMessage(new HighScoreButton("ScoreBreakdown"), 0.02f);
     scores->highScores.Enter(scores->score, scores->playerName);
-    // On disk at once, not only at exit: a crash later in the game keeps the score.
-    scores->highScores.Write();
+    // On disk at once, not only at exit: a crash later in the game keeps the score. The table in memory keeps the
+    // run and tries again at exit, but the player is told now that it is not safe yet.
+    if (!scores->highScores.Write())
+    {
+        if (UIText* notice = TextOf(scores->MakeText(0.0f, SaveFailedY, AlignCenter, SaveFailedSize)))
+            notice->SetText(SaveFailedText);
+    }
 }
 
 void ScoreSystem::AddHighScoreButton(const std::string& sceneName)

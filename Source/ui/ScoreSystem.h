@@ -110,6 +110,8 @@ public:
 
     static constexpr const char* ScoreMessageFile = "ent_ScoreMessage.json";
     static constexpr const char* SaveScoreFile = "ent_SaveScore.json";
+    // Shown on the board when a saved run could not be written to the save folder.
+    static constexpr const char* SaveFailedText = "The score could not be written to the save folder";
 
 private:
     void ShowScoreText(const std::string& text);

@@ -6,12 +6,13 @@
 
 #include "core/FileDirectory.h"
 #include "core/MessageSystem.h"
-#include "core/Scene.h"
 #include "core/Messages.h"
+#include "core/Scene.h"
 #include "editor/EditorFiles.h"
 #include "editor/EditorHarness.h"
 #include "platform/InputCodes.h"
 #include "platform/InputSystem.h"
+#include "support/UnwritableFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -220,11 +221,13 @@ TEST_F(FileEditorEngineTest, AnEmptyFolderHasNothingToOpenOrSave)
 
 TEST_F(FileEditorEngineTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
-    // A folder where the temporary file would go makes the write fail.
-    fs::create_directory(workspace->Root() / "Data/notes.txt.tmp");
     Click("Open File");
     Type("input text", "lost", false);
-    Click("Save Edits");
+    {
+        // No temporary file can be made beside it.
+        const UnwritableFolder data(workspace->Root() / "Data");
+        Click("Save Edits");
+    }
     EXPECT_EQ(Notes(), "first line\nsecond line");
     EXPECT_FALSE(EditorFiles::LastSucceeded());
     EXPECT_NE(EditorFiles::LastResult().find("Save failed"), std::string::npos);
@@ -247,8 +250,10 @@ TEST_F(EditorFrameEngineTest, AFailedSceneSaveKeepsTheOldFile)
 {
     Frame();
     const std::string before = workspace->ReadText("Data/scn_SplashScreen.json");
-    fs::create_directory(workspace->Root() / "Data/scn_SplashScreen.json.tmp");
-    Click("Save Active Scene");
+    {
+        const UnwritableFolder data(workspace->Root() / "Data");
+        Click("Save Active Scene");
+    }
     EXPECT_EQ(workspace->ReadText("Data/scn_SplashScreen.json"), before);
     EXPECT_FALSE(EditorFiles::LastSucceeded());
     EXPECT_EQ(EditorFiles::LastResult(), "Save failed, the old file is kept: scn_SplashScreen.json");

@@ -69,7 +69,9 @@ TEST_F(EditorSaveGuardsEngineTest, AFileWhoseModeForbidsWritingIsRefusedAndLeftA
         c.save();
         EXPECT_EQ(Read(c.file), before);
         EXPECT_EQ(Mode(c.file), readOnly);
-        EXPECT_FALSE(fs::exists(workspace->Root() / (c.file + ".tmp")));
+        for (const fs::directory_entry& file : fs::directory_iterator(workspace->Root() / "Data"))
+            EXPECT_NE(file.path().filename().string().rfind(fs::path(c.file).filename().string() + ".tmp", 0), 0u)
+                << file.path();
         EXPECT_FALSE(EditorFiles::LastSucceeded());
         EXPECT_EQ(EditorFiles::LastResult(), c.shown);
         fs::permissions(workspace->Root() / c.file, readOnly | fs::perms::owner_write);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/Trace.h"
@@ -135,7 +138,10 @@ TEST_F(HighScoreTableTest, WritesHighestFirstNameBeforeScoreAndReadsItBack)
     EXPECT_LT(text.find("High"), text.find("Mid"));
     EXPECT_LT(text.find("Mid"), text.find("Low"));
     EXPECT_NE(text.find("\"name\": \"High\",\n            \"score\": 900"), std::string::npos) << text;
-    EXPECT_FALSE(fs::exists(workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".tmp")));
+    // No temporary file is left beside it.
+    for (const fs::directory_entry& file : fs::directory_iterator(workspace.SaveFolder()))
+        EXPECT_NE(file.path().filename().string().rfind(std::string(HighScoreTable::FileName) + ".tmp", 0), 0u)
+            << file.path();
 
     HighScoreTable again;
     again.Read();
@@ -341,5 +347,134 @@ TEST_F(HighScoreTableTest, AWriteMergesWhatAnotherGameChangedSinceThisOneLastSaw
     ASSERT_TRUE(ours.Write());
     file.Read();
     EXPECT_EQ(file.entries, expected) << ReadFile();
+}
+
+// Games on one save folder that save a run at the same moment, each in a process of its own, on a long table so that
+// reading, merging and writing it takes a while: afterwards every run is in the file once and no other row is
+// lost or doubled. Each game drops the board's bottom row as the board shows it, the same row for all, since all
+// read the table before any saved.
+TEST_F(HighScoreTableTest, GamesSavingAtOnceKeepEveryRunOnceAndEveryOtherRow)
+{
+    constexpr int kRows = 4000;
+    constexpr int kGames = 4;
+    constexpr int kRounds = 3;
+    HighScoreTable::Entries expected;
+    for (int i = 0; i < kRows; ++i)
+        expected.emplace_back(10 * (kRows - i), "R" + std::to_string(i));
+    HighScoreTable seed;
+    seed.entries = expected;
+    ASSERT_TRUE(seed.Write());
+
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Each game reports once it has read the table; all then save at once when the start pipe closes.
+        int readDone[2];
+        int start[2];
+        ASSERT_EQ(::pipe(readDone), 0);
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> games;
+        for (int game = 0; game < kGames; ++game)
+        {
+            const std::string name = "G" + std::to_string(round) + "-" + std::to_string(game);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                ::close(readDone[0]);
+                ::close(start[1]);
+                HighScoreTable table;
+                table.Read();
+                table.Enter(210, name);
+                char byte = 0;
+                bool ok = ::write(readDone[1], &byte, 1) == 1 && ::read(start[0], &byte, 1) == 0;
+                // Saved from the dialog, then written again as the game leaves.
+                ok = table.Write() && ok;
+                ok = table.Write() && ok;
+                ::_exit(ok ? 0 : 1);
+            }
+            games.push_back(pid);
+            expected.emplace_back(210, name);
+        }
+        ::close(readDone[1]);
+        ::close(start[0]);
+        char byte = 0;
+        for (int game = 0; game < kGames; ++game)
+            ASSERT_EQ(::read(readDone[0], &byte, 1), 1);
+        ::close(start[1]);
+        for (const pid_t pid : games)
+        {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game's write failed";
+        }
+        ::close(readDone[0]);
+
+        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        expected.pop_back();
+        HighScoreTable file;
+        file.Read();
+        HighScoreTable::Entries rows = file.entries;
+        HighScoreTable::Entries sortedExpected = expected;
+        std::sort(rows.begin(), rows.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        HighScoreTable::Entries missing;
+        HighScoreTable::Entries extra;
+        std::set_difference(sortedExpected.begin(), sortedExpected.end(), rows.begin(), rows.end(),
+                            std::back_inserter(missing));
+        std::set_difference(rows.begin(), rows.end(), sortedExpected.begin(), sortedExpected.end(),
+                            std::back_inserter(extra));
+        ASSERT_TRUE(missing.empty() && extra.empty())
+            << missing.size() << " rows missing (first " << (missing.empty() ? "" : missing.front().second) << "), "
+            << extra.size() << " rows extra or doubled (first " << (extra.empty() ? "" : extra.front().second) << ")";
+    }
+}
+
+// Ninety-nine tables set aside before, each the only copy of someone's scores: the next unreadable one goes to a
+// name of its own and every earlier one stays as it was.
+TEST_F(HighScoreTableTest, AnUnreadableTableGoesAsideUnderAFreeNameAndNoEarlierOneIsReplaced)
+{
+    const std::string aside = std::string(HighScoreTable::FileName) + ".unreadable";
+    std::vector<std::string> names = {aside};
+    for (int n = 2; n <= 99; ++n)
+        names.push_back(aside + std::to_string(n));
+    for (const std::string& name : names)
+        workspace.WriteText(workspace.SaveFolder() / name, "the table once set aside as " + name);
+    const std::string broken = R"({"highScores": [{"name": "Ann", "score": 300}, )";
+    WriteFile(broken);
+
+    HighScoreTable table;
+    table.Read();
+    EXPECT_EQ(table.entries, HighScoreTable::Entries{}) << "nothing could be read";
+    EXPECT_EQ(ReadFile(aside + "100"), broken);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(name), "the table once set aside as " + name);
+    // A second one goes aside beside it.
+    WriteFile(broken + "again");
+    table.Read();
+    EXPECT_EQ(ReadFile(aside + "101"), broken + "again");
+    EXPECT_EQ(ReadFile(aside + "100"), broken);
+}
+
+// A lock that cannot be had (here its file is a link to itself; a file system without locks is met the same way)
+// costs one trace line and not the save.
+TEST_F(HighScoreTableTest, ALockThatCannotBeHadIsTracedAndTheTableIsWrittenWithoutIt)
+{
+    const fs::path lock = workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".lock");
+    fs::create_symlink(lock.filename(), lock);
+    TraceCapture trace(workspace);
+    HighScoreTable table;
+    table.Read();
+    table.Enter(300, "Wick");
+    ASSERT_TRUE(table.Write());
+    const std::vector<std::string> lines = trace.Lines();
+    HighScoreTable file;
+    file.Read();
+    EXPECT_EQ(file.entries, (HighScoreTable::Entries{{300, "Wick"}}));
+    const std::string expected = "Could not lock " + std::string(HighScoreTable::FileName) + ", going on without: ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; }),
+              2)
+        << "one line for each of the read and the write";
 }
 } // namespace

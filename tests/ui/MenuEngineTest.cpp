@@ -50,6 +50,7 @@
 #include "support/VirtualPad.h"
 #include "ui/ButtonSelectSystem.h"
 #include "ui/DialogueSystem.h"
+#include "ui/HighScoreTable.h"
 #include "ui/ScoreSystem.h"
 #include "ui/UIActions.h"
 #include "ui/UIButton.h"
@@ -1277,5 +1278,124 @@ TEST_F(MenuEngineTest, TheNameTakesWhatTheMenuFontDrawsAndEnterBeginsTheRun)
     ASSERT_TRUE(FrameUntil([] { return SceneSystem::InstanceIfCreated()->GetScene("MVP") != nullptr; }, 60))
         << "Enter did not begin the run";
     EXPECT_EQ(ScoreSystem::InstanceIfCreated()->playerName, twelve);
+}
+} // namespace
+
+namespace
+{
+// A score whose save could not be written (a read-only table here; a full disk is met the same way) used to look
+// saved, and was gone once the game ended. The board now says so in one line of the board's own text, between its
+// title and its first row; a save that is written shows no such line.
+TEST_F(MenuEngineTest, ASaveThatCannotBeWrittenSaysSoOnTheBoardInOneLine)
+{
+    const fs::path table = workspace->SaveFolder() / HighScoreTable::FileName;
+    // The UI text anywhere on screen that reads text, or null.
+    const auto findText = [](const std::string& text) -> const UIText*
+    {
+        ComponentManager* components = ComponentManager::InstanceIfCreated();
+        for (int id : components->GetEntityIds())
+        {
+            const auto* found = dynamic_cast<const UIText*>(components->Get<UIObject>(id));
+            if (found && found->GetText() == text)
+                return found;
+        }
+        return nullptr;
+    };
+    // What the board draws in the band without the line: the tips of the title's and the first row's letters.
+    int drawnWithoutLine = 0;
+    for (const bool writable : {true, false})
+    {
+        SCOPED_TRACE(writable ? "a table that can be written" : "a read-only table");
+        // The game starts on the table as it is now.
+        StopEngine();
+        // A new game has no menus behind it.
+        SceneHistory.clear();
+        if (writable)
+        {
+            fs::create_directories(workspace->SaveFolder());
+            workspace->WriteText(table, R"({"highScores": [{"name": "Ann", "score": 500}]})");
+        }
+        else
+        {
+            fs::permissions(table, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        StartWindowed();
+        ReachMainMenu();
+        // A run has ended and the player goes on from its breakdown to the board.
+        ScoreSystem* scores = ScoreSystem::InstanceIfCreated();
+        ScoreSystem::ResetScore();
+        scores->playerName = "Wick";
+        scores->score = writable ? 700 : 900;
+        UIActions::HighScores(nullptr);
+        ASSERT_TRUE(FrameUntil([] { return FindButton("Save", "SaveScore") != nullptr; }, 40));
+        const std::string before = workspace->ReadText(table);
+        Click("Save", "SaveScore");
+        // The board settles: the rows have slid and typed.
+        Frame(40);
+        ASSERT_EQ(SceneSystem::InstanceIfCreated()->GetEntityByName("SaveScore"), nullptr);
+
+        // The band between the title's letters and the first row's.
+        const Entity* board = SceneSystem::InstanceIfCreated()->GetEntityByName("HighScores");
+        ASSERT_NE(board, nullptr);
+        const auto* title = dynamic_cast<const UIText*>(
+            ComponentManager::InstanceIfCreated()->Get<UIObject>(board->GetId())->GetChild(0));
+        ASSERT_NE(title, nullptr);
+        ASSERT_EQ(title->GetText(), "High Scores");
+        ASSERT_FALSE(scores->leaderboardRows.empty());
+        const Entity* firstRow = scores->leaderboardRows.front().scoreText;
+        const float bandTop = title->GetPosOffset().y - static_cast<float>(title->GetSize()) / 2.0f;
+        const float bandBottom =
+            ComponentManager::InstanceIfCreated()->Get<Transform>(firstRow->GetId())->GetPosition().y +
+            static_cast<float>(
+                dynamic_cast<const UIText*>(ComponentManager::InstanceIfCreated()->Get<UIObject>(firstRow->GetId()))
+                    ->GetSize()) /
+                2.0f;
+        ASSERT_LT(bandBottom, bandTop);
+
+        const UIText* notice = findText(ScoreSystem::SaveFailedText);
+        const std::string saved = workspace->ReadText(table);
+        if (writable)
+        {
+            EXPECT_EQ(notice, nullptr);
+            EXPECT_NE(saved.find("\"Wick\""), std::string::npos) << saved;
+        }
+        else
+        {
+            ASSERT_NE(notice, nullptr) << "the board says nothing of the failed save";
+            EXPECT_EQ(saved, before);
+            // One line, wholly inside the band, across the middle of the screen.
+            const glm::vec4 at = ComponentManager::InstanceIfCreated()->Get<Transform>(notice->GetId())->GetPosition();
+            const float half = static_cast<float>(notice->GetSize()) / 2.0f;
+            EXPECT_EQ(notice->GetText().find('\n'), std::string::npos);
+            EXPECT_GE(at.y - half, bandBottom);
+            EXPECT_LE(at.y + half, bandTop);
+            EXPECT_EQ(at.x, 0.0f);
+            EXPECT_EQ(notice->alignment, static_cast<int>(TextAlignment::Center));
+            EXPECT_GE(notice->GetSize(), 10u) << "readable";
+        }
+
+        // Pixels drawn in the band, away from the clear colour.
+        DrawUI();
+        const float pixelsPerUnit = 1280.0f / 720.0f;
+        const int top = static_cast<int>(360.0f - bandTop * pixelsPerUnit) + 1;
+        const int bottom = static_cast<int>(360.0f - bandBottom * pixelsPerUnit) - 1;
+        const std::vector<unsigned char> frame = ReadFrame();
+        const auto pixel = [&frame](int x, int y)
+        {
+            const std::size_t at = (static_cast<std::size_t>(719 - y) * 1280 + static_cast<std::size_t>(x)) * 4;
+            return Pixel{frame[at], frame[at + 1], frame[at + 2]};
+        };
+        const Pixel clear = pixel(4, 4);
+        int drawn = 0;
+        for (int y = top; y <= bottom; ++y)
+        {
+            for (int x = 640 - 300; x <= 640 + 300; ++x)
+                drawn += Near(pixel(x, y), clear, 30) ? 0 : 1;
+        }
+        if (writable)
+            drawnWithoutLine = drawn;
+        else
+            EXPECT_GT(drawn, drawnWithoutLine + 500) << "the line is drawn";
+    }
 }
 } // namespace
