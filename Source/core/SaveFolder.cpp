@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "core/Trace.h"
 
@@ -16,6 +17,20 @@ const char* Variable(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
+}
+
+// Renames from to to unless to exists (errno EEXIST then). Where the file system has no such rename, a hard link
+// refuses a taken name just as well, and the old name goes once the new one holds the file.
+bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
 }
 } // namespace
 
@@ -46,7 +61,7 @@ bool SaveFolder::SetAsideUnreadable(const std::string& fileName)
     for (unsigned long n = 1;; ++n)
     {
         aside = *folder / (fileName + UnreadableSuffix + (n == 1 ? std::string() : std::to_string(n)));
-        if (::renameat2(AT_FDCWD, unreadable.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        if (MoveWithoutReplacing(unreadable, aside))
             break;
         if (errno != EEXIST)
         {
