@@ -480,21 +480,26 @@ function tutorial.keepAboveBox(id, margin)
 end
 
 -- The practice dummy stands where it was put, in the middle, and does not move by itself: from the north half of the
--- courtyard the box would hide it. While the box is up it is kept wholly above it, as the enemies are.
-function tutorial.keepDummyAboveBox()
+-- courtyard the box would hide it. While the box is up it is kept wholly above it, as the enemies are. area is the
+-- box's, when the caller has it already.
+function tutorial.keepDummyAboveBox(area)
+    area = area or boxArea()
+    if area == nil then
+        return
+    end
     local id = dummyId()
     local transform = id ~= nil and tutorial.alive(id) and compManager:getTransform(id) or nil
     if transform ~= nil then
-        tutorial.keepAboveBox(id, math.abs(transform:getScale().y) / 2)
+        liftAboveBox(area, id, math.abs(transform:getScale().y) / 2)
     end
 end
 
 local function keepInSight(s, dt)
-    tutorial.keepDummyAboveBox()
     local area = boxArea()
     if area == nil then
         return
     end
+    tutorial.keepDummyAboveBox(area)
     local seen = ""
     for _, id in ipairs(s.enemies) do
         local p = tutorial.alive(id) and liftAboveBox(area, id, 0) or nil
