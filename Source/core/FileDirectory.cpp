@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/SaveFolder.h"
+#include "core/TemporaryFile.h"
 #include "core/Trace.h"
 
 namespace
@@ -159,7 +160,11 @@ bool FileDirectory::CreateSaveFolder()
         return true;
     std::error_code error;
     if (std::filesystem::is_directory(*saveFolder, error))
+    {
+        // Saves of an earlier game that died while writing left their temporary files there.
+        TemporaryFile::RemoveLeftBehind(*saveFolder);
         return true;
+    }
     std::filesystem::create_directories(*saveFolder, error);
     if (error || !std::filesystem::is_directory(*saveFolder, error))
     {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -15,8 +16,24 @@
 
 namespace
 {
-// A game holds the lock for one read and write of its file; longer than this it has hung.
-constexpr int kMaxWaitSeconds = 30;
+// The wait runs on the main thread: longer, and the game would stand still on screen. A game holds the lock for
+// one read, merge and write of its file, far less than this unless it has hung or been stopped.
+constexpr auto kMaxWait = std::chrono::milliseconds(1500);
+
+// Opens the lock file without waiting (a FIFO would wait for a writer) and without following a link (which would
+// make a file wherever it points). Read-only when the folder no longer lets the file be opened for writing: a
+// lock is had through either. -1 with errno when it cannot be opened.
+int OpenLockFile(const std::string& path)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    if (descriptor >= 0 || errno == ENOENT || errno == ELOOP)
+        return descriptor;
+    const int openError = errno;
+    const int readOnly = ::open(path.c_str(), O_RDONLY | kFlags);
+    errno = openError;
+    return readOnly;
+}
 } // namespace
 
 SaveFileLock::SaveFileLock(const std::string& fileName)
@@ -24,36 +41,54 @@ SaveFileLock::SaveFileLock(const std::string& fileName)
     const std::optional<std::filesystem::path> folder = SaveFolder::Path();
     if (!folder)
         return;
-    const std::string path = (*folder / (fileName + ".lock")).string();
-    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string lockName = fileName + ".lock";
+    const std::string path = (*folder / lockName).string();
+    // Only a regular file is opened at all: opening a device may do something of its own.
+    struct stat seen = {};
+    const bool odd = ::lstat(path.c_str(), &seen) == 0 && !S_ISREG(seen.st_mode);
+    descriptor = odd ? -1 : OpenLockFile(path);
     const int openError = errno;
-    // A lock file already there locks as well when the folder has become read-only.
-    if (descriptor < 0 && openError != ENOENT)
-        descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    // Another file may have taken its place between the look and the open.
+    struct stat opened = {};
+    if (descriptor < 0 || ::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode))
     {
-        if (openError != ENOENT)
+        if (odd || descriptor >= 0 || openError == ELOOP)
+            Trace::Print("Could not lock %s, going on without: %s is not a regular file", fileName.c_str(),
+                         lockName.c_str());
+        else if (openError != ENOENT)
             Trace::Print("Could not lock %s, going on without: %s", fileName.c_str(), std::strerror(openError));
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
         return;
     }
-    // Polled, not waited for in the call: a game hung while holding it holds the others up for a bounded time only.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kMaxWaitSeconds);
-    while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+    // Polled, not waited for in the call: a game hung while holding it holds the others up for a moment only.
+    const auto giveUp = std::chrono::steady_clock::now() + kMaxWait;
+    for (;;)
     {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            state = State::Held;
+            return;
+        }
         const int error = errno;
         if (error == EINTR)
             continue;
-        const bool held = error == EWOULDBLOCK;
-        if (!held || std::chrono::steady_clock::now() >= giveUp)
+        if (error != EWOULDBLOCK)
         {
-            Trace::Print("Could not lock %s, going on without: %s", fileName.c_str(),
-                         held ? "another game held it too long" : std::strerror(error));
-            ::close(descriptor);
-            descriptor = -1;
-            return;
+            Trace::Print("Could not lock %s, going on without: %s", fileName.c_str(), std::strerror(error));
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp)
+        {
+            Trace::Print("Could not lock %s, not writing it now: another game holds it", fileName.c_str());
+            state = State::Busy;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ::close(descriptor);
+    descriptor = -1;
 }
 
 SaveFileLock::~SaveFileLock()

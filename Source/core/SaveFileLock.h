@@ -1,5 +1,5 @@
 // An advisory lock on a lock file beside a save-folder file, held while the object lives, so that games on one
-// save folder take turns at reading, merging and replacing that file.
+// save folder take turns at replacing that file.
 #pragma once
 
 #include <string>
@@ -7,14 +7,29 @@
 class SaveFileLock
 {
 public:
-    // Locks fileName + ".lock" in the save folder, waiting for another game's turn for a bounded time. A lock that
-    // cannot be had is traced in one line and the caller goes on without it: the save matters more than the turn.
-    // No save folder, or none made yet, needs no lock: no file is there to guard.
+    enum class State
+    {
+        Held,
+        // Another game held it for longer than a game may be kept waiting: the file is not to be replaced now.
+        Busy,
+        // No game can lock there (no save folder yet, a file system without locks, a lock file that is not a
+        // regular file): the caller goes on without, as every other game must.
+        Unlockable,
+    };
+
+    // Locks fileName + ".lock" in the save folder, waiting a short while for another game's turn. Busy and a
+    // folder that cannot be locked are each traced in one line; no save folder, or none made yet, needs no lock:
+    // no file is there to guard.
     explicit SaveFileLock(const std::string& fileName);
     ~SaveFileLock();
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;
 
+    State GetState() const { return state; }
+    // Whether the caller may replace the file: no other game is between reading and replacing it.
+    bool AllowsWriting() const { return state != State::Busy; }
+
 private:
     int descriptor = -1;
+    State state = State::Unlockable;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/Trace.h"
@@ -19,20 +20,44 @@ const char* Variable(const char* name)
     return value && *value ? value : nullptr;
 }
 
+int RenameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// Whether a failed call failed because the file system does not have it, rather than for the names given.
+bool Unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
 // Renames from to to unless to exists (errno EEXIST then). Where the file system has no such rename, a hard link
-// refuses a taken name just as well, and the old name goes once the new one holds the file.
+// refuses a taken name just as well, and the old name goes once the new one holds the file. Where it has neither,
+// a name not there when looked at is taken by a plain rename.
 bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (SaveFolder::moveCalls.renameNoReplace(from.c_str(), to.c_str()) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (!Unsupported(errno))
         return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (SaveFolder::moveCalls.hardLink(from.c_str(), to.c_str()) == 0)
+    {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (!Unsupported(errno))
         return false;
-    ::unlink(from.c_str());
-    return true;
+    struct stat taken = {};
+    if (::lstat(to.c_str(), &taken) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0;
 }
 } // namespace
+
+SaveFolder::MoveCalls SaveFolder::moveCalls = {&RenameNoReplace, &::link};
 
 std::optional<std::filesystem::path> SaveFolder::Path()
 {

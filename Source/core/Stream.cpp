@@ -1,7 +1,6 @@
 #include "core/Stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,6 +22,7 @@
 
 #include "core/FileDirectory.h"
 #include "core/SaveFolder.h"
+#include "core/TemporaryFile.h"
 #include "core/Trace.h"
 
 struct StreamDocument
@@ -216,24 +216,7 @@ public:
     }
 };
 
-// Opens a new file of this process's own beside path, named path + ".tmp" and a number, for a replacement to be
-// written into: games on one save folder write at the same moment, and a shared name mixed their bytes. Made
-// with the mode a new file gets (0666 less the umask). -1 when none can be made.
-int CreateTemporary(const std::string& path, std::string& temporary)
-{
-    static std::atomic<unsigned> next{0};
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(next++);
-        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        // One left behind by a process that had this number before is passed over.
-        if (file >= 0 || errno != EEXIST)
-            return file;
-    }
-    return -1;
-}
-
-// Writes the whole text to the file, closes it and reports whether every byte reached the disk.
+// Writes the whole text to the file and reports whether every byte reached the disk.
 bool WriteWhole(int file, const char* text, std::size_t size)
 {
     bool ok = true;
@@ -250,9 +233,7 @@ bool WriteWhole(int file, const char* text, std::size_t size)
         }
     }
     // Some file systems report a full disk only when the data is forced out.
-    ok = ::fsync(file) == 0 && ok;
-    ok = ::close(file) == 0 && ok;
-    return ok;
+    return ::fsync(file) == 0 && ok;
 }
 } // namespace
 
@@ -375,22 +356,27 @@ bool Stream::ReplaceFile(const std::string& path, const std::string& text)
 {
     if (IsReadOnly(path))
         return false;
+    // What writes of this file that died midway left beside it goes first.
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    TemporaryFile::RemoveLeftBehind(folder, target.filename().string());
     // The target is replaced only once its new content is safely on disk; a full disk or an I/O error
     // leaves the previous file whole.
     std::string temporary;
-    const int file = CreateTemporary(path, temporary);
+    const int file = TemporaryFile::Create(path, temporary);
     if (file < 0)
         return false;
     // The new file takes the old one's mode: a file shared with a group stays writable by it.
     struct stat before = {};
     if (::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode))
         ::fchmod(file, before.st_mode & 07777);
-    if (!WriteWhole(file, text.data(), text.size()) || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
+    const bool replaced =
+        WriteWhole(file, text.data(), text.size()) && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!replaced)
         std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Closed only now: its lock tells every clean-up that the file is being written until it is renamed or gone.
+    ::close(file);
+    return replaced;
 }
 
 void Stream::EnterMember(const std::string& key)

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "core/FileDirectory.h"
 #include "core/ObjectFactory.h"
@@ -18,8 +19,8 @@
 
 namespace
 {
-// Precompiled chunks are never loaded: Lua does not check bytecode, and a damaged chunk crashes the VM. These
-// stand in for load and loadfile with their mode argument set to "t"; the argument's index is the template's.
+// Precompiled chunks are never loaded: Lua does not check bytecode, and a damaged chunk crashes the VM. This
+// stands in for load with its mode argument set to "t"; the argument's index is the template's.
 template <int ModeIndex> int LoadTextOnly(lua_State* state)
 {
     if (lua_gettop(state) < ModeIndex)
@@ -71,15 +72,20 @@ int LoadTextFile(lua_State* state, const char* path)
     return LoadSource(state, source, path);
 }
 
-// loadfile, reading text only through LoadTextFile. Upvalue: Lua's own, which reads standard input when no file
-// is named.
+// Standard input is no game file: a script reading it would wait on whatever the game was started from, deaf to
+// everything, so it is refused as any other file that is not a regular one.
+int RefuseStandardInput(lua_State* state)
+{
+    Trace::Print("Refused File That Is Not a Regular File: %s", "stdin");
+    return PushUnreadable(state, "stdin", FileDirectory::ReadResult::Refused);
+}
+
+// loadfile, reading text only through LoadTextFile.
 int LoadFileTextOnly(lua_State* state)
 {
-    if (lua_isnoneornil(state, 1))
-        return LoadTextOnly<2>(state);
-    const char* name = luaL_checkstring(state, 1);
+    const char* name = luaL_optstring(state, 1, nullptr);
     const bool hasEnvironment = !lua_isnone(state, 3);
-    if (LoadTextFile(state, name) != LUA_OK)
+    if ((name ? LoadTextFile(state, name) : RefuseStandardInput(state)) != LUA_OK)
     {
         luaL_pushfail(state);
         lua_insert(state, -2);
@@ -100,10 +106,73 @@ int DoFileTextOnly(lua_State* state)
 {
     const char* name = luaL_optstring(state, 1, nullptr);
     lua_settop(state, 1);
-    if ((name ? LoadTextFile(state, name) : luaL_loadfilex(state, nullptr, "t")) != LUA_OK)
+    if ((name ? LoadTextFile(state, name) : RefuseStandardInput(state)) != LUA_OK)
         return lua_error(state);
     lua_call(state, 0, LUA_MULTRET);
     return lua_gettop(state) - 1;
+}
+
+// Whether a candidate of require's search is there to be read, judged without opening it: Lua's own search opens
+// each one, and one that is a FIFO waits there for a writer.
+bool IsReadableCandidate(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0;
+}
+
+// Every occurrence of from in text replaced by to.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return text;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// package.searchpath(name, path [, sep [, rep]]) as Lua has it, with each candidate judged by
+// IsReadableCandidate: the first file name found, or fail and the message of every name tried.
+int SearchPath(lua_State* state)
+{
+    const char* separator = luaL_optstring(state, 3, ".");
+    const char* replacement = luaL_optstring(state, 4, LUA_DIRSEP);
+    const std::string name = ReplaceAll(luaL_checkstring(state, 1), separator, replacement);
+    const std::string path = ReplaceAll(luaL_checkstring(state, 2), LUA_PATH_MARK, name);
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t end = std::min(path.find(*LUA_PATH_SEP, start), path.size());
+        const std::string candidate = path.substr(start, end - start);
+        if (!candidate.empty() && IsReadableCandidate(candidate))
+        {
+            lua_pushstring(state, candidate.c_str());
+            return 1;
+        }
+        start = end + 1;
+    }
+    luaL_pushfail(state);
+    const std::string tried = "no file '" + ReplaceAll(path, LUA_PATH_SEP, "'\n\tno file '") + "'";
+    lua_pushlstring(state, tried.data(), tried.size());
+    return 2;
+}
+
+// Runs SearchPath for name over the package table's field (upvalue 1 is the package table); leaves the file name,
+// or fail and the message, and tells which.
+bool FindModule(lua_State* state, const char* name, const char* field)
+{
+    lua_pushcfunction(state, &SearchPath);
+    lua_pushstring(state, name);
+    lua_getfield(state, lua_upvalueindex(1), field);
+    if (!lua_isstring(state, -1))
+        luaL_error(state, "'package.%s' must be a string", field);
+    lua_call(state, 2, 2);
+    if (lua_isnil(state, -2))
+    {
+        lua_remove(state, -2);
+        return false;
+    }
+    lua_pop(state, 1);
+    return true;
 }
 
 // require's searcher of Lua files (the second of package.searchers), reading text only. Upvalue: the package
@@ -111,20 +180,46 @@ int DoFileTextOnly(lua_State* state)
 int SearchLuaTextOnly(lua_State* state)
 {
     const char* name = luaL_checkstring(state, 1);
-    lua_getfield(state, lua_upvalueindex(1), "searchpath");
-    lua_pushvalue(state, 1);
-    lua_getfield(state, lua_upvalueindex(1), "path");
-    if (!lua_isstring(state, -1))
-        return luaL_error(state, "'package.path' must be a string");
-    lua_call(state, 2, 2);
-    if (lua_isnil(state, -2))
+    if (!FindModule(state, name, "path"))
         return 1;
-    lua_pop(state, 1);
     const char* file = lua_tostring(state, -1);
     if (LoadTextFile(state, file) != LUA_OK)
         return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", name, file,
                           lua_tostring(state, -1));
     lua_insert(state, -2);
+    return 2;
+}
+
+// require's searchers of C libraries (the third and fourth of package.searchers): the library is found as
+// SearchPath finds files, and only then does Lua's own searcher (upvalue 2) load it, with package.cpath narrowed
+// to that one file for the call. The fourth looks for the name's root, before its first ".", and for names
+// without one looks for nothing. Upvalue 1: the package table.
+template <bool Root> int SearchCLibrary(lua_State* state)
+{
+    const std::string name = luaL_checkstring(state, 1);
+    const std::size_t dot = name.find('.');
+    if (Root && dot == std::string::npos)
+        return 0;
+    if (!FindModule(state, Root ? name.substr(0, dot).c_str() : name.c_str(), "cpath"))
+        return 1;
+    const std::string file = lua_tostring(state, -1);
+    lua_pop(state, 1);
+    // A file name that reads as a template of its own cannot be narrowed to; Lua searches the whole path then.
+    const bool narrowed = file.find_first_of(LUA_PATH_SEP LUA_PATH_MARK) == std::string::npos;
+    lua_getfield(state, lua_upvalueindex(1), "cpath");
+    if (narrowed)
+    {
+        lua_pushstring(state, file.c_str());
+        lua_setfield(state, lua_upvalueindex(1), "cpath");
+    }
+    lua_pushvalue(state, lua_upvalueindex(2));
+    lua_pushvalue(state, 1);
+    const int status = lua_pcall(state, 1, 2, 0);
+    // package.cpath is the script's again, whatever the load did.
+    lua_pushvalue(state, status == LUA_OK ? -3 : -2);
+    lua_setfield(state, lua_upvalueindex(1), "cpath");
+    if (status != LUA_OK)
+        return lua_error(state);
     return 2;
 }
 
@@ -195,14 +290,25 @@ void LuaState::BindingAll()
     }
     lua_pushglobaltable(state);
     ReplaceFunction(state, -1, "load", &LoadTextOnly<3>);
-    ReplaceFunction(state, -1, "loadfile", &LoadFileTextOnly);
+    lua_pushcfunction(state, &LoadFileTextOnly);
+    lua_setfield(state, -2, "loadfile");
     lua_pushcfunction(state, &DoFileTextOnly);
     lua_setfield(state, -2, "dofile");
     lua_getfield(state, -1, LUA_LOADLIBNAME);
+    lua_pushcfunction(state, &SearchPath);
+    lua_setfield(state, -2, "searchpath");
     lua_getfield(state, -1, "searchers");
     lua_pushvalue(state, -2);
     lua_pushcclosure(state, &SearchLuaTextOnly, 1);
     lua_rawseti(state, -2, 2);
+    const lua_CFunction cSearchers[] = {&SearchCLibrary<false>, &SearchCLibrary<true>};
+    for (int i = 0; i < 2; ++i)
+    {
+        lua_pushvalue(state, -2);
+        lua_rawgeti(state, -2, 3 + i);
+        lua_pushcclosure(state, cSearchers[i], 2);
+        lua_rawseti(state, -2, 3 + i);
+    }
     lua_pop(state, 3);
 
     lua_pushlightuserdata(state, this);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <sys/stat.h>
 
 #include "core/SaveFileLock.h"
 #include "core/SaveFolder.h"
@@ -18,6 +19,17 @@ bool HasContent(const std::string& fileName)
     const std::optional<std::filesystem::path> folder = SaveFolder::Path();
     std::error_code error;
     return folder && std::filesystem::file_size(*folder / fileName, error) > 0 && !error;
+}
+
+// Which file the name stands for: a write replaces the file by rename, so a new write is a new file.
+using FileIdentity = std::pair<dev_t, ino_t>;
+std::optional<FileIdentity> Identity()
+{
+    const std::optional<std::filesystem::path> folder = SaveFolder::Path();
+    struct stat info = {};
+    if (!folder || ::stat((*folder / HighScoreTable::FileName).c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
 }
 
 bool Higher(const HighScoreTable::Entry& a, const HighScoreTable::Entry& b)
@@ -112,17 +124,29 @@ HighScoreTable::FileState HighScoreTable::Load(Entries& rows)
 
 void HighScoreTable::Read()
 {
-    // Another game may be replacing the file or setting it aside just now.
-    const SaveFileLock lock(FileName);
     writable = true;
     known.clear();
-    if (Load(entries) == FileState::Unreadable)
+    // Every write replaces the file whole by rename, so this sees one game's write or another's, never part of
+    // one: it waits for no game.
+    const std::optional<FileIdentity> read = Identity();
+    if (Load(entries) != FileState::Unreadable)
     {
-        // The file is gone; the rows kept from it are this game's to write.
-        writable = SaveFolder::SetAsideUnreadable(FileName);
+        known = entries;
         return;
     }
-    known = entries;
+    // Set aside only while no game is replacing it. When another holds it, the write that follows here sets it
+    // aside once it has the lock.
+    const SaveFileLock lock(FileName);
+    if (!lock.AllowsWriting())
+        return;
+    if (Identity() != read && Load(entries) != FileState::Unreadable)
+    {
+        // Another game's write took its place meanwhile.
+        known = entries;
+        return;
+    }
+    // The file is gone; the rows kept from it are this game's to write.
+    writable = SaveFolder::SetAsideUnreadable(FileName);
 }
 
 bool HighScoreTable::Write()
@@ -130,7 +154,11 @@ bool HighScoreTable::Write()
     if (!writable)
         return false;
     // From reading the file to replacing it no other game may write it, or the rows it saves meanwhile are lost.
+    // When another game is in the middle of that, this one writes nothing now: its runs stay in memory for the
+    // next write, which merges them with that game's.
     const SaveFileLock lock(FileName);
+    if (!lock.AllowsWriting())
+        return false;
     // Entries set from outside may come in any order; the file is highest first.
     std::stable_sort(entries.begin(), entries.end(), Higher);
     Entries current;

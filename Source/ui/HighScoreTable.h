@@ -24,12 +24,14 @@ public:
     // Replaces the entries with the file's. A missing or empty file gives an empty table. A file that does not
     // parse, has no "highScores" array, or holds a row whose score or name cannot be read is moved aside
     // first, so that no write can lose a row; the rows that could be read are kept. When the file cannot be
-    // moved, nothing is written either.
+    // moved, nothing is written either. Only moving a file aside takes the file's lock (SaveFileLock): writes
+    // replace the file whole, so a read needs none.
     void Read();
     // Reads the file again and writes it back with this game's changes since it last read or wrote it (runs
     // entered, rows that left the table), so that a game beside it on the same save folder loses nothing;
-    // written through the Stream's replace-by-rename. Read and Write each hold the file's lock (SaveFileLock)
-    // throughout, so games saving at once take turns. False when nothing was written.
+    // written through the Stream's replace-by-rename. Holds the file's lock throughout, so games saving at once
+    // take turns. False when nothing was written, among others when another game kept the lock past a short
+    // wait: the changes stay for the next Write.
     bool Write();
 
     // A run earns a row when it beats a row the leaderboard shows, or when fewer than ten rows are taken and the

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/FileDirectory.h"
 #include "gameplay/Action.h"
@@ -20,6 +24,7 @@
 #include "scripting/LuaInterpreter.h"
 #include "scripting/LuaTable.h"
 #include "support/CaseName.h"
+#include "support/ChildProcess.h"
 #include "support/ScriptWorld.h"
 
 namespace
@@ -284,5 +289,69 @@ assert(environment.set == 5 and set == nil)
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_NE(recorded[i].find("attempt to load a binary chunk"), std::string::npos) << recorded[i];
     EXPECT_EQ(Texts(recorded.begin() + 3, recorded.end()), (Texts{"plain", "plain", "plain"}));
+}
+
+// No loader waits on what is not a regular file. Standard input (here an open pipe nothing is written to, as when
+// the game is started from another program) is refused to dofile and loadfile with no file name, with the line of
+// any other such file; require passes over a FIFO among its candidates, Lua files and C libraries alike, without
+// opening it.
+TEST_F(RunawayScriptTest, NoLoaderWaitsOnStandardInputOrAFifo)
+{
+    const std::filesystem::path scripts = world.workspace.Root() / "Data" / "script";
+    world.workspace.WriteText("Data/script/plain.lua", "record('plain') return 4");
+    world.workspace.WriteText("Data/script/native.so", "not a library");
+    std::filesystem::create_directories(scripts / "fifo");
+    for (const char* name : {"plain.lua", "piped.lua", "native.so"})
+        ASSERT_EQ(::mkfifo((scripts / "fifo" / name).c_str(), 0644), 0);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const std::filesystem::path recorded = world.workspace.Root() / "recorded.txt";
+    ChildProcess game(
+        [&]
+        {
+            ::dup2(input[0], STDIN_FILENO);
+            const LuaResult result = world.Run(R"(
+local chunk, message = loadfile()
+record(tostring(chunk))
+record(message)
+record(select(2, pcall(dofile)))
+package.path = './Data/script/fifo/?.lua;./Data/script/?.lua'
+record(tostring(require('plain')))
+record(package.searchpath('plain', package.path))
+record(select(2, pcall(require, 'piped')))
+package.path = ''
+package.cpath = './Data/script/fifo/?.so;./Data/script/?.so'
+record(select(2, pcall(require, 'native')))
+record(package.cpath)
+record(select(2, pcall(require, 'native.part')))
+)");
+            std::ofstream out(recorded);
+            for (const std::string& text : world.Take())
+                out << text << "\n---\n";
+            if (!result)
+                out << result.message;
+            return result ? 0 : 1;
+        });
+    EXPECT_TRUE(game.Succeeds(std::chrono::seconds(60))) << "a loader waited on standard input or a FIFO";
+    ::close(input[1]);
+    Texts texts;
+    const std::string all = world.workspace.ReadText(recorded);
+    for (std::size_t start = 0, end; (end = all.find("\n---\n", start)) != std::string::npos; start = end + 5)
+        texts.push_back(all.substr(start, end - start));
+    ASSERT_EQ(texts.size(), 10u) << all;
+    const std::string refused = "cannot read stdin: refused (not a regular file, or too large)";
+    EXPECT_EQ(Texts(texts.begin(), texts.begin() + 6),
+              (Texts{"nil", refused, refused, "plain", "4", "./Data/script/plain.lua"}));
+    EXPECT_NE(texts[6].find("module 'piped' not found:"), std::string::npos) << texts[6];
+    EXPECT_NE(texts[6].find("no file './Data/script/fifo/piped.lua'"), std::string::npos) << texts[6];
+    // The C library found after the FIFO is loaded from that file alone (and fails, being none), and the path is
+    // the script's again afterwards; the root searcher looks for "native" the same way.
+    EXPECT_NE(texts[7].find("error loading module 'native' from file './Data/script/native.so'"), std::string::npos)
+        << texts[7];
+    EXPECT_EQ(texts[8], "./Data/script/fifo/?.so;./Data/script/?.so");
+    EXPECT_NE(texts[9].find("error loading module 'native.part' from file './Data/script/native.so'"),
+              std::string::npos)
+        << texts[9];
+    EXPECT_EQ(CountContaining(world.TraceLines(), "Refused File That Is Not a Regular File: stdin"), 2u);
 }
 } // namespace

@@ -1,15 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "core/FileDirectory.h"
+#include "core/SaveFolder.h"
+#include "core/TemporaryFile.h"
 #include "core/Trace.h"
+#include "support/ChildProcess.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempWorkspace.h"
 #include "ui/HighScoreTable.h"
 
@@ -388,10 +404,14 @@ TEST_F(HighScoreTableTest, GamesSavingAtOnceKeepEveryRunOnceAndEveryOtherRow)
                 table.Enter(210, name);
                 char byte = 0;
                 bool ok = ::write(readDone[1], &byte, 1) == 1 && ::read(start[0], &byte, 1) == 0;
-                // Saved from the dialog, then written again as the game leaves.
-                ok = table.Write() && ok;
-                ok = table.Write() && ok;
-                ::_exit(ok ? 0 : 1);
+                // Saved from the dialog, then written again as the game leaves. A game kept waiting past its
+                // short wait for a turn writes nothing then and tries again later, as the game does at its exit;
+                // here each tries until its turn comes, so that every run must reach the file.
+                table.Write();
+                bool written = false;
+                for (int attempt = 0; attempt < 20 && !written; ++attempt)
+                    written = table.Write();
+                ::_exit(ok && written ? 0 : 1);
             }
             games.push_back(pid);
             expected.emplace_back(210, name);
@@ -430,9 +450,46 @@ TEST_F(HighScoreTableTest, GamesSavingAtOnceKeepEveryRunOnceAndEveryOtherRow)
     }
 }
 
+struct SetAsideCalls
+{
+    const char* name;
+    SaveFolder::MoveCalls calls;
+};
+
+// On the file system as it is, and on one with neither a rename that refuses a taken name nor hard links (some
+// FUSE and exFAT folders), where the set-aside takes a name found free while it holds the table's lock.
+class UnreadableTableTest : public HighScoreTableTest, public ::testing::WithParamInterface<SetAsideCalls>
+{
+protected:
+    void SetUp() override
+    {
+        HighScoreTableTest::SetUp();
+        SaveFolder::moveCalls = GetParam().calls;
+    }
+    void TearDown() override { SaveFolder::moveCalls = usual; }
+
+    const SaveFolder::MoveCalls usual = SaveFolder::moveCalls;
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, UnreadableTableTest,
+                         ::testing::Values(SetAsideCalls{"usual", SaveFolder::moveCalls},
+                                           SetAsideCalls{"neither_no_replace_rename_nor_hard_links",
+                                                         {[](const char*, const char*)
+                                                          {
+                                                              errno = EINVAL;
+                                                              return -1;
+                                                          },
+                                                          [](const char*, const char*)
+                                                          {
+                                                              errno = EPERM;
+                                                              return -1;
+                                                          }}}),
+                         [](const ::testing::TestParamInfo<SetAsideCalls>& info)
+                         { return std::string(info.param.name); });
+
 // Ninety-nine tables set aside before, each the only copy of someone's scores: the next unreadable one goes to a
-// name of its own and every earlier one stays as it was.
-TEST_F(HighScoreTableTest, AnUnreadableTableGoesAsideUnderAFreeNameAndNoEarlierOneIsReplaced)
+// name of its own and every earlier one stays as it was; the table is written again.
+TEST_P(UnreadableTableTest, GoesAsideUnderAFreeNameAndNoEarlierOneIsReplaced)
 {
     const std::string aside = std::string(HighScoreTable::FileName) + ".unreadable";
     std::vector<std::string> names = {aside};
@@ -454,27 +511,252 @@ TEST_F(HighScoreTableTest, AnUnreadableTableGoesAsideUnderAFreeNameAndNoEarlierO
     table.Read();
     EXPECT_EQ(ReadFile(aside + "101"), broken + "again");
     EXPECT_EQ(ReadFile(aside + "100"), broken);
-}
-
-// A lock that cannot be had (here its file is a link to itself; a file system without locks is met the same way)
-// costs one trace line and not the save.
-TEST_F(HighScoreTableTest, ALockThatCannotBeHadIsTracedAndTheTableIsWrittenWithoutIt)
-{
-    const fs::path lock = workspace.SaveFolder() / (std::string(HighScoreTable::FileName) + ".lock");
-    fs::create_symlink(lock.filename(), lock);
-    TraceCapture trace(workspace);
-    HighScoreTable table;
-    table.Read();
-    table.Enter(300, "Wick");
+    table.Enter(300, "Ann");
     ASSERT_TRUE(table.Write());
-    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_EQ(ReadFile(aside + "101"), broken + "again");
     HighScoreTable file;
     file.Read();
-    EXPECT_EQ(file.entries, (HighScoreTable::Entries{{300, "Wick"}}));
-    const std::string expected = "Could not lock " + std::string(HighScoreTable::FileName) + ", going on without: ";
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; }),
-              2)
-        << "one line for each of the read and the write";
+    EXPECT_EQ(file.entries, (HighScoreTable::Entries{{300, "Ann"}}));
+}
+
+// What another game writes: the table whole, replaced by rename as every game replaces it.
+void WriteAsAnotherGame(const fs::path& folder, const HighScoreTable::Entries& rows)
+{
+    std::string text = "{\"highScores\": [";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        text += (i ? ", " : "") + std::string("{\"name\": \"") + rows[i].second +
+                "\", \"score\": " + std::to_string(rows[i].first) + "}";
+    text += "]}\n";
+    const fs::path temporary = folder / "another-game.tmp";
+    std::ofstream(temporary) << text;
+    fs::rename(temporary, folder / HighScoreTable::FileName);
+}
+
+// Takes the table's lock as another game does, on a file description of its own; -1 when it cannot.
+int TakeLock(const fs::path& folder)
+{
+    const int file = ::open((folder / (std::string(HighScoreTable::FileName) + ".lock")).c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (file >= 0 && ::flock(file, LOCK_EX) != 0)
+    {
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+std::size_t Count(const std::vector<std::string>& lines, const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+}
+
+double SecondsOf(const std::function<void()>& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Far above the short wait for a turn and far below the half-minute that froze the game before; it tells a game
+// that waits on another from one that does not, and is no speed target.
+constexpr double kHeldUpAtMost = 10.0;
+
+// Another game takes the lock for its save and is stopped there (a game that hangs, or is stopped by its player).
+// This game starts, saves a run and leaves. It never waits on the other for long, it never writes the table while
+// the other holds it, and once the other has written its table and let go, the run saved here is written beside
+// every row of the other's.
+TEST_F(HighScoreTableTest, AGameHoldingTheLockIsNotWaitedOnLongAndItsTableIsNeverWrittenOver)
+{
+    const HighScoreTable::Entries start = Ten();
+    HighScoreTable seed;
+    seed.entries = start;
+    ASSERT_TRUE(seed.Write());
+    const std::string seeded = ReadFile();
+
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const fs::path folder = workspace.SaveFolder();
+    ChildProcess other(
+        [&]
+        {
+            // It read the table before this game's save; stopped while it holds the lock, it then writes what it
+            // read with its own run.
+            const int lock = TakeLock(folder);
+            char byte = 0;
+            if (lock < 0 || ::write(locked[1], &byte, 1) != 1)
+                return 1;
+            ::raise(SIGSTOP);
+            HighScoreTable::Entries theirs = start;
+            theirs.insert(theirs.begin() + 5, {500, "other"});
+            WriteAsAnotherGame(folder, theirs);
+            return 0;
+        });
+    ASSERT_TRUE(other.Started());
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1) << "the other game took no lock";
+
+    TraceCapture trace(workspace);
+    HighScoreTable ours;
+    const double started = SecondsOf([&ours] { ours.Read(); });
+    EXPECT_LT(started, kHeldUpAtMost) << "the start waited on the other game";
+    EXPECT_EQ(ours.entries, start);
+    ours.Enter(210, "bee");
+    bool saved = true;
+    const double save = SecondsOf([&ours, &saved] { saved = ours.Write(); });
+    EXPECT_LT(save, kHeldUpAtMost) << "the save waited on the other game";
+    EXPECT_FALSE(saved) << "written while another game held the lock";
+    EXPECT_EQ(ReadFile(), seeded);
+    std::cout << "start " << started << " s, save " << save << " s while the other game held the lock\n";
+
+    other.Signal(SIGCONT);
+    ASSERT_TRUE(other.Succeeds(std::chrono::seconds(60)));
+    ASSERT_TRUE(ours.Write()) << "the exit's write, the lock let go";
+    const std::vector<std::string> lines = trace.Lines();
+    EXPECT_EQ(Count(lines, "Could not lock sys_HighScores.json, not writing it now: another game holds it"), 1u);
+
+    // Every row of the other's table once, with the run saved here in place of the row it took off the board.
+    HighScoreTable::Entries expected = start;
+    expected.insert(expected.begin() + 5, {500, "other"});
+    expected.pop_back();
+    expected.emplace_back(210, "bee");
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    HighScoreTable file;
+    file.Read();
+    EXPECT_EQ(file.entries, expected) << ReadFile();
+}
+
+struct OddLockFile
+{
+    const char* what;
+    std::function<void(const fs::path& lock, const fs::path& elsewhere)> make;
+};
+
+// A lock file that is not a regular one (a FIFO no one may write, which an ordinary user's read-only open waited
+// on for ever; a link, which was followed and made a file where it points) is never opened to wait nor followed:
+// the folder counts as one that cannot be locked, said in one line naming the file, and the save goes on.
+TEST_F(HighScoreTableTest, AnOddLockFileIsNeitherWaitedOnNorFollowedAndTheSaveGoesOn)
+{
+    const std::vector<OddLockFile> cases = {
+        {"a FIFO of mode 444", [](const fs::path& lock, const fs::path&) { ::mkfifo(lock.c_str(), 0444); }},
+        {"a dangling link",
+         [](const fs::path& lock, const fs::path& elsewhere) { fs::create_symlink(elsewhere, lock); }},
+        {"a link to itself", [](const fs::path& lock, const fs::path&) { fs::create_symlink(lock.filename(), lock); }},
+        {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+    };
+    for (const OddLockFile& odd : cases)
+    {
+        SCOPED_TRACE(odd.what);
+        TempWorkspace fresh;
+        const fs::path folder = fresh.SaveFolder();
+        fs::create_directories(folder);
+        const fs::path elsewhere = fresh.Root() / "elsewhere";
+        odd.make(folder / (std::string(HighScoreTable::FileName) + ".lock"), elsewhere);
+        HighScoreTable seed;
+        seed.entries = {{300, "Ann"}};
+        ASSERT_TRUE(seed.Write());
+
+        TraceCapture trace(fresh);
+        ChildProcess game(
+            []
+            {
+                // As a player would run it: not as root, who may open anything.
+                const OrdinaryUser ordinary;
+                HighScoreTable table;
+                table.Read();
+                table.Enter(210, "Wick");
+                return table.Write() && table.Write() ? 0 : 1;
+            });
+        EXPECT_TRUE(game.Succeeds(std::chrono::seconds(60))) << "the game hung or did not save";
+        const std::vector<std::string> lines = trace.Lines();
+        EXPECT_EQ(Count(lines, "Could not lock sys_HighScores.json, going on without: sys_HighScores.json.lock is "
+                               "not a regular file"),
+                  2u)
+            << "one line for each write";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere))) << "a file was made where the link points";
+        HighScoreTable file;
+        file.Read();
+        EXPECT_EQ(file.entries, (HighScoreTable::Entries{{300, "Ann"}, {210, "Wick"}}));
+    }
+}
+
+// A save killed while it writes (here by the file-size limit, mid-table) leaves its temporary file; the next start
+// removes it, and any save does too, but never the one a running game is writing. The table stays whole.
+TEST_F(HighScoreTableTest, TemporaryFilesOfKilledSavesAreRemovedButNeverOneBeingWritten)
+{
+    HighScoreTable::Entries rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.emplace_back(20000 - i, "Row" + std::to_string(i));
+    HighScoreTable seed;
+    seed.entries = rows;
+    ASSERT_TRUE(seed.Write());
+    const std::string seeded = ReadFile();
+    const auto temporaries = [this]
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(workspace.SaveFolder()))
+        {
+            if (entry.path().filename().string().rfind(std::string(HighScoreTable::FileName) + ".tmp", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+    // Another game's save, under way: its temporary file made and half written.
+    int made[2];
+    ASSERT_EQ(::pipe(made), 0);
+    ChildProcess writing(
+        [&]
+        {
+            std::string temporary;
+            const int file =
+                TemporaryFile::Create((workspace.SaveFolder() / HighScoreTable::FileName).string(), temporary);
+            const std::string half = seeded.substr(0, seeded.size() / 2);
+            char byte = 0;
+            if (file < 0 || ::write(file, half.data(), half.size()) != static_cast<ssize_t>(half.size()) ||
+                ::write(made[1], &byte, 1) != 1)
+                return 1;
+            ::pause();
+            return 0;
+        });
+    char byte = 0;
+    ASSERT_EQ(::read(made[0], &byte, 1), 1) << "the save under way made no temporary file";
+    const std::vector<std::string> underWay = temporaries();
+    ASSERT_EQ(underWay.size(), 1u);
+    // A save killed once a third of the table is written.
+    ChildProcess killed(
+        []
+        {
+            const rlimit limit{500000, 500000};
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            HighScoreTable table;
+            table.Read();
+            table.Enter(20001, "Cut");
+            table.Write();
+            return 0;
+        });
+    const std::optional<int> death = killed.Wait(std::chrono::seconds(120));
+    ASSERT_TRUE(death && WIFSIGNALED(*death) && WTERMSIG(*death) == SIGXFSZ);
+    ASSERT_EQ(temporaries().size(), 2u) << "the killed save left no temporary file, or removed the one under way";
+
+    // The next game starts.
+    fs::create_directories(workspace.Root() / "Data" / "script");
+    FileDirectory start;
+    start.Initialize();
+    EXPECT_EQ(temporaries(), underWay) << "only the killed save's file goes";
+    EXPECT_EQ(ReadFile(), seeded);
+
+    writing.Signal(SIGKILL);
+    ASSERT_TRUE(writing.Wait(std::chrono::seconds(60)));
+    HighScoreTable game;
+    game.Read();
+    game.Enter(20002, "Next");
+    ASSERT_TRUE(game.Write());
+    EXPECT_EQ(temporaries(), std::vector<std::string>{}) << "a save removes what killed saves left";
+    rows.insert(rows.begin(), {20002, "Next"});
+    rows.pop_back();
+    HighScoreTable file;
+    file.Read();
+    EXPECT_EQ(file.entries, rows);
 }
 } // namespace
