@@ -36,7 +36,7 @@ int OpenLockFile(const std::string& path)
 }
 } // namespace
 
-SaveFileLock::SaveFileLock(const std::string& fileName)
+SaveFileLock::SaveFileLock(const std::string& fileName, bool waitForTurn)
 {
     const std::optional<std::filesystem::path> folder = SaveFolder::Path();
     if (!folder)
@@ -63,7 +63,7 @@ SaveFileLock::SaveFileLock(const std::string& fileName)
         return;
     }
     // Polled, not waited for in the call: a game hung while holding it holds the others up for a moment only.
-    const auto giveUp = std::chrono::steady_clock::now() + kMaxWait;
+    const auto giveUp = std::chrono::steady_clock::now() + (waitForTurn ? kMaxWait : std::chrono::milliseconds(0));
     for (;;)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)

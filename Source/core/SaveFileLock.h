@@ -17,10 +17,10 @@ public:
         Unlockable,
     };
 
-    // Locks fileName + ".lock" in the save folder, waiting a short while for another game's turn. Busy and a
-    // folder that cannot be locked are each traced in one line; no save folder, or none made yet, needs no lock:
-    // no file is there to guard.
-    explicit SaveFileLock(const std::string& fileName);
+    // Locks fileName + ".lock" in the save folder, waiting a short while for another game's turn (not at all
+    // without waitForTurn). Busy and a folder that cannot be locked are each traced in one line; no save folder, or
+    // none made yet, needs no lock: no file is there to guard.
+    explicit SaveFileLock(const std::string& fileName, bool waitForTurn = true);
     ~SaveFileLock();
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;

@@ -153,14 +153,16 @@ bool HighScoreTable::Write()
 {
     if (!writable)
         return false;
-    // From reading the file to replacing it no other game may write it, or the rows it saves meanwhile are lost.
-    // When another game is in the middle of that, this one writes nothing now: its runs stay in memory for the
-    // next write, which merges them with that game's.
-    const SaveFileLock lock(FileName);
-    if (!lock.AllowsWriting())
-        return false;
     // Entries set from outside may come in any order; the file is highest first.
     std::stable_sort(entries.begin(), entries.end(), Higher);
+    // From reading the file to replacing it no other game may write it, or the rows it saves meanwhile are lost.
+    // When another game is in the middle of that, this one writes nothing now: its runs stay in memory for the
+    // next write, which merges them with that game's. With nothing of its own to add or take out, it does not wait
+    // for its turn at all: the file holds all it would write, and a game that leaves is not held up.
+    const bool changed = entries != known || !HasContent(FileName);
+    const SaveFileLock lock(FileName, changed);
+    if (!lock.AllowsWriting())
+        return !changed;
     Entries current;
     const FileState state = HasContent(FileName) ? Load(current) : FileState::Missing;
     // Games replace the file whole, so one that has gone or is empty was not another game's: this table is

@@ -30,8 +30,8 @@ public:
     // Reads the file again and writes it back with this game's changes since it last read or wrote it (runs
     // entered, rows that left the table), so that a game beside it on the same save folder loses nothing;
     // written through the Stream's replace-by-rename. Holds the file's lock throughout, so games saving at once
-    // take turns. False when nothing was written, among others when another game kept the lock past a short
-    // wait: the changes stay for the next Write.
+    // take turns. False when this game's changes were not written, among others when another game kept the lock
+    // past a short wait: they stay for the next Write. With no changes, another game's turn is not waited for.
     bool Write();
 
     // A run earns a row when it beats a row the leaderboard shows, or when fewer than ten rows are taken and the

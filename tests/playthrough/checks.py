@@ -14,9 +14,11 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
+from collections import Counter
 
 import harness
 from xsession import write_png
@@ -67,9 +69,9 @@ def check_boot(binary, source):
 def quit_through_verdix(game):
     """Main menu → Quit → Yes; returns the seconds from the click on Yes to the game's exit."""
     game.click("MainMenu", "MainButtons", "Quit", to="Verdix")
-    clicked = time.monotonic()
     # Yes fades the screen out before the game ends.
     game.click("Verdix", "VerdixButtons", "Yes", then=r"^Loading in LUA File: as_fadeOut$")
+    clicked = game.pressed_at
     code, _ = game.wait_exit(EXIT_TIMEOUT)
     seconds = time.monotonic() - clicked
     if code != 0:
@@ -410,6 +412,206 @@ def check_escape_scores(binary, source):
         quit_through_verdix(game)
         if score_rows(game) != expected:
             game.fail("the table written at exit is %r, not %r" % (score_rows(game), expected))
+
+
+# A stretch without a frame this long is a hang, not a slow frame: a game waiting out another's lock stood still
+# for half a minute, a loaded machine's slowest frame or scene load takes a second or two.
+FREEZE_BOUND = 10.0
+# The line a save traces when another game holds the table's lock past the short wait.
+LOCK_BUSY_LINE = r"^Could not lock sys_HighScores\.json, not writing it now: another game holds it$"
+# Another game, as far as the table is concerned: a process that takes the table's lock (as the game does, an
+# advisory flock on its lock file), then, told to on its standard input, replaces the table by rename as a game
+# writes it, and lets the lock go.
+LOCK_HOLDER = r"""
+import fcntl, json, os, sys, tempfile
+folder = sys.argv[1]
+lock = os.open(os.path.join(folder, "sys_HighScores.json.lock"), os.O_RDWR | os.O_CREAT, 0o666)
+fcntl.flock(lock, fcntl.LOCK_EX)
+print("held", flush=True)
+for line in sys.stdin:
+    order = json.loads(line)
+    if "table" in order:
+        descriptor, temporary = tempfile.mkstemp(dir=folder, prefix=".another-game-")
+        os.fchmod(descriptor, 0o644)
+        with os.fdopen(descriptor, "w") as written:
+            json.dump(order["table"], written)
+            written.flush()
+            os.fsync(written.fileno())
+        os.rename(temporary, os.path.join(folder, "sys_HighScores.json"))
+        print("replaced", flush=True)
+    elif order.get("release"):
+        fcntl.flock(lock, fcntl.LOCK_UN)
+        print("released", flush=True)
+"""
+
+
+class LockHolder:
+    """Another game on the same save folder, holding the high-score table's lock until told otherwise."""
+
+    def __init__(self, game):
+        self.game = game
+        self.process = subprocess.Popen([sys.executable, "-c", LOCK_HOLDER, game.saved], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        self._answer("held")
+
+    def _answer(self, expected):
+        answer = self.process.stdout.readline().strip()
+        if answer != expected:
+            self.game.fail("the other game's stand-in said %r, not %r" % (answer, expected))
+
+    def _order(self, order, expected):
+        self.process.stdin.write(json.dumps(order) + "\n")
+        self.process.stdin.flush()
+        self._answer(expected)
+
+    def replace(self, rows):
+        self._order({"table": table_of(rows)}, "replaced")
+
+    def release(self):
+        self._order({"release": True}, "released")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+
+def table_of(rows):
+    return {"highScores": [{"name": name, "score": score} for name, score in rows]}
+
+
+def table_bytes(game):
+    with open(os.path.join(game.saved, "sys_HighScores.json"), "rb") as table:
+        return table.read()
+
+
+def leftover_temporaries(game):
+    return sorted(name for name in os.listdir(game.saved) if name.startswith("sys_HighScores.json.tmp"))
+
+
+def longest_still(game, what, since):
+    """Prints the longest stretch without a frame since then; the FreezeWatch has already failed the check on one
+    past the bound."""
+    seconds = game.watch.longest(since)
+    print("longest stretch without a frame %s: %.2f s (a hang past %.0f s)" % (what, seconds, FREEZE_BOUND))
+    if seconds > FREEZE_BOUND * game.patience:
+        game.fail("the game stood still %.1f s %s" % (seconds, what))
+
+
+# The line the board adds between its title and its first row when a run it saved was not written: UI units of its
+# middle height and of the stretches left and right of the middle where its letters stand and no row's do.
+BOARD_NOTICE_Y = 136.0
+BOARD_NOTICE_REACH = 6.0
+BOARD_NOTICE_SPANS = ((-110.0, -45.0), (45.0, 110.0))
+
+
+def board_notice_shown(game):
+    """Whether the board shows its line that the score was not written: the board's light text colour on both
+    sides of its middle, where neither the title nor the score column reaches."""
+    top = harness.pixel(0.0, BOARD_NOTICE_Y + BOARD_NOTICE_REACH)[1]
+    bottom = harness.pixel(0.0, BOARD_NOTICE_Y - BOARD_NOTICE_REACH)[1]
+    band = game.server.pixels(top, bottom)
+    stride = harness.WIDTH * 4
+    for left, right in BOARD_NOTICE_SPANS:
+        x0, x1 = harness.pixel(left, 0.0)[0], harness.pixel(right, 0.0)[0]
+        lit = 0
+        for y in range(bottom - top):
+            row = band[y * stride:(y + 1) * stride]
+            for x in range(x0, x1):
+                # Xvfb keeps its pixels as blue, green, red, unused.
+                blue, green, red = row[4 * x:4 * x + 3]
+                if red > 150 and green > 110 and blue < 150:
+                    lit += 1
+        if lit < 100:
+            return False
+    return True
+
+
+def check_locked_scores(binary, source):
+    """Another game holds the high-score table's lock throughout the start and a lost run's Save: the game stands
+    still at neither, writes nothing over the table (byte for byte as it was), traces that it did not and says so
+    on the board. The other game then replaces the table with a row of its own and lets the lock go; the exit
+    writes the run, merged with that row, every row once. A second game started and quit under a lock held all
+    along stands still at neither and leaves the table as it was. No temporary file is left behind."""
+    seed = [("Ann", 90000), ("Bob", 50000), ("Cid", 100)]
+    other = ("other", 777)
+    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game:
+        game.save_json("sys_HighScores.json", table_of(seed))
+        seeded = table_bytes(game)
+        holder = LockHolder(game)
+        try:
+            launched = time.monotonic()
+            boot_to_menu(game)
+            longest_still(game, "from the launch to the main menu", launched)
+            start_run(game, "bee")
+            end = game.wait_for(RUN_END, 600.0, "the run's end")
+            if end.group(1) != "lose":
+                game.fail("a run with no input ended with a %s" % end.group(1))
+            score = int(end.group(2))
+            game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
+            game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
+            save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
+            game.wait_frames(10)
+            game.click("HighScores", "SaveScore", "Save", rect=save)
+            saving = game.pressed_at
+            game.wait_for(LOCK_BUSY_LINE, STEP_TIMEOUT, "line saying the save found the table's lock held")
+            # The board's Continue comes only after the save's wait for the lock, well after the click: a person
+            # clicks it once it has been on screen a moment, as it takes no press before.
+            game.wait_seconds(harness.NEW_BUTTON_SECONDS, harness.NEW_BUTTON_FRAMES)
+            if table_bytes(game) != seeded:
+                game.fail("the save wrote the table while another game held its lock: %r" % score_rows(game))
+            deadline = time.monotonic() + STEP_TIMEOUT * game.patience
+            while not board_notice_shown(game):
+                if time.monotonic() > deadline:
+                    write_png(os.path.join(game.scratch, "board.png"), *game.screen())
+                    game.fail("the board does not say the score could not be written")
+                game.wait_frames(2)
+            game.wait_frames(20)
+            longest_still(game, "around the Save", saving)
+            if table_bytes(game) != seeded:
+                game.fail("the table changed after the save while another game held its lock: %r" %
+                          score_rows(game))
+
+            holder.replace(seed + [other])
+            holder.release()
+            game.click("HighScores", "HighScores", "Continue", to="Lose", rect=high_scores_continue(game),
+                       timeout=120.0)
+            game.click("Lose", "LoseBack", "Main Menu", to="MainMenu", timeout=120.0)
+            quitting = time.monotonic()
+            measured("quit after Yes, the run written", quit_through_verdix(game), 2.0)
+            longest_still(game, "while quitting", quitting)
+            expected = Counter(seed + [other, ("bee", score)])
+            written = Counter(score_rows(game))
+            if written != expected:
+                game.fail("the table written at exit is %r, not the rows %r once each" %
+                          (score_rows(game), sorted(expected)))
+            if leftover_temporaries(game):
+                game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
+        finally:
+            holder.close()
+
+    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game:
+        game.save_json("sys_HighScores.json", table_of(seed + [other]))
+        seeded = table_bytes(game)
+        holder = LockHolder(game)
+        try:
+            launched = time.monotonic()
+            boot_to_menu(game)
+            longest_still(game, "from the launch to the main menu, the second game", launched)
+            quitting = time.monotonic()
+            measured("quit after Yes, the lock held", quit_through_verdix(game), 2.0)
+            longest_still(game, "while quitting, the second game", quitting)
+            if table_bytes(game) != seeded:
+                game.fail("the exit wrote the table while another game held its lock: %r" % score_rows(game))
+            if leftover_temporaries(game):
+                game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
+        finally:
+            holder.close()
 
 
 # Moments of the name field's blink at which Enter begins a run with nothing typed: the cursor drawn or not, and
@@ -1145,12 +1347,58 @@ def check_editor_save(binary, source):
             shutil.rmtree(kept, ignore_errors=True)
 
 
+# Appended to a copy of us_animate.lua, which only the main menu's candles and Wick run: on its first update each
+# asks for a script from standard input, through loadfile() and, guarded, dofile(), and traces what came back.
+STDIN_PROBE = """
+local animateUpdate = update
+local probed = false
+function update(dt)
+    animateUpdate(dt)
+    if probed then
+        return
+    end
+    probed = true
+    local chunk, message = loadfile()
+    trace("QW: stdin loadfile " .. type(chunk) .. ": " .. tostring(message))
+    local ran, problem = pcall(dofile)
+    trace("QW: stdin dofile " .. (ran and "ran" or "raised") .. ": " .. tostring(problem))
+end
+"""
+STDIN_REFUSED = r"^Refused File That Is Not a Regular File: stdin$"
+
+
+def check_stdin_scripts(binary, source):
+    """A game whose standard input is an open pipe that nothing writes to, with a main-menu script calling
+    loadfile() and dofile() with no file name, which would read standard input: both are refused (the trace says
+    so, loadfile gives nil and a message, dofile raises), the menu goes on drawing, and Quit ends the game with
+    status 0."""
+    with harness.Game("stdin_scripts", binary, source, data=os.path.join(source, "Data"), silent_stdin=True,
+                      allowed=STDIN_REFUSED, freeze_bound=FREEZE_BOUND) as game:
+        with open(os.path.join(game.work, "Data", "script", "us_animate.lua"), "a") as script:
+            script.write(STDIN_PROBE)
+        launched = time.monotonic()
+        boot_to_menu(game)
+        loaded = game.wait_for(r"^QW: stdin loadfile (\w+): (.*)$", STEP_TIMEOUT, "loadfile()'s answer")
+        if loaded.group(1) != "nil" or loaded.group(2) == "nil":
+            game.fail("loadfile() with no file name gave %s and %s, not nil and a message" % loaded.groups())
+        done = game.wait_for(r"^QW: stdin dofile (\w+): (.*)$", STEP_TIMEOUT, "dofile()'s end")
+        if done.group(1) != "raised":
+            game.fail("dofile() with no file name ran what it read: %s" % done.group(2))
+        if not game.seen(STDIN_REFUSED):
+            game.fail("the trace does not say standard input was refused")
+        game.wait_frames(30)
+        longest_still(game, "from the launch to the menu's scripts asking for standard input and on", launched)
+        measured("quit after Yes", quit_through_verdix(game), 2.0)
+
+
 CHECKS = {
     "editor_save": check_editor_save,
     "boot": check_boot,
     "failed_start": check_failed_start,
     "loss": check_loss,
     "escape_scores": check_escape_scores,
+    "locked_scores": check_locked_scores,
+    "stdin_scripts": check_stdin_scripts,
     "nameless_runs": check_nameless_runs,
     "tutorial": check_tutorial,
     "tutorial_keys": check_tutorial_keys,

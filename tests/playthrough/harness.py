@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -136,6 +137,88 @@ def sanitizer_preload(binary):
     return ":".join([runtime.group(2)] + present)
 
 
+class FreezeWatch(threading.Thread):
+    """Times a running game's stretches without a frame, on a thread of its own, so that a freeze is seen while
+    the check waits on something else; a stretch past the bound stops the game, as a hang need not be waited out.
+    Until the first frame any line of Trace.log counts, as the game draws nothing while its systems start (the
+    first stretch runs from the launch); after the last frame the stretch runs to the game's exit."""
+
+    LOOK = 0.01
+
+    def __init__(self, game, bound):
+        super().__init__(daemon=True)
+        self.game = game
+        self.bound = bound
+        self.failure = None
+        # (when it ended, its seconds) of every stretch longer than a tenth of a second.
+        self.gaps = []
+        self.last = game.started
+        self._framed = False
+        self._offset = 0
+        self._inode = None
+        self._partial = b""
+        self._halt = threading.Event()
+
+    def _progress(self):
+        """Whether Trace.log has a frame (or, before the first, any line) since the last look."""
+        try:
+            with open(self.game.trace_path, "rb") as trace:
+                inode = os.fstat(trace.fileno()).st_ino
+                if inode != self._inode:
+                    # A new log: the game moved a full one aside. Lines it left there only shorten a stretch.
+                    self._inode, self._offset, self._partial = inode, 0, b""
+                trace.seek(self._offset)
+                chunk = trace.read()
+        except FileNotFoundError:
+            return False
+        self._offset += len(chunk)
+        complete, newline, self._partial = (self._partial + chunk).rpartition(b"\n")
+        if not newline:
+            return False
+        lines = complete.split(b"\n")
+        frame = FRAME_LINE.encode()
+        if frame in lines:
+            self._framed = True
+            return True
+        return not self._framed
+
+    def _stretch(self, now):
+        gap = now - self.last
+        if gap > 0.1:
+            self.gaps.append((now, gap))
+        self.last = now
+
+    def run(self):
+        while not self._halt.is_set():
+            ended = self.game.process.poll() is not None
+            now = time.monotonic()
+            if self._progress() or ended:
+                self._stretch(now)
+            if ended:
+                return
+            if now - self.last > self.bound:
+                self.failure = "no frame for %.1f s %s: the game froze (a hang past %.0f s)" % (
+                    now - self.last, "since its last" if self._framed else "since its launch, none drawn yet",
+                    self.bound)
+                self._stretch(now)
+                self.game.process.kill()
+                return
+            time.sleep(self.LOOK)
+
+    def longest(self, since):
+        """The longest stretch without a frame that ended after since (a time.monotonic()), the one still going
+        included."""
+        gaps = [gap for end, gap in self.gaps if end >= since]
+        if self.is_alive():
+            gaps.append(time.monotonic() - max(self.last, since))
+        return max(gaps, default=0.0)
+
+    def stop(self):
+        self._halt.set()
+        if self.is_alive():
+            self.join()
+
+
 class Game:
     """One run of the game. Use as a context manager: leaving it ends the game and removes its folders."""
 
@@ -147,8 +230,16 @@ class Game:
     # goes over the socket, GLX's through shared memory).
     force_egl = True
 
-    def __init__(self, check, binary, source, autopilot=False, data=None):
+    def __init__(self, check, binary, source, autopilot=False, data=None, silent_stdin=False, allowed=None,
+                 freeze_bound=None):
+        """With silent_stdin the game's standard input is a pipe kept open that nothing writes to; allowed (a
+        pattern) names failure lines the check expects; with freeze_bound (seconds) a FreezeWatch stops the game,
+        and fails the check, once it draws no frame for that long."""
         self.check = check
+        self.silent_stdin = silent_stdin
+        self.allowed = re.compile(allowed) if allowed else None
+        self.freeze_bound = freeze_bound
+        self.watch = None
         self.binary = os.path.abspath(binary)
         self.source = os.path.abspath(source)
         self.data = os.path.join(self.source, "Data")
@@ -180,8 +271,9 @@ class Game:
         self.scene_seen = None
         self.scene_frame = 0
         self.patience = 4.0 if self.sanitized else 1.0
-        # When the last click ended, in time and in frames.
+        # When the last click ended, in time and in frames, and when its press began.
         self.clicked_at = None
+        self.pressed_at = None
         self.clicked_frame = 0
 
     def __enter__(self):
@@ -212,8 +304,12 @@ class Game:
             else:
                 env[key] = value
         with open(self.stdout_path, "wb") as output, open(self.stderr_path, "wb") as errors:
-            self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=output, stderr=errors)
+            self.process = subprocess.Popen([self.binary], cwd=self.work, env=env, stdout=output, stderr=errors,
+                                            stdin=subprocess.PIPE if self.silent_stdin else None)
         self.started = time.monotonic()
+        if self.freeze_bound is not None:
+            self.watch = FreezeWatch(self, self.freeze_bound * self.patience)
+            self.watch.start()
 
     def run_to_exit(self, changes=None, timeout=60.0):
         """Starts a game that is to stop by itself (a start that fails); returns its exit status and standard
@@ -229,7 +325,8 @@ class Game:
     def start(self):
         self._launch()
         self.input = XInput(self.server.display, pause=lambda: self.wait_frames(2))
-        if not self.input.focus(WINDOW_TITLE, timeout=60.0 * self.patience):
+        if not self.input.focus(WINDOW_TITLE, timeout=60.0 * self.patience, alive=self._running):
+            self._check_running()
             self.fail("the game's window never appeared")
         return self
 
@@ -252,6 +349,10 @@ class Game:
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.watch:
+            self.watch.stop()
+        if self.process and self.process.stdin:
+            self.process.stdin.close()
         if self.server:
             self.server.stop()
         if os.environ.get("QW_CHECK_KEEP"):
@@ -312,7 +413,7 @@ class Game:
             elif SCENE_LINE.search(line):
                 self.scene_seen = time.monotonic()
                 self.scene_frame = self.frames
-            elif FAILURE_LINES.search(line):
+            elif FAILURE_LINES.search(line) and not (self.allowed and self.allowed.search(line)):
                 self.fail("script failure in Trace.log: %s" % line)
 
     def _rest_of_older_log(self):
@@ -327,10 +428,19 @@ class Game:
         except FileNotFoundError:
             return b""
 
+    def _running(self):
+        return self.process.poll() is None
+
     def _check_running(self):
+        self._check_frozen()
         if self.process.poll() is not None:
             self._read()
             self.fail("the game stopped (exit %d)" % self.process.returncode)
+
+    def _check_frozen(self):
+        if self.watch and self.watch.failure:
+            self._read()
+            self.fail(self.watch.failure)
 
     def find(self, pattern, start=0):
         """Index and match of the first line from start that matches the pattern, or (None, None)."""
@@ -395,6 +505,7 @@ class Game:
 
     def press(self):
         """One left click as a person makes it: the button held about 100 ms."""
+        self.pressed_at = time.monotonic()
         self.input.button(1, True, settle=False)
         time.sleep(PRESS_SECONDS)
         self.input.button(1, False)
@@ -490,7 +601,9 @@ class Game:
         try:
             code = self.process.wait(timeout=timeout * self.patience)
         except subprocess.TimeoutExpired:
+            self._check_frozen()
             self.fail("the game did not end within %.0f s" % timeout)
+        self._check_frozen()
         self._read()
         return code, time.monotonic() - began
 

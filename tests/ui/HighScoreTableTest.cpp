@@ -606,13 +606,21 @@ TEST_F(HighScoreTableTest, AGameHoldingTheLockIsNotWaitedOnLongAndItsTableIsNeve
     EXPECT_LT(save, kHeldUpAtMost) << "the save waited on the other game";
     EXPECT_FALSE(saved) << "written while another game held the lock";
     EXPECT_EQ(ReadFile(), seeded);
-    std::cout << "start " << started << " s, save " << save << " s while the other game held the lock\n";
+    // A game with nothing to add leaves at once: the file holds all it would write.
+    HighScoreTable idle;
+    idle.Read();
+    bool left = false;
+    const double leave = SecondsOf([&idle, &left] { left = idle.Write(); });
+    EXPECT_TRUE(left);
+    EXPECT_EQ(ReadFile(), seeded);
+    std::cout << "start " << started << " s, save " << save << " s, leaving with nothing to add " << leave
+              << " s while the other game held the lock\n";
 
     other.Signal(SIGCONT);
     ASSERT_TRUE(other.Succeeds(std::chrono::seconds(60)));
     ASSERT_TRUE(ours.Write()) << "the exit's write, the lock let go";
     const std::vector<std::string> lines = trace.Lines();
-    EXPECT_EQ(Count(lines, "Could not lock sys_HighScores.json, not writing it now: another game holds it"), 1u);
+    EXPECT_EQ(Count(lines, "Could not lock sys_HighScores.json, not writing it now: another game holds it"), 2u);
 
     // Every row of the other's table once, with the run saved here in place of the row it took off the board.
     HighScoreTable::Entries expected = start;
