@@ -10,6 +10,7 @@ makes beside the test build.) QW_CHECK_KEEP=1 keeps a check's folder, with its T
 Waits are for trace lines, with timeouts well above the design's limits so that a loaded machine does not fail
 a check; the measured times are printed against those limits.
 """
+import contextlib
 import json
 import os
 import re
@@ -532,6 +533,22 @@ def board_notice_shown(game):
     return True
 
 
+@contextlib.contextmanager
+def locked_table(game, rows, which):
+    """The table seeded with rows and its lock held by another game (closed when the block ends) while this game
+    boots to the main menu, which must come without a freeze; gives the table's bytes as seeded and the holder."""
+    game.save_json("sys_HighScores.json", table_of(rows))
+    seeded = table_bytes(game)
+    holder = LockHolder(game)
+    try:
+        launched = time.monotonic()
+        boot_to_menu(game)
+        longest_still(game, "from the launch to the main menu" + which, launched)
+        yield seeded, holder
+    finally:
+        holder.close()
+
+
 def check_locked_scores(binary, source):
     """Another game holds the high-score table's lock throughout the start and a lost run's Save: the game stands
     still at neither, writes nothing over the table (byte for byte as it was), traces that it did not and says so
@@ -540,78 +557,62 @@ def check_locked_scores(binary, source):
     along stands still at neither and leaves the table as it was. No temporary file is left behind."""
     seed = [("Ann", 90000), ("Bob", 50000), ("Cid", 100)]
     other = ("other", 777)
-    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game:
-        game.save_json("sys_HighScores.json", table_of(seed))
-        seeded = table_bytes(game)
-        holder = LockHolder(game)
-        try:
-            launched = time.monotonic()
-            boot_to_menu(game)
-            longest_still(game, "from the launch to the main menu", launched)
-            start_run(game, "bee")
-            end = game.wait_for(RUN_END, 600.0, "the run's end")
-            if end.group(1) != "lose":
-                game.fail("a run with no input ended with a %s" % end.group(1))
-            score = int(end.group(2))
-            game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
-            game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
-            save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
-            game.wait_frames(10)
-            game.click("HighScores", "SaveScore", "Save", rect=save)
-            saving = game.pressed_at
-            game.wait_for(LOCK_BUSY_LINE, STEP_TIMEOUT, "line saying the save found the table's lock held")
-            # The board's Continue comes only after the save's wait for the lock, well after the click: a person
-            # clicks it once it has been on screen a moment, as it takes no press before.
-            game.wait_seconds(harness.NEW_BUTTON_SECONDS, harness.NEW_BUTTON_FRAMES)
-            if table_bytes(game) != seeded:
-                game.fail("the save wrote the table while another game held its lock: %r" % score_rows(game))
-            deadline = time.monotonic() + STEP_TIMEOUT * game.patience
-            while not board_notice_shown(game):
-                if time.monotonic() > deadline:
-                    write_png(os.path.join(game.scratch, "board.png"), *game.screen())
-                    game.fail("the board does not say the score could not be written")
-                game.wait_frames(2)
-            game.wait_frames(20)
-            longest_still(game, "around the Save", saving)
-            if table_bytes(game) != seeded:
-                game.fail("the table changed after the save while another game held its lock: %r" %
-                          score_rows(game))
+    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game, \
+            locked_table(game, seed, "") as (seeded, holder):
+        start_run(game, "bee")
+        end = game.wait_for(RUN_END, 600.0, "the run's end")
+        if end.group(1) != "lose":
+            game.fail("a run with no input ended with a %s" % end.group(1))
+        score = int(end.group(2))
+        game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
+        game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
+        save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
+        game.wait_frames(10)
+        game.click("HighScores", "SaveScore", "Save", rect=save)
+        saving = game.pressed_at
+        game.wait_for(LOCK_BUSY_LINE, STEP_TIMEOUT, "line saying the save found the table's lock held")
+        # The board's Continue comes only after the save's wait for the lock, well after the click: a person
+        # clicks it once it has been on screen a moment, as it takes no press before.
+        game.wait_seconds(harness.NEW_BUTTON_SECONDS, harness.NEW_BUTTON_FRAMES)
+        if table_bytes(game) != seeded:
+            game.fail("the save wrote the table while another game held its lock: %r" % score_rows(game))
+        deadline = time.monotonic() + STEP_TIMEOUT * game.patience
+        while not board_notice_shown(game):
+            if time.monotonic() > deadline:
+                write_png(os.path.join(game.scratch, "board.png"), *game.screen())
+                game.fail("the board does not say the score could not be written")
+            game.wait_frames(2)
+        game.wait_frames(20)
+        longest_still(game, "around the Save", saving)
+        if table_bytes(game) != seeded:
+            game.fail("the table changed after the save while another game held its lock: %r" %
+                      score_rows(game))
 
-            holder.replace(seed + [other])
-            holder.release()
-            game.click("HighScores", "HighScores", "Continue", to="Lose", rect=high_scores_continue(game),
-                       timeout=120.0)
-            game.click("Lose", "LoseBack", "Main Menu", to="MainMenu", timeout=120.0)
-            quitting = time.monotonic()
-            measured("quit after Yes, the run written", quit_through_verdix(game), 2.0)
-            longest_still(game, "while quitting", quitting)
-            expected = Counter(seed + [other, ("bee", score)])
-            written = Counter(score_rows(game))
-            if written != expected:
-                game.fail("the table written at exit is %r, not the rows %r once each" %
-                          (score_rows(game), sorted(expected)))
-            if leftover_temporaries(game):
-                game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
-        finally:
-            holder.close()
+        holder.replace(seed + [other])
+        holder.release()
+        game.click("HighScores", "HighScores", "Continue", to="Lose", rect=high_scores_continue(game),
+                   timeout=120.0)
+        game.click("Lose", "LoseBack", "Main Menu", to="MainMenu", timeout=120.0)
+        quitting = time.monotonic()
+        measured("quit after Yes, the run written", quit_through_verdix(game), 2.0)
+        longest_still(game, "while quitting", quitting)
+        expected = Counter(seed + [other, ("bee", score)])
+        written = Counter(score_rows(game))
+        if written != expected:
+            game.fail("the table written at exit is %r, not the rows %r once each" %
+                      (score_rows(game), sorted(expected)))
+        if leftover_temporaries(game):
+            game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
 
-    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game:
-        game.save_json("sys_HighScores.json", table_of(seed + [other]))
-        seeded = table_bytes(game)
-        holder = LockHolder(game)
-        try:
-            launched = time.monotonic()
-            boot_to_menu(game)
-            longest_still(game, "from the launch to the main menu, the second game", launched)
-            quitting = time.monotonic()
-            measured("quit after Yes, the lock held", quit_through_verdix(game), 2.0)
-            longest_still(game, "while quitting, the second game", quitting)
-            if table_bytes(game) != seeded:
-                game.fail("the exit wrote the table while another game held its lock: %r" % score_rows(game))
-            if leftover_temporaries(game):
-                game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
-        finally:
-            holder.close()
+    with harness.Game("locked_scores", binary, source, freeze_bound=FREEZE_BOUND) as game, \
+            locked_table(game, seed + [other], ", the second game") as (seeded, _):
+        quitting = time.monotonic()
+        measured("quit after Yes, the lock held", quit_through_verdix(game), 2.0)
+        longest_still(game, "while quitting, the second game", quitting)
+        if table_bytes(game) != seeded:
+            game.fail("the exit wrote the table while another game held its lock: %r" % score_rows(game))
+        if leftover_temporaries(game):
+            game.fail("temporary files left in the save folder: %r" % leftover_temporaries(game))
 
 
 # Moments of the name field's blink at which Enter begins a run with nothing typed: the cursor drawn or not, and
