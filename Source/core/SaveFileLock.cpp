@@ -67,10 +67,7 @@ SaveFileLock::SaveFileLock(const std::string& fileName, bool waitForTurn)
     for (;;)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        {
-            state = State::Held;
             return;
-        }
         const int error = errno;
         if (error == EINTR)
             continue;
@@ -82,7 +79,7 @@ SaveFileLock::SaveFileLock(const std::string& fileName, bool waitForTurn)
         if (std::chrono::steady_clock::now() >= giveUp)
         {
             Trace::Print("Could not lock %s, not writing it now: another game holds it", fileName.c_str());
-            state = State::Busy;
+            busy = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -7,29 +7,24 @@
 class SaveFileLock
 {
 public:
-    enum class State
-    {
-        Held,
-        // Another game held it for longer than a game may be kept waiting: the file is not to be replaced now.
-        Busy,
-        // No game can lock there (no save folder yet, a file system without locks, a lock file that is not a
-        // regular file): the caller goes on without, as every other game must.
-        Unlockable,
-    };
-
     // Locks fileName + ".lock" in the save folder, waiting a short while for another game's turn (not at all
-    // without waitForTurn). Busy and a folder that cannot be locked are each traced in one line; no save folder, or
-    // none made yet, needs no lock: no file is there to guard.
+    // without waitForTurn). Three outcomes:
+    // - held;
+    // - busy: another game held it past the wait, and the file is not to be replaced now;
+    // - none to be had: no game can lock there (a file system without locks, a lock file that is not a regular
+    //   file), so the caller goes on without, as every other game must. No save folder, or none made yet, needs
+    //   no lock either: no file is there to guard.
+    // Busy and a folder that cannot be locked are each traced in one line.
     explicit SaveFileLock(const std::string& fileName, bool waitForTurn = true);
     ~SaveFileLock();
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;
 
-    State GetState() const { return state; }
     // Whether the caller may replace the file: no other game is between reading and replacing it.
-    bool AllowsWriting() const { return state != State::Busy; }
+    bool AllowsWriting() const { return !busy; }
 
 private:
+    // Open while the lock is held.
     int descriptor = -1;
-    State state = State::Unlockable;
+    bool busy = false;
 };

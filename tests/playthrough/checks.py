@@ -290,22 +290,33 @@ def high_scores_continue(game):
     return (0.0, -185.0, abs(width) * 0.2, abs(height) * 0.05)
 
 
-def saved_to_main_menu(game, outcome, saved=None):
-    """After "run end": the breakdown, Save on the high-score table, the result scene and back to the main menu.
-    With saved (a function of the game), the table's Continue waits until saved says the run is in the file, and
-    fails when that does not come."""
+def save_on_board(game):
+    """After "run end": the breakdown, then Save on the high-score table; returns when Save was pressed."""
     game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
     game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
     save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
     game.wait_frames(10)
     game.click("HighScores", "SaveScore", "Save", rect=save)
+    return game.pressed_at
+
+
+def board_to_main_menu(game, outcome):
+    """From the high-score table after a run: its Continue, the result scene and back to the main menu."""
+    game.click("HighScores", "HighScores", "Continue", to=outcome, rect=high_scores_continue(game), timeout=120.0)
+    game.click(outcome, outcome + "Back", "Main Menu", to="MainMenu", timeout=120.0)
+
+
+def saved_to_main_menu(game, outcome, saved=None):
+    """After "run end": the breakdown, Save on the high-score table, the result scene and back to the main menu.
+    With saved (a function of the game), the table's Continue waits until saved says the run is in the file, and
+    fails when that does not come."""
+    save_on_board(game)
     deadline = time.monotonic() + STEP_TIMEOUT * game.patience
     while saved is not None and not saved(game):
         if time.monotonic() > deadline:
             game.fail("the run was not saved: %r" % score_rows(game))
         game.wait_frames(2)
-    game.click("HighScores", "HighScores", "Continue", to=outcome, rect=high_scores_continue(game), timeout=120.0)
-    game.click(outcome, outcome + "Back", "Main Menu", to="MainMenu", timeout=120.0)
+    board_to_main_menu(game, outcome)
 
 
 def end_of_run(game, outcome, name):
@@ -564,12 +575,7 @@ def check_locked_scores(binary, source):
         if end.group(1) != "lose":
             game.fail("a run with no input ended with a %s" % end.group(1))
         score = int(end.group(2))
-        game.wait_for(game.scene("ScoreBreakdown"), STEP_TIMEOUT, "the score breakdown")
-        game.click("ScoreBreakdown", "BreakdownContinue", "Continue", to="HighScores", timeout=120.0)
-        save = harness.archetype_buttons(game.data, "SaveScore")[("SaveScore", "Save")]
-        game.wait_frames(10)
-        game.click("HighScores", "SaveScore", "Save", rect=save)
-        saving = game.pressed_at
+        saving = save_on_board(game)
         game.wait_for(LOCK_BUSY_LINE, STEP_TIMEOUT, "line saying the save found the table's lock held")
         # The board's Continue comes only after the save's wait for the lock, well after the click: a person
         # clicks it once it has been on screen a moment, as it takes no press before.
@@ -590,9 +596,7 @@ def check_locked_scores(binary, source):
 
         holder.replace(seed + [other])
         holder.release()
-        game.click("HighScores", "HighScores", "Continue", to="Lose", rect=high_scores_continue(game),
-                   timeout=120.0)
-        game.click("Lose", "LoseBack", "Main Menu", to="MainMenu", timeout=120.0)
+        board_to_main_menu(game, "Lose")
         quitting = time.monotonic()
         measured("quit after Yes, the run written", quit_through_verdix(game), 2.0)
         longest_still(game, "while quitting", quitting)

@@ -137,6 +137,48 @@ def sanitizer_preload(binary):
     return ":".join([runtime.group(2)] + present)
 
 
+class TraceFollower:
+    """Reads a game's Trace.log as it grows: each call gives the lines completed since the last, and follows the
+    log when the game moves a full one to Trace.log.1 and begins a new one (unpaced frames fill 64 MB within a
+    run): first the rest of the old file, then the new one from its start."""
+
+    def __init__(self, path):
+        self.path = path
+        self._offset = 0
+        # The log file being read (its inode), to notice when the game moves it aside.
+        self._inode = None
+        self._partial = b""
+
+    def lines(self):
+        try:
+            with open(self.path, "rb") as trace:
+                inode = os.fstat(trace.fileno()).st_ino
+                chunk = b""
+                if inode != self._inode:
+                    chunk = self._rest_of_older_log()
+                    self._offset = 0
+                self._inode = inode
+                trace.seek(self._offset)
+                newer = trace.read()
+        except FileNotFoundError:
+            return []
+        self._offset += len(newer)
+        complete, newline, self._partial = (self._partial + chunk + newer).rpartition(b"\n")
+        return complete.decode(errors="replace").split("\n") if newline else []
+
+    def _rest_of_older_log(self):
+        """What the moved-aside log holds past the offset read so far, when it is the file that was being read (or
+        when no file was read yet: each game has a working directory of its own, so any such log is this game's)."""
+        try:
+            with open(self.path + ".1", "rb") as older:
+                if self._inode is not None and os.fstat(older.fileno()).st_ino != self._inode:
+                    return b""
+                older.seek(self._offset)
+                return older.read()
+        except FileNotFoundError:
+            return b""
+
+
 class FreezeWatch(threading.Thread):
     """Times a running game's stretches without a frame, on a thread of its own, so that a freeze is seen while
     the check waits on something else; a stretch past the bound stops the game, as a hang need not be waited out.
@@ -154,33 +196,16 @@ class FreezeWatch(threading.Thread):
         self.gaps = []
         self.last = game.started
         self._framed = False
-        self._offset = 0
-        self._inode = None
-        self._partial = b""
+        self._trace = TraceFollower(game.trace_path)
         self._halt = threading.Event()
 
     def _progress(self):
         """Whether Trace.log has a frame (or, before the first, any line) since the last look."""
-        try:
-            with open(self.game.trace_path, "rb") as trace:
-                inode = os.fstat(trace.fileno()).st_ino
-                if inode != self._inode:
-                    # A new log: the game moved a full one aside. Lines it left there only shorten a stretch.
-                    self._inode, self._offset, self._partial = inode, 0, b""
-                trace.seek(self._offset)
-                chunk = trace.read()
-        except FileNotFoundError:
-            return False
-        self._offset += len(chunk)
-        complete, newline, self._partial = (self._partial + chunk).rpartition(b"\n")
-        if not newline:
-            return False
-        lines = complete.split(b"\n")
-        frame = FRAME_LINE.encode()
-        if frame in lines:
+        lines = self._trace.lines()
+        if FRAME_LINE in lines:
             self._framed = True
             return True
-        return not self._framed
+        return bool(lines) and not self._framed
 
     def _stretch(self, now):
         gap = now - self.last
@@ -262,10 +287,7 @@ class Game:
         self.lines = []
         self.cursor = 0
         self.frames = 0
-        self._offset = 0
-        # The log file being read (its inode), to notice when the game moves it aside.
-        self._inode = None
-        self._partial = b""
+        self._trace = TraceFollower(self.trace_path)
         self.started = None
         # When the last scene checkpoint was read, in time and in frames.
         self.scene_seen = None
@@ -382,31 +404,8 @@ class Game:
 
     def _read(self):
         """Takes in the lines written since the last read; a failure line fails the check at once."""
-        try:
-            with open(self.trace_path, "rb") as trace:
-                inode = os.fstat(trace.fileno()).st_ino
-                chunk = b""
-                if inode != self._inode:
-                    # The game moved a full log to Trace.log.1 and began a new one (unpaced frames fill 64 MB
-                    # within a run): first the rest of the old file, then the new one from its start.
-                    chunk = self._rest_of_older_log()
-                    self._offset = 0
-                self._inode = inode
-                trace.seek(self._offset)
-                newer = trace.read()
-        except FileNotFoundError:
-            return
-        self._offset += len(newer)
-        chunk += newer
-        if not chunk:
-            return
-        text = self._partial + chunk
-        complete, _, self._partial = text.rpartition(b"\n")
-        if not _:
-            self._partial = text
-            return
         first = len(self.lines)
-        self.lines.extend(complete.decode(errors="replace").split("\n"))
+        self.lines.extend(self._trace.lines())
         for line in self.lines[first:]:
             if line == FRAME_LINE:
                 self.frames += 1
@@ -415,18 +414,6 @@ class Game:
                 self.scene_frame = self.frames
             elif FAILURE_LINES.search(line) and not (self.allowed and self.allowed.search(line)):
                 self.fail("script failure in Trace.log: %s" % line)
-
-    def _rest_of_older_log(self):
-        """What the moved-aside log holds past the offset read so far, when it is the file that was being read (or
-        when no file was read yet: each game has a working directory of its own, so any such log is this game's)."""
-        try:
-            with open(self.trace_path + ".1", "rb") as older:
-                if self._inode is not None and os.fstat(older.fileno()).st_ino != self._inode:
-                    return b""
-                older.seek(self._offset)
-                return older.read()
-        except FileNotFoundError:
-            return b""
 
     def _running(self):
         return self.process.poll() is None
